@@ -11,6 +11,15 @@
 // character just before it (-1 at the line's start). Keys that arrive within
 // the key delay after the text was set (also by showing the scene) are
 // swallowed, so the key that opened a screen does not type into it.
+//
+// The text node is drawn inside a clipping node of its own place and size
+// ("TextClip", put between the template root and the text when the template
+// is applied): a text longer than its box is cut at the box's edges, and the
+// text slides sideways within it so that the cursor stays in view.
+//
+// Typed control characters (Escape, Control with a letter) are never
+// inserted, whatever the mask; line breaks come only from Enter, and only
+// when the mask accepts them.
 #include "engine/core/ControlNode.h"
 
 namespace engine {
@@ -29,6 +38,9 @@ public:
     static constexpr int32_t kMaskBlanks = 4;
     static constexpr int32_t kMaskLineBreaks = 8;
     static constexpr int32_t kMaskT = 16;  // accepted in the mask text; widens no class
+    // Every character that is not a control character, whatever the locale
+    // classifies as letters: a single-line field for names and such.
+    static constexpr int32_t kMaskPrintable = 32;
 
     EditNode(const CreationContext* context, BaseNode* parent, BaseNode* manager, bool mostDerived = true);
     ~EditNode() override;
@@ -43,8 +55,9 @@ public:
     const stringw& getText() const { return text_; }
     void setMaxTextLength(int32_t length) { maxTextLength_ = length; }
     int32_t getMaxTextLength() const { return maxTextLength_; }
-    // "0" digits, "A" letters, "S" blanks, "R" line breaks, "T" (no class);
-    // either case; other characters are ignored. Empty accepts everything.
+    // "0" digits, "A" letters, "S" blanks, "R" line breaks, "P" printable
+    // characters, "T" (no class); either case; other characters are ignored.
+    // Empty accepts everything.
     void setInputMask(const stringc& mask);
     const stringc& getInputMask() const { return inputMask_; }
     int32_t getMaskFlags() const { return maskFlags_; }
@@ -55,8 +68,12 @@ public:
     TextNode* getTextChild() const { return textChild_.get(); }
     BaseNode* getCursorChild() const { return cursorChild_.get(); }
 
-    // Moves the cursor child to the cursor (needs both children).
+    // Moves the cursor child to the cursor (needs both children) and slides
+    // the text within its clip so that the cursor is in view.
     void placeCursor();
+    // How far the text is slid to the left within its clip, in its units.
+    float getTextScroll() const { return textScroll_; }
+    BaseNode* getTextClip() const { return textClip_.get(); }
 
     // The clock the key delay is measured with (the system's steady clock
     // when none is set). Tests put a stand-in here; null restores the default.
@@ -79,9 +96,13 @@ private:
     int32_t lineCount() const;
     void copyTextBack();
     void reportChange();
+    void clipTextChild();
+    void scrollToCursor(float cursorX);
 
     CountedRef<TextNode> textChild_;
     CountedRef<BaseNode> cursorChild_;
+    CountedRef<BaseNode> textClip_;
+    float textScroll_ = 0.0f;
     int32_t cursorLine_ = 0;
     int32_t cursorColumn_ = -1;
     uint32_t lastTextTime_ = 0;
