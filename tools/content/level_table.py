@@ -149,7 +149,7 @@ LEVELS = {
             goals=[income(12000), workers(5), ("TypedHistoryActionsCount",
                                                  {"Action": 0, "BuildingTypes": "Hostel1;Hostel2", "Value": 2},
                                                  "%Obj_L2_Hostels%")],
-            events=[once("Sell", (20000, 30000)), broken((40000, 60000), (60000, 90000), CAMPINGS),
+            events=[once("Sell", (20000, 30000)), broken((75000, 105000), (160000, 220000), CAMPINGS),
                     letters((30000, 50000), (70000, 100000), (0.5, 1.5)), weather((50000, 80000), (80000, 120000))],
             lesson="hostels arrive (bought in the shop after level 1); campings break down now and then, letters "
                    "keep coming and a neighbour offers a place."),
@@ -273,7 +273,7 @@ LEVELS = {
              workers=6, day=30, bonus=(15, -10),
              goals=[have("ObservationPoint", 1, "Restore the observation point"), have("Memorial", 1, "Own a memorial"),
                     income(50000)],
-             events=[broken((30000, 45000), (45000, 70000)), letters(), weather()],
+             events=[broken((40000, 60000), (60000, 90000)), letters(), weather()],
              intro="Restore the observation point on the hill: while it runs, nothing breaks down.",
              lesson="the observation point; memorials."),
     20: dict(places=[P("HotelN51"), P("Hostel2"), E, E, E, L1, E, E], money=150000, materials=450, workers=6,

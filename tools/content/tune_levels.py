@@ -40,7 +40,9 @@ def play(refplayer, assets, level):
     os.makedirs(folder, exist_ok=True)
     for name in ("LevelConfiguration.xml", "Level.oscn", "LevelPaths.xml"):
         shutil.copy(os.path.join(ROOT, "levels", "level%d" % level, name), folder)
-    out = subprocess.run([refplayer, assets, "level%d" % level], capture_output=True, text=True).stdout
+    # At a person's pace, with room beyond the check's cap to see how far off a level is.
+    out = subprocess.run([refplayer, "--cap-factor", "3", assets, "level%d" % level], capture_output=True,
+                         text=True).stdout
     m = re.search(r"^level%d\s+(\S+)\s+(\d+):(\d+)" % level, out, re.M)
     return m.group(1) == "yes", int(m.group(2)) * 60 + int(m.group(3))
 

@@ -59,7 +59,7 @@ const std::vector<std::string>& buildListRecords() {
     return records;
 }
 
-ReferencePlayer::ReferencePlayer(GGameLevelScene& scene) : scene_(scene) {
+ReferencePlayer::ReferencePlayer(GGameLevelScene& scene, Pace pace) : scene_(scene), pace_(pace) {
     if (scene.levelConfig && scene.levelConfig->objectives) {
         for (uint32_t i = 0; i < scene.levelConfig->objectives->size(); ++i) {
             objectives_.push_back(scene.levelConfig->objectives->at(i));
@@ -67,8 +67,13 @@ ReferencePlayer::ReferencePlayer(GGameLevelScene& scene) : scene_(scene) {
     }
 }
 
-bool ReferencePlayer::act(bool done, const char* what, const GBuildingNode* building, const GBuildingConfig* record) {
-    if (!done) return false;
+uint32_t ReferencePlayer::nowMs() const { return static_cast<uint32_t>(std::max(0.0f, scene_.totalTimeMs)); }
+
+bool ReferencePlayer::act(const std::function<bool()>& command, const char* what, const GBuildingNode* building,
+                          const GBuildingConfig* record) {
+    if (!mayAct() || !command()) return false;
+    --commandsLeft_;
+    lastCommandMs_ = nowMs();
     ++commands_;
     trace_ += " ";
     trace_ += what;
@@ -90,14 +95,32 @@ bool ReferencePlayer::anyGoalUnmet() const {
     return false;
 }
 
+void ReferencePlayer::watchConditions() {
+    for (const GBuildingNode* building : scene_.buildings) {
+        if (building->getCondition() == GBuildingNode::kNoCondition) {
+            troubleSince_.erase(building);
+        } else {
+            troubleSince_.emplace(building, nowMs());
+        }
+    }
+}
+
+bool ReferencePlayer::noticed(const GBuildingNode* building) const {
+    const auto found = troubleSince_.find(building);
+    return found != troubleSince_.end() && nowMs() - found->second >= pace_.reactionMs;
+}
+
 void ReferencePlayer::decide() {
     if (scene_.paused || scene_.objectivesMet) return;
-    collectLetters();
-    keepBuildingsRunning();
-    useFeatures();
-    tradeBuildings();
-    invest();
-    orderSupplies();
+    watchConditions();
+    if (commands_ > 0 && nowMs() - lastCommandMs_ < pace_.commandGapMs) return;
+    commandsLeft_ = pace_.commandGapMs > 0 ? 1u : std::numeric_limits<uint32_t>::max();
+    for (void (ReferencePlayer::*step)() : {&ReferencePlayer::collectLetters, &ReferencePlayer::keepBuildingsRunning,
+                                            &ReferencePlayer::useFeatures, &ReferencePlayer::tradeBuildings,
+                                            &ReferencePlayer::invest, &ReferencePlayer::orderSupplies}) {
+        if (!mayAct()) return;
+        (this->*step)();
+    }
 }
 
 void ReferencePlayer::collectLetters() {
@@ -109,7 +132,7 @@ void ReferencePlayer::collectLetters() {
     }
     for (GBuildingNode* building : writers) {
         CountedRef<engine::NodePressedEvent> press(new engine::NodePressedEvent(building));
-        act(scene_.handleEvent(press.get()), "letter", building);
+        act([&] { return scene_.handleEvent(press.get()); }, "letter", building);
     }
 }
 
@@ -118,18 +141,21 @@ void ReferencePlayer::keepBuildingsRunning() {
         if (!building->isOwnedByThePlayer() || !building->getRecord() || !idle(building)) continue;
         const int32_t condition = building->getCondition();
         if (condition == GBuildingNode::kNoCondition) continue;
+        // A ruin stands from the start; any other trouble is seen a while
+        // after it happened.
+        if (condition != GBuildingNode::kNeedsRestoring && !noticed(building)) continue;
         if (condition >= GBuildingNode::kProviderServiceRequest) {
-            act(scene_.serveRequest(building), "serve", building);
+            act([&] { return scene_.serveRequest(building); }, "serve", building);
             continue;
         }
         const GGameLevelScene::CommandCost cost = scene_.maintenanceCost(building, condition);
         if (scene_.materials < cost.materials || scene_.workers < cost.workers) continue;
         switch (condition) {
-            case GBuildingNode::kBroken: act(scene_.repair(building), "repair", building); break;
-            case GBuildingNode::kDirty: act(scene_.clean(building), "clean", building); break;
+            case GBuildingNode::kBroken: act([&] { return scene_.repair(building); }, "repair", building); break;
+            case GBuildingNode::kDirty: act([&] { return scene_.clean(building); }, "clean", building); break;
             case GBuildingNode::kNeedsRestoring:
                 // A ruin rebuilt is a building of the player's.
-                if (act(scene_.restore(building), "restore", building)) ++built_;
+                if (act([&] { return scene_.restore(building); }, "restore", building)) ++built_;
                 break;
             default: break;
         }
@@ -187,7 +213,7 @@ void ReferencePlayer::orderSupplies() {
                 choice = option.get();
             }
         }
-        if (choice) act(scene_.orderMaterials(choice), "materials");
+        if (choice) act([&] { return scene_.orderMaterials(choice); }, "materials");
     }
     // Short of hands: every worker is out and a broken or dirty building
     // waits; one more worker then (hiring for goals is an investment).
@@ -200,7 +226,7 @@ void ReferencePlayer::orderSupplies() {
     }
     if (scene_.workerCountdown < 0.0f && scene_.workers == 0 && waiting && scene_.workersHired < 3) {
         const game::OrderOption* option = cheapestOption(false);
-        if (option && scene_.workersOrderCost(option).money <= scene_.money) act(scene_.orderWorkers(option), "workers");
+        if (option && scene_.workersOrderCost(option).money <= scene_.money) act([&] { return scene_.orderWorkers(option); }, "workers");
     }
 }
 
@@ -242,17 +268,37 @@ void ReferencePlayer::useFeatures() {
         }
         return nullptr;
     };
+    auto running = [this](NameId type, int32_t index) {
+        for (const GBuildingNode* building : scene_.buildings) {
+            const GBuildingConfig* record = building->getRecord();
+            if (record && record->Name == type && building->isOwnedByThePlayer() &&
+                building->featureState(index) == GBuildingNode::kFeatureActive) {
+                return true;
+            }
+        }
+        return false;
+    };
     if (!together.empty()) {
-        std::vector<GBuildingNode*> ready;
+        // A feature already running counts; the others start one by one
+        // (a slow hand starts them a few seconds apart).
+        std::vector<std::pair<GBuildingNode*, int32_t>> ready;
+        size_t covered = 0;
         float cost = 0.0f;
         for (const auto& [type, index] : together) {
+            if (running(type, index)) {
+                ++covered;
+                continue;
+            }
             GBuildingNode* building = readyBuilding(type, index);
             if (!building) break;
-            ready.push_back(building);
+            ready.emplace_back(building, index);
+            ++covered;
             cost += scene_.featureCost(building, index).money;
         }
-        if (ready.size() == together.size() && cost <= scene_.money) {
-            for (size_t i = 0; i < ready.size(); ++i) act(scene_.activateFeature(ready[i], together[i].second), "feature", ready[i]);
+        if (covered == together.size() && cost <= scene_.money) {
+            for (const auto& [building, index] : ready) {
+                act([&] { return scene_.activateFeature(building, index); }, "feature", building);
+            }
         }
     }
     // The rest: whenever the money for it is to spare.
@@ -268,7 +314,7 @@ void ReferencePlayer::useFeatures() {
             const float cost = scene_.featureCost(building, index).money;
             // Money saved up for a goal is not spent on a boost.
             if (goal ? cost <= scene_.money : cost * 4.0f + reserve() + savingFor_ <= scene_.money) {
-                act(scene_.activateFeature(building, index), "feature", building);
+                act([&] { return scene_.activateFeature(building, index); }, "feature", building);
             }
         }
     }
@@ -285,10 +331,12 @@ void ReferencePlayer::tradeBuildings() {
             if (!record || record->Level <= 0 || !building->isOwnedByThePlayer() || !idle(building)) continue;
             if (!listAccepts(history->buildingTypes, record->Name)) continue;
             if (!building->isForSale()) {
-                building->setForSale(true);
-                ++commands_;
+                act([building] {
+                    building->setForSale(true);
+                    return true;
+                }, "offer", building);
             } else if (building->isBuyRequestPending()) {
-                act(scene_.sellBuilding(building), "sell", building);
+                act([&] { return scene_.sellBuilding(building); }, "sell", building);
             }
             break;
         }
@@ -448,9 +496,9 @@ void ReferencePlayer::invest() {
 
 bool ReferencePlayer::execute(const Investment& choice) {
     switch (choice.kind) {
-        case Investment::kHire: return act(scene_.orderWorkers(cheapestOption(false)), "hire");
+        case Investment::kHire: return act([&] { return scene_.orderWorkers(cheapestOption(false)); }, "hire");
         case Investment::kBuy:
-            if (!act(scene_.buyBuilding(choice.building), "buy", choice.building)) return false;
+            if (!act([&] { return scene_.buyBuilding(choice.building); }, "buy", choice.building)) return false;
             ++built_;
             return true;
         case Investment::kBuild: break;
@@ -458,9 +506,11 @@ bool ReferencePlayer::execute(const Investment& choice) {
     const GGameLevelScene::CommandCost cost = scene_.buildCost(choice.record);
     // Supplies come first: the materials order follows in this decision.
     if (scene_.materials < cost.materials || scene_.workers < cost.workers) return true;
-    const bool done = choice.building->getRecord()->Level == 0 ? scene_.build(choice.building, choice.record)
-                                                                 : scene_.upgrade(choice.building);
-    if (!act(done, "build", choice.building, choice.record)) return false;
+    auto build = [&] {
+        return choice.building->getRecord()->Level == 0 ? scene_.build(choice.building, choice.record)
+                                                        : scene_.upgrade(choice.building);
+    };
+    if (!act(build, "build", choice.building, choice.record)) return false;
     ++built_;
     return true;
 }

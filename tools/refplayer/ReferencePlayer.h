@@ -7,9 +7,16 @@
 // and otherwise invests in what pays back soonest. It never changes the level
 // and never uses a developer key, so a level it wins is a level a person can
 // win.
+//
+// Its pace says how quick its hands are. At the instant pace it sees to
+// everything the moment it happens; at a human pace it carries out at most
+// one command every few seconds and sees to a broken or dirty building only a
+// while after it happened, as a person watching the town would.
 #include "game/config/LevelObjectives.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,12 +37,23 @@ struct Outcome {
     float peakMoney = 0.0f;
 };
 
+struct Pace {
+    // The least level time between two commands (0: any number at once).
+    uint32_t commandGapMs = 0;
+    // How long a broken or dirty building or a service request stands
+    // before the player sees to it.
+    uint32_t reactionMs = 0;
+
+    static Pace instant() { return Pace(); }
+    static Pace human() { return Pace{3000, 5000}; }
+};
+
 class ReferencePlayer {
 public:
-    explicit ReferencePlayer(game::GGameLevelScene& scene);
+    explicit ReferencePlayer(game::GGameLevelScene& scene, Pace pace = Pace::instant());
 
-    // One decision: at most a few commands; called every few hundred
-    // milliseconds of level time.
+    // One decision: what the pace allows of commands; called every few
+    // hundred milliseconds of level time (more often than the pace's gaps).
     void decide();
     uint32_t commands() const { return commands_; }
     // What the player did since the last call (for --trace).
@@ -76,10 +94,23 @@ private:
     float reserve() const;
     float materialsWanted() const;
     const game::OrderOption* cheapestOption(bool materials) const;
-    bool act(bool done, const char* what = "", const game::GBuildingNode* building = nullptr,
-             const game::GBuildingConfig* record = nullptr);
+    // Carries one command out when the pace leaves room for it; true when
+    // the level accepted it.
+    bool act(const std::function<bool()>& command, const char* what = "",
+             const game::GBuildingNode* building = nullptr, const game::GBuildingConfig* record = nullptr);
+    bool mayAct() const { return commandsLeft_ > 0; }
+    // Whether the building's trouble has stood long enough to be seen.
+    bool noticed(const game::GBuildingNode* building) const;
+    void watchConditions();
+    uint32_t nowMs() const;
 
     game::GGameLevelScene& scene_;
+    Pace pace_;
+    // Commands still allowed in this decision.
+    uint32_t commandsLeft_ = 0;
+    uint32_t lastCommandMs_ = 0;
+    // When each building's present trouble was first seen.
+    std::map<const game::GBuildingNode*, uint32_t> troubleSince_;
     std::vector<const game::GObjective*> objectives_;
     uint32_t commands_ = 0;
     int32_t built_ = 0;

@@ -1,16 +1,20 @@
 // Plays every shipped level (or the ones named) with the reference player and
 // prints the game's difficulty curve: for each level whether it was won, the
-// time it took against the level's expert time, the score reached, and what
-// was to spare.
+// time it took against the level's expert time, the score reached, how often
+// its buildings broke down, and what was to spare.
 //
-//   refplayer [--check] [--trace] [--seed N] [--cap-factor F] <assets-folder> [level<N> ...]
+//   refplayer [--check] [--trace] [--pace human|instant] [--seed N] [--cap-factor F] <assets-folder> [level<N> ...]
 //
-// --check makes the exit status fail when a level is not won within its cap
-// (F times its expert time, 3 by default) or when fewer levels than six in
-// seven reach their expert score (30 of 35). The upgrades the player owns at
-// each level are the ones a player who finished every level before it could
-// have bought; the table's last columns show that the scores earned so far
-// cover their prices.
+// --pace human (the default) plays as a person does: one command every few
+// seconds at most, a breakdown seen to a few seconds after it happened.
+// --pace instant sees to everything at once, as quick as the level allows.
+//
+// --check makes the exit status fail when a level is not won within its cap,
+// F times its expert time (by default 1.5 at the human pace, so that every
+// level is fair to a person, and 3 at the instant pace), or when fewer levels
+// than six in seven reach their expert score (30 of 35). The upgrades the player owns at each level are the
+// ones a player who finished every level before it could have bought; the
+// table's last columns show that the scores earned so far cover their prices.
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 #include "engine/io/IrrRef.h"
@@ -18,7 +22,9 @@
 #include "engine/platform/EngineKinds.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelScores.h"
+#include "game/config/RandomEvents.h"
 #include "game/config/UpgradesConfiguration.h"
+#include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "support/HeadlessLevel.h"
 #include "tools/refplayer/ReferencePlayer.h"
@@ -28,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,11 +44,59 @@ namespace {
 
 constexpr uint32_t kDecisionMs = 250;
 
+// The breakdowns of the player's buildings that the level's breakdown events
+// can strike, against the time each of them stood: breakdowns per building
+// per minute, as the player feels them.
+class BreakdownCount {
+public:
+    explicit BreakdownCount(const game::GLevelConfig* config) {
+        if (!config || !config->randomEvents) return;
+        for (uint32_t i = 0; i < config->randomEvents->size(); ++i) {
+            const game::GRandomEvent* event = config->randomEvents->at(i);
+            if (event->getRequestKind() == game::RandomRequestKind::Broken) events_.push_back(event);
+        }
+    }
+
+    void watch(const game::GGameLevelScene& scene, uint32_t stepMs) {
+        for (const game::GBuildingNode* building : scene.buildings) {
+            if (!breakable(scene, building)) continue;
+            buildingMs_ += stepMs;
+            const bool broken = building->getCondition() == game::GBuildingNode::kBroken;
+            bool& wasBroken = broken_[building];
+            if (broken && !wasBroken) ++breakdowns_;
+            wasBroken = broken;
+        }
+    }
+    int32_t breakdowns() const { return breakdowns_; }
+    float perBuildingMinute() const {
+        return buildingMs_ > 0 ? static_cast<float>(breakdowns_) * 60000.0f / static_cast<float>(buildingMs_) : 0.0f;
+    }
+
+private:
+    // Breakdowns strike standing hotels of the player's, of the types and
+    // at the places an event names (any when it names none).
+    bool breakable(const game::GGameLevelScene& scene, const game::GBuildingNode* building) const {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!record || record->Type != 0 || record->Level <= 0 || !building->isOwnedByThePlayer()) return false;
+        for (const game::GRandomEvent* event : events_) {
+            if (scene.matchesTypeAndPlace(building, event->BuildingTypes, event->PlaceNames)) return true;
+        }
+        return false;
+    }
+
+    std::vector<const game::GRandomEvent*> events_;
+    std::map<const game::GBuildingNode*, bool> broken_;
+    int32_t breakdowns_ = 0;
+    uint64_t buildingMs_ = 0;
+};
+
 struct Row {
     std::string level;
     int number = 0;
     bool loaded = false;
     refplayer::Outcome outcome;
+    int32_t breakdowns = 0;
+    float breakdownRate = 0.0f;
     game::GLevelScore score;
     int32_t earned = 0;
     int64_t earnedSoFar = 0;
@@ -76,8 +131,9 @@ std::string minutes(uint32_t ms) {
 int main(int argc, char** argv) {
     bool check = false;
     bool trace = false;
+    bool human = true;
     uint32_t seed = 1;
-    float capFactor = 3.0f;
+    float capFactor = 0.0f;  // 0: the pace's own
     fs::path root;
     std::vector<std::string> wanted;
     for (int i = 1; i < argc; ++i) {
@@ -86,6 +142,9 @@ int main(int argc, char** argv) {
             check = true;
         } else if (arg == "--trace") {
             trace = true;
+        } else if (arg == "--pace" && i + 1 < argc && (std::strcmp(argv[i + 1], "human") == 0 ||
+                                                       std::strcmp(argv[i + 1], "instant") == 0)) {
+            human = std::strcmp(argv[++i], "human") == 0;
         } else if (arg == "--seed" && i + 1 < argc) {
             seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--cap-factor" && i + 1 < argc) {
@@ -97,9 +156,13 @@ int main(int argc, char** argv) {
         }
     }
     if (root.empty() || !fs::is_directory(root / "levels")) {
-        std::fprintf(stderr, "usage: refplayer [--check] [--trace] [--seed N] [--cap-factor F] <assets-folder> [level<N> ...]\n");
+        std::fprintf(stderr,
+                     "usage: refplayer [--check] [--trace] [--pace human|instant] [--seed N] [--cap-factor F] "
+                     "<assets-folder> [level<N> ...]\n");
         return 2;
     }
+    if (capFactor <= 0.0f) capFactor = human ? 1.5f : 3.0f;
+    const refplayer::Pace pace = human ? refplayer::Pace::human() : refplayer::Pace::instant();
     if (!std::getenv("ENGINE_DEBUG_LOG")) engine::getLogger().setLevel(engine::LOG_ERROR);
     engine::registerEngineKinds();
 
@@ -153,7 +216,8 @@ int main(int argc, char** argv) {
         }
         row.loaded = true;
         game::GGameLevelScene& scene = *level.scene();
-        refplayer::ReferencePlayer player(scene);
+        refplayer::ReferencePlayer player(scene, pace);
+        BreakdownCount breakdowns(scene.levelConfig);
         const uint32_t expertMs = static_cast<uint32_t>(std::max(1, row.score.Time)) * 1000u;
         const uint32_t capMs = static_cast<uint32_t>(static_cast<float>(expertMs) * capFactor);
         uint32_t elapsed = 0;
@@ -161,6 +225,7 @@ int main(int argc, char** argv) {
             player.decide();
             level.advance(kDecisionMs);
             elapsed += kDecisionMs;
+            breakdowns.watch(scene, kDecisionMs);
             row.outcome.peakMoney = std::max(row.outcome.peakMoney, scene.money);
             if (trace && elapsed % 15000u == 0u) {
                 std::printf("%s %s money %.0f income %.0f materials %.0f workers %d/%d guests %d:%s\n",
@@ -173,23 +238,28 @@ int main(int argc, char** argv) {
         row.outcome.timeMs = static_cast<uint32_t>(scene.totalTimeMs);
         row.outcome.commands = player.commands();
         row.outcome.buildingsBuilt = player.buildingsBuilt();
+        row.breakdowns = breakdowns.breakdowns();
+        row.breakdownRate = breakdowns.perBuildingMinute();
         if (row.outcome.won) {
             row.earned = row.outcome.timeMs <= expertMs ? row.score.ExpertScore : row.score.Score;
         }
         earnedSoFar += row.earned;
     }
 
-    std::printf("%-8s %-4s %7s %7s %8s %7s %7s %9s %9s %11s %11s\n", "level", "won", "time", "expert", "spare",
-                "score", "expert", "commands", "built", "earned", "prices");
+    std::printf("%s pace, cap %.2g times the expert time\n", human ? "human" : "instant", capFactor);
+    std::printf("%-8s %-4s %7s %7s %8s %6s %7s %7s %9s %9s %7s %10s %11s %11s\n", "level", "won", "time", "expert",
+                "spare", "ratio", "score", "expert", "commands", "built", "breaks", "/bldg/min", "earned", "prices");
     int wonCount = 0, expertCount = 0, lost = 0;
     for (const Row& row : rows) {
         const uint32_t expertMs = static_cast<uint32_t>(std::max(1, row.score.Time)) * 1000u;
         const bool expert = row.outcome.won && row.outcome.timeMs <= expertMs;
         const int spareSeconds = static_cast<int>(expertMs / 1000u) - static_cast<int>(row.outcome.timeMs / 1000u);
-        std::printf("%-8s %-4s %7s %7s %+7ds %7d %7s %9u %9d %11lld %11lld%s\n", row.level.c_str(),
+        std::printf("%-8s %-4s %7s %7s %+7ds %6.2f %7d %7s %9u %9d %7d %10.3f %11lld %11lld%s\n", row.level.c_str(),
                     !row.loaded ? "ERR" : row.outcome.won ? "yes" : "NO", minutes(row.outcome.timeMs).c_str(),
-                    minutes(expertMs).c_str(), spareSeconds, row.earned, expert ? "yes" : "no", row.outcome.commands,
-                    row.outcome.buildingsBuilt, static_cast<long long>(row.earnedSoFar),
+                    minutes(expertMs).c_str(), spareSeconds,
+                    static_cast<double>(row.outcome.timeMs) / static_cast<double>(expertMs), row.earned,
+                    expert ? "yes" : "no", row.outcome.commands, row.outcome.buildingsBuilt, row.breakdowns,
+                    static_cast<double>(row.breakdownRate), static_cast<long long>(row.earnedSoFar),
                     static_cast<long long>(row.pricesSoFar),
                     row.earnedSoFar < row.pricesSoFar ? "  (upgrades not affordable)" : "");
         wonCount += row.outcome.won ? 1 : 0;
@@ -197,8 +267,9 @@ int main(int argc, char** argv) {
         lost += row.outcome.won ? 0 : 1;
     }
     const int needed = static_cast<int>((rows.size() * 6 + 6) / 7);
-    std::printf("%d of %zu levels won, %d at the expert score (%d needed)\n", wonCount, rows.size(), expertCount,
-                needed);
+    std::printf("%d of %zu levels won within %.2g times the expert time, %d at the expert score", wonCount,
+                rows.size(), capFactor, expertCount);
+    std::printf(" (%d needed)\n", needed);
     if (!check) return 0;
     return lost == 0 && expertCount >= needed ? 0 : 1;
 }
