@@ -94,6 +94,11 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
     if (nameText && record->DisplayName.empty()) {
         // An empty place has no name to show with its price.
         nameText->setText(stringw());
+    } else if (nameText && record == building->getRecord() && building->isOwnedByThePlayer() &&
+               building->getCondition() == GBuildingNode::kNeedsRestoring) {
+        // Restoring one's own ruin takes no money (its cost is in the
+        // restore button's tooltip), so no amount stands beside its name.
+        nameText->setText(upperCaseText(displayName(record)));
     } else if (nameText) {
         const stringw name = upperCaseText(displayName(record));
         // A building not yet built (a type offered in a build list, or the

@@ -187,6 +187,50 @@ TEST_F(ContentCheckerTest, TheMenuStreetsPathsMustBeWalkable) {
     }
 }
 
+// A text is measured with its box's own font: every letter of this one
+// advances 10 px, a space 5, and a line is 20 px high.
+TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
+    std::string font = "<?xml version=\"1.0\"?>\n<Font Type=\"Bitmap\">\n  <Texture Filename=\"glyphs.png\"/>\n"
+                       "  <c c=\" \" r=\"0 0 0 0\" b=\"0 0\" a=\"5 0\" i=\"0\"/>\n";
+    for (char c : std::string("HeloW")) {
+        const int x = (c % 16) * 9;
+        font += "  <c c=\"" + std::string(1, c) + "\" r=\"" + std::to_string(x) + " 0 " + std::to_string(x + 8) +
+                " 12\" b=\"1 4\" a=\"1 4\" i=\"0\"/>\n";
+    }
+    dir.write("scenes/fonts/Tiny.ofnt", font + "</Font>\n");
+    baseline = problems();
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* bounds;
+        bool wrap;
+        const char* expected;  // empty: it fits
+    };
+    const Case cases[] = {
+        {"one line with room", "%Hello%", "60;20", false, ""},
+        {"one line too wide", "%Hello%", "45;20", false, "\"Hello\" is 50 px wide in a box 45 px wide"},
+        {"a line break", "Hello\nHello", "60;20", false, "2 lines of"},
+        {"wrapped to lines that fit", "Hello Wo", "60;40", true, ""},
+        {"wrapped past the box's foot", "Hello Wo", "60;20", true, "2 lines of"},
+        {"a word wider than the wrapped box", "HelloHello Wo", "60;40", true, "is 100 px wide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("scenes/Label.oscn",
+                  scene("TextNode", std::string(R"(<font Name="Font" Value="fonts/Tiny.ofnt"/><stringw Name="Text" Value=")") +
+                                        c.text + R"("/><vector3d Name="Bounds" Value=")" + c.bounds +
+                                        R"(;0"/><bool Name="WordWrap" Value=")" + (c.wrap ? "true" : "false") + R"("/>)"));
+        const std::vector<std::string> found = added();
+        if (*c.expected == 0) {
+            EXPECT_TRUE(found.empty()) << found.front();
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& p) {
+            return p.rfind("scenes/Label.oscn: text does not fit", 0) == 0 && p.find(c.expected) != std::string::npos;
+        })) << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
 TEST(ContentCheckerFolder, AMissingFolderIsAProblem) {
     contentcheck::ContentChecker checker("/no/such/assets/folder");
     EXPECT_FALSE(checker.run());

@@ -168,7 +168,7 @@ testing_support::SmallContent hudContent() {
                                  "<string Name=\"AvailableBuildingsForBuild\" "
                                  "Value=\"Camping1;Camping2;Cafe;TruckStation;Garden;Ruin\"/>");
     // The garden has a feature of its own (a joy's feature button) and the
-    // campings a name, so that their price shows in their title.
+    // campings and the ruin a name, so that their price shows in their title.
     const std::string garden = "<string Name=\"Name\" Value=\"Garden\"/>";
     const size_t gardenEnd = content.buildings.find("</Properties>", content.buildings.find(garden)) +
                              std::string("</Properties>").size();
@@ -180,6 +180,8 @@ testing_support::SmallContent hudContent() {
         content.buildings.insert(content.buildings.find(name) + name.size(),
                                  "<string Name=\"DisplayName\" Value=\"Camp\"/>");
     }
+    const std::string ruin = "<string Name=\"Name\" Value=\"Ruin\"/>";
+    content.buildings.insert(content.buildings.find(ruin) + ruin.size(), "<string Name=\"DisplayName\" Value=\"Mill\"/>");
     return content;
 }
 
@@ -190,7 +192,7 @@ protected:
         std::ofstream(folder.path() / "Dictionary.xml")
             << "<?xml version=\"1.0\"?>\n<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"GuestsSign\">#p guests</s>"
                "<s n=\"GamePlay_MONEY\">Money #p</s><s n=\"Obj_Money\">Have #p</s>"
-               "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Show\">Show</s>"
+               "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Mill\">Mill</s><s n=\"Show\">Show</s>"
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
                "<s n=\"Hud_FeatureLocked\">Locked</s></Dictionary>\n";
@@ -793,6 +795,18 @@ TEST_F(GamePlaySceneTest, EveryPriceShownIsTheOneCharged) {
              return fromMoney();
          },
          [&] { press("BuyButton"); }},
+        {"restore",
+         [&] {
+             GBuildingNode* ruin = level.building("Place08");
+             ruin->setOwned(true);
+             ruin->setCondition(GBuildingNode::kNeedsRestoring);
+             select("Place08");
+             hoverButton("CustomServeButton", 564);
+             // Restoring takes no money: no amount beside the name.
+             EXPECT_EQ(wide(text(find(hud->getTab(5), "BuildingInfoNode"), "NameText")->getText()), L"MILL");
+             return fromCost();
+         },
+         [&] { press("CustomServeButton"); }},
         {"materials", [&] { return fromOffer(materials); }, [&] { pressItem(materials, 0); }},
         {"workers", [&] { return fromOffer(workers); }, [&] { pressItem(workers, 0); }},
     };

@@ -514,6 +514,59 @@ TEST_P(HudTutorialXvfb, WindowsStayOffTheirTargets) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, HudTutorialXvfb, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
+// Level 11's fishing centre on the beach, waiting to be restored, with its
+// restore button hovered, then restored: it stands weathered and boarded up
+// until the work is done and restored after it. Shots hud-restore-waiting.png
+// and hud-restore-done.png.
+TEST_F(HudXvfbTest, ARestoredOneOffBuildingTakesItsRestoredLook) {
+    openLevel(11);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* ruin = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getRecord() && building->getRecord()->Type >= 3) ruin = building;
+    }
+    ASSERT_TRUE(ruin);
+    ASSERT_EQ(ruin->getCondition(), game::GBuildingNode::kNeedsRestoring);
+    level->materials = 1000.0f;
+    level->workers = 10;
+    // The template's parts hang under the building's template root.
+    auto part = [&](const char* name) {
+        BaseNode* root = ruin->getTemplateRoot();
+        return root ? root->findChild(makeNameId(name)) : ruin->findChild(makeNameId(name));
+    };
+    BaseNode* body = part("Body");
+    BaseNode* weathered = part("Ruin");
+    ASSERT_TRUE(body && weathered);
+    auto restoredLook = [&] { return body->isVisible() && !weathered->isVisible(); };
+    BaseNode* serve = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"select", [&] { click(centreOf(ruin)); },
+         [&] {
+             serve = hud->getTab(5)->findChild(makeNameId("CustomServeButton"));
+             return activeTab() == 5 && serve && serve->isVisible();
+         }},
+        {"hover restore", [&] { hover(centreOf(serve)); },
+         [&] { return hud->getCostTooltip() && hud->getCostTooltip()->isVisible(); }},
+        waitStep("tooltip", 400),
+        {"waiting look", nullptr, [&] { return !restoredLook(); }},
+        shot("restore-waiting"),
+        {"restore",
+         [&] {
+             // Quick work: the look is what is looked at.
+             level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+             ASSERT_TRUE(level->restore(ruin));
+             hover(vector2df(512, 400));
+         },
+         [&] { return body->isVisible(); }},
+        {"restored", nullptr, [&] { return ruin->getJobState() == game::GBuildingNode::kNoJob && restoredLook(); }},
+        waitStep("restored look", 500),
+        shot("restore-done")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(ruin->getCondition(), game::GBuildingNode::kNoCondition);
+}
+
 // The building tab of each kind of building the game ships (a hotel, the two
 // joys with a feature and a cleaning, the service with two features), with a
 // feature running, and the progress panel with the stop tooltip: every button

@@ -437,11 +437,11 @@ TUTORIALS = {
     14: [("Grand hotels: three levels of luxury. Build one and upgrade it as the money comes in.", "HotelN51")],
     17: [("An aqua park makes every hotel in its area earn more, and its feature brings a rush of guests.",
           "AquaPark")],
-    19: [("Restore the observation point: while it runs, no building breaks down. Memorials are on sale too.", "")],
+    19: [("Restore the observation point: the hotels near it earn 10%% more, and its telescope night stops breakdowns for a while. Memorials are on sale too.", "")],
     21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters.", "PRAgency")],
     22: [("The pyramid draws visitors: once restored, the hotels on the marked plots beside it earn a bonus.", "")],
     24: [("Palace hotels: the biggest and richest hotels of all.", "HotelN61")],
     26: [("Restore the railway station: grand and palace hotels earn the most from it, smaller hotels a little.",
           "")],
-    33: [("Your headquarters: restored, it makes materials, workers and building cheaper and faster.", "")],
+    33: [("Your headquarters: restored, it makes workers cheaper and building work faster, and its board meeting makes materials cheaper too.", "")],
 }

@@ -123,8 +123,8 @@ def text_box(kind, key, x, y, w, h, image, font, size, colour, ind, align, disap
 def panel(comic, number, texts, last, marker, words, ind):
     prefix = "Comic%d_%d" % (comic, number)
     title = words[prefix + "_Title"]
-    # DejaVu Sans Bold at 16 px: about 10 px a character, and room round it.
-    tab_w = min(PANEL_W - 28, 40 + int(len(title) * 10.5))
+    # DejaVu Sans Bold at 16 px: up to 11 px a character, and room round it.
+    tab_w = min(PANEL_W - 28, 40 + int(len(title) * 11))
     boxes = [text_box("TextBgNoDisappear", prefix + "_Title", 14, -18, tab_w, 40, "images/Flow/AccentPanel.png",
                       "fonts/Bold16.ofnt", 16, WHITE, ind + 2, 2, False)]
     for k in range(1, texts + 1):

@@ -142,6 +142,10 @@ W = "World/"
 
 # ------------------------------------------------------------------ templates
 
+# The one-off buildings a level places as ruins to restore.
+ONE_OFF = ("FishingCenter", "ObservationPoint", "Pyramid", "Station", "Headquarters")
+
+
 def building(name, type0):
     # A building enters its states in the children of its template root, so
     # the states stand on those children: the root's own would never play.
@@ -153,7 +157,24 @@ def building(name, type0):
     sel.state("NormalHover", setprops(Visible=True, TintColor="80ffffff"))
     for st in ("Normal", "KillFocus", "NormalKillHover"):
         sel.state(st, setprops(Visible=False))
-    root.child(sprite("Body", W + name + ".png", (-10, -112, 0)))
+    if name in ONE_OFF:
+        # Until it is restored the building stands weathered and boarded up;
+        # the restored picture takes its place when the work ends (each
+        # "Restoring" wait is a two-key animation the level fits to the work's
+        # time), and a cancelled restoring puts the weathered look back. The
+        # level tints a building's sprites for its highlights, so the looks
+        # change by visibility alone.
+        hidden = '<EndAnimator Type="SetProps"><Properties><bool Name="Visible" Value="false"/></Properties></EndAnimator>'
+        shown = hidden.replace("false", "true")
+        wait = keyframes("Work", "vector3d", "Scale", [(0, "1;1;1"), (4000, "1;1;1")])
+        body = root.child(sprite("Body", W + name + ".png", (-10, -112, 0), Visible=False))
+        body.state("Restoring", wait, shown)
+        body.state("CancelRestoring", setprops(Visible=False))
+        ruin = root.child(sprite("Ruin", W + name + "Ruin.png", (-10, -112, 0.01)))
+        ruin.state("Restoring", wait, hidden)
+        ruin.state("CancelRestoring", setprops(Visible=True))
+    else:
+        root.child(sprite("Body", W + name + ".png", (-10, -112, 0)))
     flag = root.child(sprite("Flag", W + "Flag.png", (126, -14, 0.2), Visible=False))
     flag.state("Owned", setprops(Visible=True))
     flag.state("NotOwned", setprops(Visible=False))
@@ -500,8 +521,9 @@ VARIED = {
 }
 SETTING_VARIED = {
     1: VARIED[2],
-    2: [(900, 520, "Car1;Car2", "Left;Right", 50), (280, 610, "DecoUmbrella;DecoRock", "", 70),
-        (620, 615, "DecoUmbrella;DecoRock;DecoPalm", "", 60)],
+    # The beach between the dunes and the sea, whose edge runs at y 540 to 570.
+    2: [(900, 520, "Car1;Car2", "Left;Right", 50), (270, 538, "DecoUmbrella;DecoRock", "", 70),
+        (630, 530, "DecoUmbrella;DecoRock;DecoPalm", "", 60)],
     3: [(210, 580, "Car1;Car2", PARKED, 60), (790, 570, "Car1;Car2", PARKED, 50),
         (560, 620, "DecoPumpkins;DecoBench;DecoTreeRed", "", 70), (40, 530, "DecoTreeAutumn;DecoPine", "", 50)],
     4: [(210, 580, "Car1;Car2", PARKED, 60), (790, 570, "Car1;Car2", PARKED, 50),

@@ -23,6 +23,8 @@
 #include "game/config/ConfigurationCheck.h"
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
+#include "tools/contentcheck/IconLooks.h"
+#include "tools/contentcheck/TextFit.h"
 
 #include <irrlicht.h>
 #include <unistd.h>
@@ -141,6 +143,10 @@ public:
         for (const Mention& mention : mentions_) resolve(mention, mention.file);
         checkConfiguration();
         checkMenuPaths();
+        checkTextFit(content_.get(), dictionary_.get(),
+                     [this](const std::string& file, const std::string& text) { problem(file, "text does not fit: " + text); });
+        checkIconLooks(content_.get(), fileSystem_.get(),
+                       [this](const std::string& file, const std::string& text) { problem(file, text); });
 
         content_.reset();
         processors_.reset();

@@ -4,7 +4,9 @@
 // the sound pack through the engine's own readers, and reports everything
 // that a file names and no file provides: node and animator kinds, templates,
 // atlas entries and images, fonts, cues, emitters and dictionary keys. What
-// the code itself asks for is checked too (ContentRules.h).
+// the code itself asks for is checked too (ContentRules.h), and so is that
+// its texts fit their boxes (TextFit.h) and its building icons tell the
+// kinds apart (IconLooks.h).
 #include <string>
 #include <vector>
 

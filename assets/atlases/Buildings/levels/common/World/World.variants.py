@@ -612,6 +612,24 @@ def later_kinds():
                   "Pyramid.svg": pyramid(), "Station.svg": station(), "Headquarters.svg": headquarters()})
     return files
 
+WEATHER = """<filter id="weather"><feColorMatrix type="saturate" values="0.2"/>
+    <feComponentTransfer><feFuncR type="linear" slope="0.8" intercept="0.04"/><feFuncG type="linear" slope="0.76"
+    intercept="0.03"/><feFuncB type="linear" slope="0.7" intercept="0.02"/></feComponentTransfer></filter>"""
+
+
+def ruin(picture):
+    """A one-off building waiting to be restored: its picture faded to grey
+    and brown, scaffolding before it and the door boarded up."""
+    head, rest = picture.split("\n", 1)
+    body = rest.rsplit("</svg>", 1)[0]
+    pole = shade(WOOD, 0.75)
+    over = [stroke("M%g 108 V160" % x, pole, 3) for x in (22, 58, 102, 138)]
+    over += [stroke("M16 %g H144" % y, pole, 3) for y in (118, 140)]
+    over += [stroke("M22 140 L58 118 M102 118 L138 140", pole, 2)]
+    over += [rect(64, 142, 32, 7, WOOD, r=1), rect(66, 150, 28, 7, shade(WOOD, 0.9), r=1)]
+    return '%s\n<defs>%s</defs><g filter="url(#weather)">%s</g>%s\n</svg>\n' % (head, WEATHER, body, "".join(over))
+
+
 def variants():
     files = {
         "BuildingPlace.svg": building_place(),
@@ -636,4 +654,6 @@ def variants():
     files.update(decorations())
     files.update(small_pieces())
     files.update(later_kinds())
+    for name in ("FishingCenter", "ObservationPoint", "Pyramid", "Station", "Headquarters"):
+        files[name + "Ruin.svg"] = ruin(files[name + ".svg"])
     return files

@@ -1,0 +1,185 @@
+#include "tools/contentcheck/TextFit.h"
+#include "tools/contentcheck/ConfigScan.h"
+#include "engine/content/Dictionary.h"
+#include "engine/core/BaseNode.h"
+#include "engine/core/IContentManager.h"
+#include "engine/core/TextConvert.h"
+#include "engine/io/PathUtils.h"
+#include "engine/visual/TextNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace contentcheck {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Half a pixel: a box exactly as wide as its text holds it.
+constexpr float kSlack = 0.5f;
+
+std::string narrowText(const stringw& text) { return std::string(narrow(text).c_str()); }
+std::string number(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
+
+// As many nines as the amount has digits, grouped by thousands as the game writes amounts.
+stringw nines(float amount) {
+    std::wstring digits = std::to_wstring(static_cast<long long>(amount));
+    std::wstring text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += L',';
+        text += L'9';
+    }
+    return stringw(text.c_str());
+}
+
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The text nodes named by a path "A/B/C": every node C with an A and then a B
+// among its ancestors.
+void findBoxes(BaseNode* node, const std::vector<std::string>& path, size_t matched, std::vector<TextNode*>& found) {
+    if (!node) return;
+    const std::string name = nameOfId(node->getName()).c_str();
+    if (matched + 1 == path.size() && name == path.back()) {
+        if (TextNode* text = nodeCast<TextNode>(node)) found.push_back(text);
+    }
+    const size_t next = matched + 1 < path.size() && name == path[matched] ? matched + 1 : matched;
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) findBoxes(node->getChild(i), path, next, found);
+}
+
+void fixedTexts(BaseNode* node, std::vector<TextNode*>& found) {
+    if (!node) return;
+    if (TextNode* text = nodeCast<TextNode>(node)) {
+        if (!text->getText().empty()) found.push_back(text);
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) fixedTexts(node->getChild(i), found);
+}
+
+std::string pathOf(const BaseNode* node) {
+    std::string path;
+    for (; node; node = node->getParent()) {
+        const std::string name = nameOfId(node->getName()).c_str();
+        if (!name.empty()) path = path.empty() ? name : name + "/" + path;
+    }
+    return path;
+}
+
+// Texts the game writes into boxes of the shipped scenes.
+struct WrittenBox {
+    const char* file;
+    const char* path;
+    std::vector<std::wstring> texts;
+};
+
+std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
+    const std::string buildings = readFile("levels/common/BuildingsConfiguration.xml");
+    const std::string upgrades = readFile("levels/common/UpgradesConfiguration.xml");
+    // Upgrades are named by their Name as a dictionary key; the shop's cards
+    // and the map's hints show those names.
+    std::vector<std::wstring> upgradeNames;
+    for (const std::string& name : attributeValues(upgrades, "Name", "Value")) upgradeNames.push_back(wide("%" + name + "%"));
+    // What the information panels describe a building with.
+    std::vector<std::wstring> descriptions;
+    for (const char* property : {"Description", "FullDescription"}) {
+        for (const std::string& text : propertyValues(buildings, property)) descriptions.push_back(wide(text));
+    }
+    for (const std::string& text : attributeValues(buildings, "ActiveFeature", "InfoText")) descriptions.push_back(wide(text));
+    // The widest a building's next level can show: twice the largest income
+    // of a record (bonuses included) and the most guests, written in nines.
+    float mostIncome = 0.0f, mostGuests = 0.0f;
+    for (const std::string& value : propertyValues(buildings, "Income")) mostIncome = std::max(mostIncome, std::stof(value));
+    for (const std::string& value : propertyValues(buildings, "GuestsCount")) mostGuests = std::max(mostGuests, std::stof(value));
+    const std::wstring income = dictionary.format("GamePlay_Income", nines(2.0f * mostIncome)).c_str();
+    const std::wstring guests = dictionary.format("GamePlay_Guests", nines(2.0f * mostGuests)).c_str();
+    // A level's totals: six-figure income, four-figure guests.
+    const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
+    const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
+    return {
+        {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
+        {"scenes/MapScene.oscn", "Place1Text", upgradeNames},
+        {"scenes/MapScene.oscn", "Place2Text", upgradeNames},
+        {"scenes/GamePlayScene.oscn", "DescriptionNode/Text", descriptions},
+        {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/IncomeNode/Text", {income}},
+        {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/GuestsNode/Text", {guests}},
+        {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
+        {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
+    };
+}
+
+}  // namespace
+
+std::string textOverflow(TextNode* box, const std::wstring& text) {
+    BaseFont* font = box ? box->getFont() : nullptr;
+    if (!font) return std::string();
+    box->setText(stringw(text.c_str()));
+    const vector3df bounds = box->getBounds();
+    const float scale = font->getScale(box->getFontSize());
+    for (uint32_t i = 0; i < box->getLineCount(); ++i) {
+        const float width = scale * font->getTextDimension(box->getLine(i), box->getKerning()).X;
+        if (width > bounds.X + kSlack) {
+            return "\"" + narrowText(box->getLine(i)) + "\" is " + number(width) + " px wide in a box " +
+                   number(bounds.X) + " px wide";
+        }
+    }
+    // The last line needs only its glyphs' height, not the gap below it.
+    const float lines = static_cast<float>(box->getLineCount());
+    const float height = box->getTextHeight() - (lines > 0 ? scale * (font->getGlobalKerning().Y + box->getKerning().Y) : 0);
+    if (bounds.Y > 0 && height > bounds.Y + kSlack) {
+        return std::to_string(box->getLineCount()) + " lines of \"" + narrowText(box->getText()) + "\" need " +
+               number(height) + " px in a box " + number(bounds.Y) + " px high";
+    }
+    return std::string();
+}
+
+void checkTextFit(IContentManager* content, Dictionary* dictionary,
+                  const std::function<void(const std::string& file, const std::string& text)>& problem) {
+    if (!content || !dictionary) return;
+    IDictionary* previous = getCurrentDictionary();
+    setCurrentDictionary(dictionary);
+    auto check = [&](const std::string& file, TextNode* box, const std::wstring& text) {
+        const std::string overflow = textOverflow(box, text);
+        if (!overflow.empty()) problem(file, pathOf(box) + ": " + overflow);
+    };
+
+    // The fixed texts of every scene file. A text the game formats (one that
+    // takes an argument, "#p") is checked where the game writes it.
+    std::vector<std::string> scenes;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        const std::string file = fs::relative(entry.path(), ".").generic_string();
+        if (entry.is_regular_file() && file.size() > 5 && file.compare(file.size() - 5, 5, ".oscn") == 0) scenes.push_back(file);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    for (const std::string& file : scenes) {
+        CountedRef<BaseNode> root(content->loadSceneNode(file.c_str(), false));
+        std::vector<TextNode*> boxes;
+        fixedTexts(root.get(), boxes);
+        for (TextNode* box : boxes) {
+            if (box->getBounds().X <= 0) continue;
+            const std::wstring text = dictionary->translate(box->getText()).c_str();
+            if (text.find(L"#p") != std::wstring::npos) continue;
+            check(file, box, text);
+        }
+    }
+
+    for (const WrittenBox& written : writtenBoxes(*dictionary)) {
+        // A tree without the scene has nothing of it to show.
+        if (!fs::exists(written.file)) continue;
+        CountedRef<BaseNode> root(content->loadSceneNode(written.file, false));
+        std::vector<std::string> path;
+        std::stringstream in(written.path);
+        for (std::string part; std::getline(in, part, '/');) path.push_back(part);
+        std::vector<TextNode*> boxes;
+        findBoxes(root.get(), path, 0, boxes);
+        for (TextNode* box : boxes) {
+            for (const std::wstring& text : written.texts) check(written.file, box, dictionary->translate(text.c_str()).c_str());
+        }
+    }
+    setCurrentDictionary(previous);
+}
+
+}  // namespace contentcheck
