@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -228,6 +229,56 @@ TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& p) {
             return p.rfind("scenes/Label.oscn: text does not fit", 0) == 0 && p.find(c.expected) != std::string::npos;
         })) << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
+// A 16 x 16 icon: a tent (a triangle) or a box, in one colour.
+engine::CountedRef<engine::Image> icon(bool tent, uint32_t colour) {
+    engine::CountedRef<engine::Image> image(
+        new engine::Image(engine::CreationContext(), engine::CF_A8R8G8B8, engine::dimension2du(16, 16)));
+    image->fill(0);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = tent ? std::abs(2 * x - 15) <= y : x >= 3 && x < 13 && y >= 4;
+            if (inside) engine::writePixel(image->getData() + y * image->getPitch() + x * 4, engine::CF_A8R8G8B8, colour);
+        }
+    }
+    return image;
+}
+
+// The map's upgrade icons: two upgrades that bring different buildings must
+// not share one outline, whatever its colours; the upgrade of a building's
+// feature brings no building of its own and may look like the building.
+TEST_F(ContentCheckerTest, UpgradeIconsOfDifferentBuildingsDifferInOutline) {
+    struct Case {
+        const char* what;
+        bool secondIsTent;
+        const char* secondBrings;  // empty: a feature upgrade
+        bool reported;
+    };
+    const Case cases[] = {
+        {"one tent in two colours", true, "Statue", true},
+        {"a tent and a box", false, "Statue", false},
+        {"a building and its feature", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        atlaspack::AtlasPacker packer;
+        ASSERT_TRUE(packer.addImage("scenes/images/Map/Icons/Garden.png", icon(true, 0xFF7BC043u).get()));
+        ASSERT_TRUE(packer.addImage("scenes/images/Map/Icons/Second.png", icon(c.secondIsTent, 0xFFB5835Au).get()));
+        ASSERT_TRUE(packer.pack());
+        ASSERT_TRUE(packer.write(dir.file("atlases/MapMenu.xml"))) << packer.error();
+        const std::string brings = *c.secondBrings ? std::string("<AllowsBuilding Value=\"") + c.secondBrings + "\"/>" : "";
+        dir.write("levels/common/UpgradesConfiguration.xml",
+                  "<UpgradesConfiguration><Upgrade><Name Value=\"Garden\"/><AllowsBuilding Value=\"Garden\"/></Upgrade>"
+                  "<Upgrade><Name Value=\"Second\"/>" + brings + "</Upgrade></UpgradesConfiguration>\n");
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+                      return p.rfind("atlases/MapMenu.xml", 0) == 0 &&
+                             p.find("the icons Garden and Second of different buildings share one outline") != std::string::npos;
+                  }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
     }
 }
 
