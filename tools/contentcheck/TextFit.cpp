@@ -83,6 +83,9 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     // and the map's hints show those names.
     std::vector<std::wstring> upgradeNames;
     for (const std::string& name : attributeValues(upgrades, "Name", "Value")) upgradeNames.push_back(wide("%" + name + "%"));
+    // What the shop's hint says of an upgrade.
+    std::vector<std::wstring> upgradeInfos;
+    for (const std::string& info : attributeValues(upgrades, "Info", "Value")) upgradeInfos.push_back(wide(info));
     // What the information panels describe a building with.
     std::vector<std::wstring> descriptions;
     for (const char* property : {"Description", "FullDescription"}) {
@@ -101,6 +104,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
+        {"scenes/ShopScene.oscn", "Info", upgradeInfos},
         {"scenes/MapScene.oscn", "Place1Text", upgradeNames},
         {"scenes/MapScene.oscn", "Place2Text", upgradeNames},
         {"scenes/GamePlayScene.oscn", "DescriptionNode/Text", descriptions},
