@@ -239,6 +239,15 @@ void GMiniGameAuctionScene::launchFlyingNumber() {
     flying->setText(stringw(reward_));
 }
 
+// A wrong bid shows on its lot: the zone's "Miss" child, when it has one,
+// plays its "Missed" state (the next turn's money is already dealt, so the
+// player would otherwise hear the miss and see nothing).
+void GMiniGameAuctionScene::showMiss(int32_t zone) {
+    ControlNode* control = getZone(zone);
+    BaseNode* miss = control ? control->findChild(makeNameId("Miss"), 1) : nullptr;
+    if (miss) miss->setState(makeNameId("Missed"), nullptr);
+}
+
 bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
     if (GMiniGameScene::onNodePressed(event)) return true;
     BaseNode* node = event ? event->getNode() : nullptr;
@@ -266,6 +275,7 @@ bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
         if (scoreText_) scoreText_->setText(formatWithSeparator(score, L','));
     } else {
         playCue("ButtonMissed");
+        showMiss(hit);
         reward_ = kReward;
     }
     turnCount_ += 1;

@@ -73,6 +73,7 @@ private:
     void showClock();
     void leaveToMenu();
     void launchFlyingNumber();
+    void showMiss(int32_t zone);
 
     engine::TextNode* timeLeftText_ = nullptr;
     engine::BaseNode* longArrow_ = nullptr;

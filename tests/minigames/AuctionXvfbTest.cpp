@@ -191,6 +191,22 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         bid("first bid", true),
         bid("second bid", true),
         bid("a wrong bid", false),
+        {"miss shown", nullptr,
+         [&] {
+             // The lot bid on shows the miss.
+             for (int32_t i = 0; i < game::GMiniGameAuctionScene::kZoneCount; ++i) {
+                 BaseNode* miss = auction->getZone(i)->findChild(makeNameId("Miss"), 1);
+                 if (miss && miss->isVisible()) return true;
+             }
+             return false;
+         }},
+        waitStep("miss drawn", 150),
+        shot("missed"),
+        {"small window", [&] { resize(800, 600); }, [] { return true; }},
+        waitStep("small drawn", 400),
+        shot("missed-800x600"),
+        {"usual window again", [&] { resize(1024, 768); }, [] { return true; }},
+        waitStep("usual drawn again", 300),
         bid("third bid", true),
         {"a number flies", [&] { trails = countTrails(); }, [&] { return true; }},
         {"hover a lot", [&] {

@@ -1,13 +1,14 @@
 // The three shipped hidden-object locations in a real 1024 x 768 OpenGL
 // window over the built content tree: each level is loaded as the loading
 // scene loads a mini-game (its Level.oscn, then its configuration) and
-// pushed over a start scene; the caption is dismissed, a hint is asked for,
-// and every object is found by clicking a point where its picture is drawn
+// pushed over a start scene; the caption is dismissed, each object is
+// checked to show a clickable place of its own, a hint is asked for, and
+// every object is found by clicking a point where its picture is drawn
 // (a point the sprite's pixel test takes), until the play completes. Frames
-// (and one of each location letterboxed in a wide window) are written to
-// screenshots/hidden-<location>-<moment>.png for people to
-// look at; the test checks the play's state at each moment and that nothing
-// was logged as an error.
+// (and one of each location letterboxed in a wide and a small window) are
+// written to screenshots/hidden-<location>-<moment>.png for people to look
+// at; the test checks the play's state at each moment and that nothing was
+// logged as an error.
 #include "engine/content/CContentManager.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/DeviceParameters.h"
 #include "engine/particles/ParticleSystemNode.h"
 #include "engine/visual/SpriteNode.h"
+#include "game/config/LevelPaths.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"
 #include "game/world/PathMovers.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <set>
 #include <string>
@@ -117,12 +120,16 @@ protected:
         ASSERT_TRUE(device->applyVideoParameters(parameters));
         app->updateLetterbox();
     }
-    // Steps that show the play in a wide window for a shot, then return to
-    // the usual size (where the clicks land on the virtual screen as it is).
-    void addWideShot(std::vector<device_test::ScriptStep>& steps, const std::string& name) {
-        steps.push_back({"wide window", [this] { resize(1280, 720); }, [] { return true; }});
-        steps.push_back(waitStep("wide drawn", 400));
-        steps.push_back(namedShot(name + "-1280x720"));
+    // Steps that show the play letterboxed in a wide and in a small window
+    // for shots, then return to the usual size (where the clicks land on the
+    // virtual screen as it is).
+    void addWindowShots(std::vector<device_test::ScriptStep>& steps, const std::string& name) {
+        for (const auto& size : {std::make_pair(1280, 720), std::make_pair(800, 600)}) {
+            steps.push_back({"window " + std::to_string(size.first),
+                             [this, size] { resize(size.first, size.second); }, [] { return true; }});
+            steps.push_back(waitStep("window drawn", 400));
+            steps.push_back(namedShot(name + "-" + std::to_string(size.first) + "x" + std::to_string(size.second)));
+        }
         steps.push_back({"usual window", [this] { resize(1024, 768); }, [] { return true; }});
         steps.push_back(waitStep("usual drawn", 300));
     }
@@ -146,6 +153,11 @@ protected:
 };
 
 bool phaseIs(const game::GMiniGameScene* scene, int32_t phase) { return scene && scene->phase == phase; }
+// The caption has faded out and no longer lies over the picture.
+bool captionHidden(const game::GMiniGameScene* scene) {
+    return scene && (!scene->linet || !scene->linet->isVisible()) &&
+           (!scene->linetText || !scene->linetText->isVisible());
+}
 
 void expectColourful(const Image* shot) {
     ASSERT_TRUE(shot);
@@ -153,6 +165,47 @@ void expectColourful(const Image* shot) {
     for (int32_t y = 0; y < 768; y += 16)
         for (int32_t x = 0; x < 1024; x += 16) colours.insert(shot->getPixel(x, y));
     EXPECT_GT(colours.size(), 12u) << "the picture drew next to nothing";
+}
+
+// Each object keeps a place of its own where a player sees it and a click
+// takes it: points its picture takes, no other object takes and nothing of
+// the bar lies over; enough of them for a hand to hit. Its picture (its
+// Bounds) is cropped to what it shows, so the stars of a find burst from
+// what was seen; and its hint path ends on it.
+void expectFindable(BaseNode* objects, BaseNode* ui, game::GLevelPaths& hints) {
+    ASSERT_TRUE(objects && ui);
+    for (uint32_t i = 0; i < objects->getChildCount(); ++i) {
+        BaseNode* object = objects->getChild(i);
+        const std::string name = nameOfId(object->getName()).c_str();
+        SCOPED_TRACE(name);
+        const vector3df at = object->getPosition();
+        const vector3df size = object->getBounds();
+        int32_t area = 0;
+        float left = at.X + size.X, top = at.Y + size.Y, right = at.X, bottom = at.Y;
+        for (float y = at.Y + 0.5f; y < at.Y + size.Y; y += 1.0f) {
+            for (float x = at.X + 0.5f; x < at.X + size.X; x += 1.0f) {
+                const vector2df point(x, y);
+                if (!object->findNodeAt(point) || ui->findNodeAt(point)) continue;
+                bool other = false;
+                for (uint32_t j = 0; j < objects->getChildCount() && !other; ++j)
+                    other = j != i && objects->getChild(j)->findNodeAt(point);
+                if (other) continue;
+                ++area;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_GE(area, 200) << "too little of it shows";
+        EXPECT_GE(right - left + 1, size.X * 0.8f) << "its picture is wider than what shows";
+        EXPECT_GE(bottom - top + 1, size.Y * 0.8f) << "its picture is taller than what shows";
+        game::GLevelPath* path = hints.randomCarPath(object->getName());
+        ASSERT_TRUE(path && !path->points.empty()) << "no hint path";
+        const game::PathPoint end = path->points.back();
+        EXPECT_TRUE(at.X <= end.x && end.x <= at.X + size.X && at.Y <= end.y && end.y <= at.Y + size.Y)
+            << "its hint path ends at " << end.x << ", " << end.y;
+    }
 }
 
 struct Location {
@@ -186,11 +239,18 @@ TEST_P(HiddenObjectsFirstGameXvfbTest, EveryObjectIsFoundWhereItIsDrawnAndThePla
         namedShot(prefix + "-caption"),
         {"start", [&] { click(vector2df(512, 40)); }, [&] { return phaseIs(scene, game::GMiniGameScene::Playing); }},
         waitStep("caption gone", 500),
+        {"caption hidden", nullptr, [&] { return captionHidden(scene); }},
+        {"findable",
+         [&] {
+             expectFindable(scene->getHitObjects(), scene->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("UI"), 1),
+                            scene->getHintPaths());
+         },
+         [] { return true; }},
         namedShot(prefix + "-play"),
         {"hint", [&] { click(vector2df(781, 723)); }, [&] { return scene->getHintedObject() != nullptr; }},
         waitStep("hint shown", 700),
         namedShot(prefix + "-hint")};
-    addWideShot(steps, prefix + "-hint");
+    addWindowShots(steps, prefix + "-hint");
     addFindSteps(
         steps, count, [scene] { return scene->getHitObjects()->getChild(0); },
         [scene] { return static_cast<size_t>(scene->getHitObjects()->getChildCount()); });
@@ -235,6 +295,15 @@ TEST_F(HiddenObjectsXvfbTest, BeachObjectsAreFoundOneAtATimeAsThePreviewAsks) {
         waitStep("caption gone", 500),
         {"preview", nullptr,
          [&] { return scene->getPreviewImage() && scene->getPreviewImage()->getAtlasTexture() != nullptr; }},
+        {"caption hidden", nullptr, [&] { return captionHidden(scene); }},
+        {"findable",
+         [&] {
+             BaseNode* game = scene->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("Game"), 1);
+             expectFindable(game->findChild(makeNameId("HitObjects"), 1),
+                            scene->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("UI"), 1),
+                            scene->getHintPaths());
+         },
+         [] { return true; }},
         shot("beach-play"),
         {"hover",
          [&] {
@@ -256,7 +325,7 @@ TEST_F(HiddenObjectsXvfbTest, BeachObjectsAreFoundOneAtATimeAsThePreviewAsks) {
          [] { return true; }},
         waitStep("trail", 900),
         shot("beach-hint")};
-    addWideShot(steps, "beach-hint");
+    addWindowShots(steps, "beach-hint");
     addFindSteps(
         steps, count, [scene] { return scene->getCurrentObject(); },
         [scene, count] { return count - static_cast<size_t>(scene->getCurrentIndex()); });

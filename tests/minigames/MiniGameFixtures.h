@@ -1,7 +1,8 @@
 #pragma once
 // Small auction scenes and configurations for the mini-game tests: the tree
 // the auction binds (caption, clock, score, three zones whose money sprite
-// follows the zone's states), without pictures.
+// follows the zone's states, and whose "Miss" shows when its state "Missed"
+// starts), without pictures.
 #include <string>
 
 namespace minigame_tests {
@@ -16,6 +17,11 @@ inline std::string zoneXml(int index) {
           <State Name="Normal"><StartAnimator Type="SetProps"><Properties><atlasTexture Name="AtlasTexture" Value=""/></Properties></StartAnimator></State>
           <State Name="NormalHover"><StartAnimator Type="SetProps"><Properties><atlasTexture Name="AtlasTexture" Value=""/></Properties></StartAnimator></State>
           <State Name="Pressed"><StartAnimator Type="SetProps"><Properties><atlasTexture Name="AtlasTexture" Value=""/></Properties></StartAnimator></State>
+        </States>
+      </SceneNode>
+      <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Miss"/><bool Name="Visible" Value="false"/></Properties>
+        <States>
+          <State Name="Missed"><StartAnimator Type="SetProps"><Properties><bool Name="Visible" Value="true"/></Properties></StartAnimator></State>
         </States>
       </SceneNode>
     </SceneNode>)";

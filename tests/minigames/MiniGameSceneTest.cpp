@@ -265,6 +265,23 @@ TEST_F(MiniGameSceneTest, TurnsDealTheirRangesNeverRepeatTheZonesAndEveryRightPi
     }
 }
 
+TEST_F(MiniGameSceneTest, AWrongBidShowsOnItsLotAndARightOneDoesNot) {
+    CountedRef<GMiniGameAuctionScene> scene = auction();
+    scene->maxLevelTime = 600000;
+    startPlaying(*scene);
+    auto missShown = [&](int32_t zone) {
+        BaseNode* miss = scene->getZone(zone)->findChild(makeNameId("Miss"), 1);
+        return miss && miss->isVisible();
+    };
+    // The caption's click was no bid.
+    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_FALSE(missShown(i));
+    press(*scene, scene->getZone(zoneOf(*scene, true)));
+    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_FALSE(missShown(i));
+    const int32_t wrong = zoneOf(*scene, false);
+    press(*scene, scene->getZone(wrong));
+    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_EQ(missShown(i), i == wrong) << i;
+}
+
 TEST_F(MiniGameSceneTest, ThePlayEndsAtTheFirstCallAfterTheLimitOnceAndTheClockStopsThere) {
     CountedRef<GMiniGameAuctionScene> scene = auction();
     scene->maxLevelTime = 1000;

@@ -1,10 +1,13 @@
 """The first hidden-object location, a hotel lobby (run by
 tools/content/write_variants.py): Background.svg (1024 x 768, the picture
-without the objects to find) and Objects/<Name>.svg, one picture per hidden
-object at its own size. Level.oscn places each object at the (x, y) of
-OBJECTS; their colours are taken from what lies around them, so they blend
-into the room without vanishing."""
-from svgart import SHADOW_FILTER, shade
+without the objects to find), Objects/<Name>.svg (one picture per hidden
+object) and FindStrip.svg (the objects' outlines in a row: what to look for).
+The objects stand partly behind COVERS and are placed by Level.oscn (see
+hidden_object_files in svgart); their colours follow what lies around them and
+their sizes differ."""
+import os
+
+from svgart import SHADOW_FILTER, covers_svg, hidden_object_files, shade
 
 W, H = 1024, 768
 WALL, WALL_DARK = "#F6E7C8", "#E8D3A8"
@@ -32,13 +35,11 @@ def box(x, y, w, h, fill, rx=3, sw=2):
 
 
 def plant(x, y, s=1.0):
-    leaves = "".join('<ellipse cx="{}" cy="{}" rx="{}" ry="{}" transform="rotate({} {} {})" fill="#5E9A30" '
-                     'stroke="#41701F" stroke-width="2"/>'.format(x + dx * s, y - 40 * s + dy * s, 9 * s, 26 * s,
-                                                                  a, x + dx * s, y - 40 * s + dy * s)
-                     for dx, dy, a in [(-16, 0, -35), (16, 0, 35), (0, -12, 0), (-8, 8, -15), (9, 8, 15)])
-    return ('<g filter="url(#shadow)">{l}<path d="M{a} {y} L{b} {y} L{c} {y2} L{d} {y2} Z" fill="#D9643A" '
-            'stroke="#A94C2B" stroke-width="2" stroke-linejoin="round"/></g>').format(
-        l=leaves, a=x - 18 * s, b=x + 18 * s, c=x + 13 * s, d=x - 13 * s, y=y - 6 * s, y2=y + 26 * s)
+    """A potted plant as cover shapes: five leaves and the pot."""
+    leaves = [("tilted", x + dx * s, y - 40 * s + dy * s, 9 * s, 26 * s, a, "#5E9A30")
+              for dx, dy, a in [(-16, 0, -35), (16, 0, 35), (0, -12, 0), (-8, 8, -15), (9, 8, 15)]]
+    return leaves + [("poly", [(x - 18 * s, y - 6 * s), (x + 18 * s, y - 6 * s), (x + 13 * s, y + 26 * s),
+                               (x - 13 * s, y + 26 * s)], "#D9643A")]
 
 
 def frame(x, y, w, h, inner):
@@ -133,7 +134,7 @@ def background():
                  '<line x1="{}" y1="{}" x2="{}" y2="{}" stroke="{}" stroke-width="3"/>'.format(
                      x + 6, y + h / 2, x + w - 6, y + h / 2, shade(c, 0.75)) + '</g>')
     # Plants, a floor lamp, a bench with newspapers, a hat stand.
-    b += [plant(300, 470), plant(730, 470, 1.1), plant(40, 720, 1.2), plant(990, 330, 0.9)]
+    b.append(covers_svg([plant(40, 720, 1.2), plant(990, 330, 0.9)]))
     b.append('<g filter="url(#shadow)"><rect x="268" y="300" width="6" height="210" fill="#34495E"/>'
              '<path d="M246 306 L296 306 L286 266 L256 266 Z" fill="#F4D58D" stroke="#C7A46B" stroke-width="2"/>'
              '<ellipse cx="271" cy="510" rx="20" ry="6" fill="#34495E"/></g>')
@@ -153,58 +154,72 @@ def background():
                     (700, 520, TEAL), (380, 740, "#F6E7C8")]:
         b.append('<g filter="url(#shadow)"><rect x="{}" y="{}" width="22" height="14" rx="3" fill="{}" '
                  'stroke="{}" stroke-width="2"/></g>'.format(x, y, c, shade(c, 0.7)))
+    b.append(covers_svg(COVERS.values()))
     return svg(W, H, "".join(b))
 
 
-# Each object: (name, x, y, width, height, body in its own coordinates).
+# Things of the room that stand in front of hidden objects (drawn last in the
+# background, cut out of the objects behind them).
+COVERS = {
+    "plant left": plant(300, 470),
+    "plant right": plant(730, 470, 1.1),
+    "sofa arm": [("rect", 232, 490, 34, 100, 12, shade(TEAL, 0.85))],
+    "sofa seat": [("rect", 20, 510, 240, 70, 14, TEAL)],
+    "papers": [("poly", [(536, 283), (584, 279), (587, 296), (539, 300)], "#F4D58D")],
+    "slate case": [("rect", 900, 576, 56, 64, 6, SLATE)],
+    "magazine": [("poly", [(598, 604), (652, 596), (660, 640), (606, 648)], "#F2F2F2")],
+    "book on table": [("rect", 150, 622, 42, 14, 3, "#8E7DBE")],
+}
+
+# Each object: (name, x, y, scale, width, height, body in its own coordinates,
+# the covers in front of it). Colours follow what lies around each object.
 OBJECTS = [
-    ("Umbrella", 300, 372, 34, 84,
+    ("Umbrella", 748, 386, 1.0, 34, 84,
      '<path d="M17 4 C2 8 4 40 9 56 L25 56 C30 40 32 8 17 4 Z" fill="#4A6274" stroke="#33444F" stroke-width="2"/>'
      '<line x1="17" y1="56" x2="17" y2="74" stroke="#6E4520" stroke-width="3"/>'
      '<path d="M17 74 q0 8 -7 7" fill="none" stroke="#6E4520" stroke-width="3" stroke-linecap="round"/>'
-     '<line x1="17" y1="6" x2="17" y2="56" stroke="#33444F" stroke-width="1.5"/>'),
-    ("Teddy", 62, 450, 44, 46,
+     '<line x1="17" y1="6" x2="17" y2="56" stroke="#33444F" stroke-width="1.5"/>', ["plant right"]),
+    ("Teddy", 244, 526, 1.3, 44, 46,
      '<circle cx="10" cy="9" r="7" fill="#B07A48" stroke="#7A5330" stroke-width="2"/>'
      '<circle cx="34" cy="9" r="7" fill="#B07A48" stroke="#7A5330" stroke-width="2"/>'
      '<circle cx="22" cy="18" r="13" fill="#C98F5A" stroke="#7A5330" stroke-width="2"/>'
      '<ellipse cx="22" cy="36" rx="14" ry="9" fill="#C98F5A" stroke="#7A5330" stroke-width="2"/>'
      '<circle cx="17" cy="16" r="2" fill="#34495E"/><circle cx="27" cy="16" r="2" fill="#34495E"/>'
-     '<ellipse cx="22" cy="22" rx="4" ry="3" fill="#F4D58D"/>'),
-    ("Glasses", 586, 286, 52, 20,
-     '<circle cx="12" cy="10" r="8" fill="#9ED7F5" fill-opacity="0.6" stroke="#34495E" stroke-width="3"/>'
-     '<circle cx="40" cy="10" r="8" fill="#9ED7F5" fill-opacity="0.6" stroke="#34495E" stroke-width="3"/>'
-     '<path d="M20 9 q6 -5 12 0" fill="none" stroke="#34495E" stroke-width="3"/>'),
-    ("Camera", 896, 470, 48, 36,
-     '<rect x="2" y="8" width="44" height="26" rx="4" fill="#34495E" stroke="#22313F" stroke-width="2"/>'
-     '<rect x="8" y="3" width="12" height="7" rx="2" fill="#34495E" stroke="#22313F" stroke-width="2"/>'
-     '<circle cx="26" cy="21" r="9" fill="#4FB3E8" stroke="#F2F2F2" stroke-width="3"/>'
-     '<circle cx="39" cy="13" r="2" fill="#F9C74F"/>'),
-    ("Hat", 460, 618, 66, 34,
+     '<ellipse cx="22" cy="22" rx="4" ry="3" fill="#F4D58D"/>', ["sofa arm"]),
+    ("Glasses", 512, 284, 0.8, 52, 20,
+     '<circle cx="12" cy="10" r="8" fill="#C7A46B" fill-opacity="0.5" stroke="#6E4520" stroke-width="3"/>'
+     '<circle cx="40" cy="10" r="8" fill="#C7A46B" fill-opacity="0.5" stroke="#6E4520" stroke-width="3"/>'
+     '<path d="M20 9 q6 -5 12 0" fill="none" stroke="#6E4520" stroke-width="3"/>', ["papers"]),
+    ("Camera", 904, 548, 0.9, 48, 36,
+     '<rect x="2" y="8" width="44" height="26" rx="4" fill="#8E7DBE" stroke="#5F5290" stroke-width="2"/>'
+     '<rect x="8" y="3" width="12" height="7" rx="2" fill="#8E7DBE" stroke="#5F5290" stroke-width="2"/>'
+     '<circle cx="26" cy="21" r="9" fill="#4A6274" stroke="#C9BFE6" stroke-width="3"/>'
+     '<circle cx="39" cy="13" r="2" fill="#F9C74F"/>', ["slate case"]),
+    ("Hat", 548, 596, 1.35, 66, 34,
      '<ellipse cx="33" cy="26" rx="31" ry="7" fill="#B5442F" stroke="#8E3A28" stroke-width="2"/>'
      '<path d="M14 26 C14 6 52 6 52 26 Z" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
-     '<rect x="15" y="18" width="36" height="5" fill="#F9C74F"/>'),
-    ("Cup", 196, 604, 34, 30,
+     '<rect x="15" y="18" width="36" height="5" fill="#F9C74F"/>', ["magazine"]),
+    ("Cup", 180, 614, 0.75, 34, 30,
      '<path d="M3 6 L25 6 L22 27 L6 27 Z" fill="#F6E7C8" stroke="#B8B0A5" stroke-width="2" stroke-linejoin="round"/>'
      '<path d="M25 10 q8 0 6 8 q-2 5 -8 4" fill="none" stroke="#B8B0A5" stroke-width="3"/>'
-     '<ellipse cx="14" cy="6" rx="11" ry="3" fill="#8B5A2B"/>'),
-    ("Book", 338, 244, 50, 60,
+     '<ellipse cx="14" cy="6" rx="11" ry="3" fill="#8B5A2B"/>', ["book on table"]),
+    ("Book", 306, 412, 0.9, 50, 60,
      '<rect x="4" y="2" width="40" height="54" rx="3" fill="#5E9A30" stroke="#41701F" stroke-width="2"/>'
      '<rect x="40" y="4" width="6" height="50" fill="#F6E7C8" stroke="#B8B0A5" stroke-width="1"/>'
      '<rect x="12" y="14" width="24" height="6" rx="2" fill="#F9C74F"/>'
-     '<rect x="12" y="26" width="16" height="4" rx="2" fill="#F6E7C8"/>'),
-    ("Key", 702, 390, 56, 26,
-     '<circle cx="12" cy="13" r="9" fill="none" stroke="#C7A46B" stroke-width="5"/>'
-     '<rect x="20" y="10" width="32" height="6" rx="2" fill="#C7A46B"/>'
-     '<rect x="40" y="15" width="5" height="8" fill="#C7A46B"/><rect x="48" y="15" width="4" height="6" fill="#C7A46B"/>'),
+     '<rect x="12" y="26" width="16" height="4" rx="2" fill="#F6E7C8"/>', ["plant left"]),
+    ("Key", 112, 574, 0.8, 56, 26,
+     '<circle cx="12" cy="13" r="9" fill="none" stroke="#B07A48" stroke-width="5"/>'
+     '<rect x="20" y="10" width="32" height="6" rx="2" fill="#B07A48"/>'
+     '<rect x="40" y="15" width="5" height="8" fill="#B07A48"/><rect x="48" y="15" width="4" height="6" fill="#B07A48"/>',
+     ["sofa seat"]),
 ]
 
-
-def object_svg(w, h, body):
-    return svg(w + 6, h + 6, '<g filter="url(#shadow)">{}</g>'.format(body))
+SCENE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Level.oscn")
+INPUTS = [SCENE]
 
 
 def variants():
     files = {"Background.svg": background()}
-    for name, _x, _y, w, h, body in OBJECTS:
-        files["Objects/{}.svg".format(name)] = object_svg(w, h, body)
+    files.update(hidden_object_files(OBJECTS, COVERS, SCENE, 36))
     return files

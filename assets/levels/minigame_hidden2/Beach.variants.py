@@ -1,10 +1,13 @@
 """The second hidden-object location, a beach (run by
 tools/content/write_variants.py): Background.svg (1024 x 768, the picture
 without the objects to find), Objects/<Name>.svg (one picture per hidden
-object at its own size) and Preview/<Name>.svg (the same object larger, for
-the preview that asks for it). Level.oscn places each object at the (x, y) of
-OBJECTS; their colours follow what lies around them."""
-from svgart import SHADOW_FILTER, shade
+object) and Preview/<Name>.svg (the same object larger, for the preview that
+asks for it). The objects stand partly behind COVERS and are placed by
+Level.oscn (see hidden_object_files in svgart); their colours follow what lies
+around them and their sizes differ."""
+import os
+
+from svgart import SHADOW_FILTER, covers_svg, hidden_object_files, shade
 
 W, H = 1024, 768
 SKY, SEA, DEEP, SAND = "#BFE6FA", "#4FB3E8", "#2E86C1", "#F4D58D"
@@ -118,49 +121,65 @@ def background():
                     (760, 470, "#FFF8EC"), (420, 420, "#F08A5D")]:
         b.append(g('<circle cx="{}" cy="{}" r="7" fill="{}" stroke="{}" stroke-width="2"/>'.format(
             x, y, c, shade(c, 0.7))))
+    b.append(covers_svg(COVERS.values()))
     return svg(W, H, "".join(b))
 
 
-# Each object: (name, x, y, width, height, body in its own coordinates).
+# Things of the beach that stand in front of hidden objects (drawn last in the
+# background, cut out of the objects behind them).
+COVERS = {
+    "sand heap": [("ellipse", 352, 552, 30, 12, "#E8C071")],
+    "sun hat": [("ellipse", 270, 504, 28, 10, "#E8C071"), ("ellipse", 270, 496, 15, 10, "#E8C071")],
+    "magazine": [("poly", [(628, 590), (664, 586), (668, 618), (632, 622)], "#FFF8EC")],
+    "deck chair": [("poly", [(90, 600), (170, 560), (190, 600), (110, 640)], "#4FB3E8")],
+    "straw hat": [("ellipse", 690, 494, 26, 10, "#E8C071"), ("ellipse", 690, 486, 14, 10, "#E8C071")],
+    "cooler": [("rect", 740, 600, 70, 48, 6, "#F2F2F2"), ("rect", 740, 600, 70, 14, 6, "#C8553D")],
+    "beach bag": [("poly", [(300, 610), (315, 597), (330, 593), (345, 597), (360, 610), (354, 660), (306, 660)],
+                   "#F08A5D")],
+    "rock": [("poly", [(936, 446), (948, 424), (968, 418), (986, 428), (994, 446)], "#B8B0A5")],
+}
+
+# Each object: (name, x, y, scale, width, height, body in its own coordinates,
+# the covers in front of it). Colours follow what lies around each object.
 OBJECTS = [
-    ("Shell", 322, 494, 38, 32,
+    ("Shell", 330, 520, 0.9, 38, 32,
      '<path d="M19 30 L3 12 C6 2 32 2 35 12 Z" fill="#F6E7C8" stroke="#C7A46B" stroke-width="2" stroke-linejoin="round"/>'
-     '<path d="M19 30 L11 6 M19 30 L19 4 M19 30 L27 6" stroke="#C7A46B" stroke-width="2"/>'),
-    ("Starfish", 880, 560, 42, 40,
+     '<path d="M19 30 L11 6 M19 30 L19 4 M19 30 L27 6" stroke="#C7A46B" stroke-width="2"/>', ["sand heap"]),
+    ("Starfish", 238, 468, 1, 42, 40,
      '<path d="M21 2 L26 15 L40 15 L29 24 L33 38 L21 30 L9 38 L13 24 L2 15 L16 15 Z" fill="#F08A5D" '
-     'stroke="#A95F3F" stroke-width="2" stroke-linejoin="round"/><circle cx="21" cy="21" r="2" fill="#A95F3F"/>'),
-    ("Sunglasses", 238, 470, 54, 20,
+     'stroke="#A95F3F" stroke-width="2" stroke-linejoin="round"/><circle cx="21" cy="21" r="2" fill="#A95F3F"/>', ["sun hat"]),
+    ("Sunglasses", 598, 598, 0.9, 54, 20,
      '<path d="M2 6 L24 6 L22 16 Q13 20 5 16 Z" fill="#34495E" stroke="#22313F" stroke-width="2"/>'
      '<path d="M30 6 L52 6 L49 16 Q40 20 32 16 Z" fill="#34495E" stroke="#22313F" stroke-width="2"/>'
-     '<path d="M24 8 q3 -3 6 0" fill="none" stroke="#22313F" stroke-width="2"/>'),
-    ("Bucket", 168, 590, 40, 44,
+     '<path d="M24 8 q3 -3 6 0" fill="none" stroke="#22313F" stroke-width="2"/>', ["magazine"]),
+    ("Bucket", 176, 570, 1.0, 40, 44,
      '<path d="M4 10 L36 10 L31 40 L9 40 Z" fill="#4FB3E8" stroke="#2E86C1" stroke-width="2" stroke-linejoin="round"/>'
      '<path d="M4 10 q16 -14 32 0" fill="none" stroke="#2E86C1" stroke-width="2"/>'
-     '<rect x="6" y="18" width="28" height="5" fill="#F9C74F"/>'),
-    ("FlipFlop", 660, 450, 28, 52,
+     '<rect x="6" y="18" width="28" height="5" fill="#F9C74F"/>', ["deck chair"]),
+    ("FlipFlop", 666, 446, 0.9, 28, 52,
      '<path d="M14 2 C26 2 27 20 24 34 C22 46 6 46 4 34 C2 20 2 2 14 2 Z" fill="#F9C74F" stroke="#B8860B" '
-     'stroke-width="2"/><path d="M6 20 L14 10 L22 20" fill="none" stroke="#C8553D" stroke-width="3"/>'),
-    ("Ball", 560, 620, 40, 40,
+     'stroke-width="2"/><path d="M6 20 L14 10 L22 20" fill="none" stroke="#C8553D" stroke-width="3"/>', ["straw hat"]),
+    ("Ball", 786, 566, 1.4, 40, 40,
      '<circle cx="20" cy="20" r="17" fill="#FFF8EC" stroke="#8A8378" stroke-width="2"/>'
      '<path d="M20 3 A17 17 0 0 1 36 16 L20 20 Z" fill="#C8553D"/>'
      '<path d="M20 20 L28 35 A17 17 0 0 1 6 30 Z" fill="#2A9D8F"/>'
      '<path d="M4 14 A17 17 0 0 1 20 3 L20 20 Z" fill="#F9C74F"/>'
-     '<circle cx="20" cy="20" r="17" fill="none" stroke="#8A8378" stroke-width="2"/>'),
-    ("Crab", 40, 620, 50, 34,
+     '<circle cx="20" cy="20" r="17" fill="none" stroke="#8A8378" stroke-width="2"/>', ["cooler"]),
+    ("Crab", 340, 630, 0.9, 50, 34,
      '<ellipse cx="25" cy="20" rx="14" ry="9" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
      '<circle cx="7" cy="10" r="5" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
      '<circle cx="43" cy="10" r="5" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
      '<path d="M14 28 l-6 4 M20 29 l-3 4 M36 28 l6 4 M30 29 l3 4" stroke="#8E3A28" stroke-width="2"/>'
-     '<circle cx="21" cy="13" r="2" fill="#22313F"/><circle cx="29" cy="13" r="2" fill="#22313F"/>'),
-    ("Bottle", 950, 380, 24, 56,
+     '<circle cx="21" cy="13" r="2" fill="#22313F"/><circle cx="29" cy="13" r="2" fill="#22313F"/>', ["beach bag"]),
+    ("Bottle", 952, 384, 1.1, 24, 56,
      '<rect x="4" y="18" width="16" height="34" rx="5" fill="#5E9A30" fill-opacity="0.85" stroke="#41701F" '
      'stroke-width="2"/><rect x="8" y="4" width="8" height="16" rx="2" fill="#5E9A30" stroke="#41701F" '
-     'stroke-width="2"/><rect x="7" y="26" width="10" height="14" fill="#FFF8EC"/>'),
+     'stroke-width="2"/><rect x="7" y="26" width="10" height="14" fill="#FFF8EC"/>', ["rock"]),
 ]
 
 
-def object_svg(w, h, body):
-    return svg(w + 6, h + 6, g(body))
+SCENE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Level.oscn")
+INPUTS = [SCENE]
 
 
 def preview_svg(w, h, body):
@@ -172,7 +191,7 @@ def preview_svg(w, h, body):
 
 def variants():
     files = {"Background.svg": background()}
-    for name, _x, _y, w, h, body in OBJECTS:
-        files["Objects/{}.svg".format(name)] = object_svg(w, h, body)
+    files.update(hidden_object_files(OBJECTS, COVERS, SCENE))
+    for name, _x, _y, _s, w, h, body, _c in OBJECTS:
         files["Preview/{}.svg".format(name)] = preview_svg(w, h, body)
     return files

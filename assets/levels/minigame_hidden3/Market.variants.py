@@ -1,9 +1,13 @@
 """The third hidden-object location, a winter market (run by
 tools/content/write_variants.py): Background.svg (1024 x 768, the picture
-without the objects to find) and Objects/<Name>.svg, one picture per hidden
-object at its own size. Level.oscn places each object at the (x, y) of
-OBJECTS; their colours follow what lies around them."""
-from svgart import SHADOW_FILTER, shade
+without the objects to find), Objects/<Name>.svg (one picture per hidden
+object) and FindStrip.svg (the objects' outlines in a row: what to look for).
+The objects stand partly behind COVERS and are placed by Level.oscn (see
+hidden_object_files in svgart); their colours follow what lies around them and
+their sizes differ."""
+import os
+
+from svgart import SHADOW_FILTER, covers_svg, hidden_object_files, shade
 
 W, H = 1024, 768
 SNOW, SNOW_SHADOW = "#F5F8FC", "#C9D6E3"
@@ -139,56 +143,70 @@ def background():
     b += ['<circle cx="{}" cy="{}" r="{}" fill="#FFFFFF" opacity="0.85"/>'.format(x, y, r)
           for x, y, r in [(90, 230, 3), (330, 200, 2), (610, 230, 3), (880, 210, 2), (200, 330, 2), (760, 330, 3),
                           (480, 460, 2), (40, 460, 3), (980, 420, 2), (660, 640, 2), (250, 660, 3)]]
+    b.append(covers_svg(COVERS.values()))
     return svg(W, H, "".join(b))
 
 
-# Each object: (name, x, y, width, height, body in its own coordinates).
+# Things of the market that stand in front of hidden objects (drawn last in
+# the background, cut out of the objects behind them).
+COVERS = {
+    "mound left": [("ellipse", 262, 598, 44, 18, SNOW)],
+    "crate": [("rect", 470, 470, 58, 46, 3, "#C98F5A")],
+    "scarf in front": [("rect", 758, 300, 16, 70, 3, "#8E7DBE")],
+    "jar": [("rect", 520, 372, 28, 34, 5, "#4FB3E8")],
+    "sledge seat": [("rect", 790, 572, 100, 18, 4, "#C8553D")],
+    "mound skate": [("ellipse", 150, 662, 46, 16, SNOW)],
+    "yellow mug": [("rect", 194, 380, 20, 22, 3, "#F9C74F")],
+    "crate right": [("rect", 960, 540, 50, 40, 2, "#C98F5A")],
+}
+
+# Each object: (name, x, y, scale, width, height, body in its own coordinates,
+# the covers in front of it). Colours follow what lies around each object.
 OBJECTS = [
-    ("Mitten", 184, 514, 34, 44,
-     '<path d="M8 40 L8 14 C8 2 26 2 26 14 L26 40 Z" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
-     '<path d="M8 22 C0 20 0 10 6 10" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
-     '<rect x="6" y="34" width="22" height="8" rx="2" fill="#F5F8FC" stroke="#C9D6E3" stroke-width="2"/>'),
-    ("CandyCane", 516, 356, 26, 56,
+    ("Mitten", 238, 552, 1.1, 34, 44,
+     '<path d="M8 40 L8 14 C8 2 26 2 26 14 L26 40 Z" fill="#F5F8FC" stroke="#9FB3C8" stroke-width="2"/>'
+     '<path d="M8 22 C0 20 0 10 6 10" fill="#F5F8FC" stroke="#9FB3C8" stroke-width="2"/>'
+     '<rect x="6" y="34" width="22" height="8" rx="2" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>', ["mound left"]),
+    ("CandyCane", 488, 424, 1.1, 26, 56,
      '<path d="M18 52 L18 14 A8 8 0 0 0 4 14" fill="none" stroke="#C8553D" stroke-width="7" stroke-linecap="round"/>'
      '<path d="M18 52 L18 14 A8 8 0 0 0 4 14" fill="none" stroke="#F5F8FC" stroke-width="7" '
-     'stroke-dasharray="5 5" stroke-linecap="butt"/>'),
-    ("Bell", 640, 460, 36, 38,
+     'stroke-dasharray="5 5" stroke-linecap="butt"/>', ["crate"]),
+    ("Bell", 732, 326, 0.9, 36, 38,
      '<path d="M18 4 C6 4 6 24 3 30 L33 30 C30 24 30 4 18 4 Z" fill="#F9C74F" stroke="#B8860B" stroke-width="2"/>'
      '<circle cx="18" cy="33" r="4" fill="#B8860B"/><path d="M12 4 q6 -6 12 0" fill="none" stroke="#C8553D" '
-     'stroke-width="3"/>'),
-    ("Gingerbread", 866, 364, 36, 44,
+     'stroke-width="3"/>', ["scarf in front"]),
+    ("Gingerbread", 498, 362, 0.9, 36, 44,
      '<circle cx="18" cy="10" r="8" fill="#B07A48" stroke="#7A5330" stroke-width="2"/>'
      '<path d="M8 18 L28 18 L34 26 L28 28 L26 40 L20 40 L18 32 L16 40 L10 40 L8 28 L2 26 Z" fill="#B07A48" '
      'stroke="#7A5330" stroke-width="2" stroke-linejoin="round"/>'
      '<circle cx="18" cy="23" r="2" fill="#F5F8FC"/><circle cx="15" cy="9" r="1.5" fill="#F5F8FC"/>'
-     '<circle cx="21" cy="9" r="1.5" fill="#F5F8FC"/>'),
-    ("Scarf", 346, 540, 60, 40,
-     '<path d="M4 8 Q30 -2 56 8 L54 18 Q30 10 6 18 Z" fill="#2A9D8F" stroke="#1F7369" stroke-width="2"/>'
-     '<path d="M40 14 L48 36 L38 38 L32 16 Z" fill="#2A9D8F" stroke="#1F7369" stroke-width="2"/>'
-     '<path d="M38 38 l0 -3 M42 37 l0 -3 M46 36 l0 -3" stroke="#F5F8FC" stroke-width="2"/>'),
-    ("Skate", 80, 630, 56, 40,
+     '<circle cx="21" cy="9" r="1.5" fill="#F5F8FC"/>', ["jar"]),
+    ("Scarf", 818, 552, 1.2, 60, 40,
+     '<path d="M4 8 Q30 -2 56 8 L54 18 Q30 10 6 18 Z" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
+     '<path d="M40 14 L48 36 L38 38 L32 16 Z" fill="#C8553D" stroke="#8E3A28" stroke-width="2"/>'
+     '<path d="M38 38 l0 -3 M42 37 l0 -3 M46 36 l0 -3" stroke="#F5F8FC" stroke-width="2"/>', ["sledge seat"]),
+    ("Skate", 96, 622, 1.0, 56, 40,
      '<path d="M8 4 L26 4 L28 18 L46 22 Q50 26 46 28 L8 28 Z" fill="#F5F8FC" stroke="#8A9BAE" stroke-width="2" '
      'stroke-linejoin="round"/><line x1="4" y1="34" x2="52" y2="34" stroke="#8A9BAE" stroke-width="3" '
      'stroke-linecap="round"/><line x1="14" y1="28" x2="14" y2="34" stroke="#8A9BAE" stroke-width="2"/>'
-     '<line x1="40" y1="28" x2="40" y2="34" stroke="#8A9BAE" stroke-width="2"/>'),
-    ("Cocoa", 420, 574, 36, 32,
+     '<line x1="40" y1="28" x2="40" y2="34" stroke="#8A9BAE" stroke-width="2"/>', ["mound skate"]),
+    ("Cocoa", 166, 362, 1.0, 36, 32,
      '<path d="M4 8 L26 8 L24 29 L6 29 Z" fill="#8E7DBE" stroke="#5F5290" stroke-width="2" stroke-linejoin="round"/>'
      '<path d="M26 12 q8 0 6 8 q-2 5 -8 4" fill="none" stroke="#5F5290" stroke-width="3"/>'
-     '<ellipse cx="15" cy="8" rx="11" ry="3" fill="#7A5330"/><circle cx="12" cy="6" r="3" fill="#FFFFFF"/>'),
-    ("Lantern", 958, 496, 30, 44,
+     '<ellipse cx="15" cy="8" rx="11" ry="3" fill="#7A5330"/><circle cx="12" cy="6" r="3" fill="#FFFFFF"/>', ["yellow mug"]),
+    ("Lantern", 928, 500, 1.3, 30, 44,
      '<path d="M15 2 q-8 0 -8 6" fill="none" stroke="#22313F" stroke-width="2"/>'
      '<rect x="5" y="8" width="20" height="6" rx="2" fill="#22313F"/>'
      '<rect x="7" y="14" width="16" height="22" rx="2" fill="#F9C74F" stroke="#22313F" stroke-width="2"/>'
-     '<rect x="4" y="36" width="22" height="5" rx="2" fill="#22313F"/>'),
+     '<rect x="4" y="36" width="22" height="5" rx="2" fill="#22313F"/>', ["crate right"]),
 ]
 
 
-def object_svg(w, h, body):
-    return svg(w + 6, h + 6, g(body))
+SCENE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Level.oscn")
+INPUTS = [SCENE]
 
 
 def variants():
     files = {"Background.svg": background()}
-    for name, _x, _y, w, h, body in OBJECTS:
-        files["Objects/{}.svg".format(name)] = object_svg(w, h, body)
+    files.update(hidden_object_files(OBJECTS, COVERS, SCENE, 36))
     return files
