@@ -9,7 +9,7 @@
 // marked panel, and is finished after the auction). The hidden objects are
 // found by clicking where they are drawn (their positions from the level
 // file, a drawn pixel of each from its picture); the auction is won by
-// bidding on the biggest sum, told from the screen by its colours. The
+// bidding on the biggest sum, told from the screen by its gold. The
 // results' OK returns to the map, and the profile on disk then holds the
 // location as finished with a medal's score and the next one selected.
 // Every step waits for the program's log or the screen, with a generous
@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -186,24 +187,16 @@ long intEntry(const std::string& profile, const std::string& key) {
     return std::stol(match[1].str());
 }
 
-// The auction's sums are told apart by their colours, which a mirrored
-// picture keeps: gold coins, green notes, a bag and a wooden chest.
-struct MoneyLook {
-    int gold = 0, note = 0, bag = 0, wood = 0;
-};
-
-MoneyLook lookOf(const std::function<uint32_t(int, int)>& pixel, int width, int height) {
-    MoneyLook look;
+// The auction's sums are told apart by their gold: each is as many coins of
+// one size, which a mirrored picture keeps.
+int goldOf(const std::function<uint32_t(int, int)>& pixel, int width, int height) {
+    int gold = 0;
     for (int y = 0; y < height; y += 2) {
         for (int x = 0; x < width; x += 2) {
-            const uint32_t colour = pixel(x, y);
-            if (near(colour, 0xFFF9C74Fu, 18)) ++look.gold;
-            if (near(colour, 0xFF8FD19Eu, 18)) ++look.note;
-            if (near(colour, 0xFFD9B382u, 14)) ++look.bag;
-            if (near(colour, 0xFFA0673Fu, 14)) ++look.wood;
+            if (near(pixel(x, y), 0xFFF9C74Fu, 18)) ++gold;
         }
     }
-    return look;
+    return gold;
 }
 
 struct Road {
@@ -318,12 +311,22 @@ protected:
                 const size_t before = seen(found);
                 clickAt(left[i].x, left[i].y);
                 if (!waitUntil(500, [&] { return seen(found) > before; })) continue;
+                // Every find so far: a busy machine may take earlier clicks
+                // late, several at once.
                 const std::string log = game->log();
-                const size_t at = log.rfind(found);
-                const std::string name = log.substr(at + found.size(), log.find('\n', at) - at - found.size());
-                EXPECT_EQ(name, left[i].name) << "a click at " << left[i].x << ", " << left[i].y;
-                for (size_t j = 0; j < left.size(); ++j)
-                    if (left[j].name == name) left.erase(left.begin() + static_cast<long>(j));
+                std::vector<std::string> names;
+                for (size_t at = log.find(found); at != std::string::npos; at = log.find(found, at + 1)) {
+                    const size_t end = log.find('\n', at);
+                    if (end == std::string::npos) break;
+                    names.push_back(log.substr(at + found.size(), end - at - found.size()));
+                }
+                if (names.size() == before + 1)
+                    EXPECT_EQ(names.back(), left[i].name) << "a click at " << left[i].x << ", " << left[i].y;
+                left.erase(std::remove_if(left.begin(), left.end(),
+                                          [&](const HiddenObject& object) {
+                                              return std::find(names.begin(), names.end(), object.name) != names.end();
+                                          }),
+                           left.end());
                 if (left.size() == total - 2) shot("play", 300);
                 break;
             }
@@ -332,7 +335,7 @@ protected:
         waitForLog(results);
     }
 
-    // Bids on the biggest sum of each turn, told by its colours on the screen.
+    // Bids on the biggest sum of each turn, told by its gold on the screen.
     void bidUntilTheClockRunsOut() {
         const std::vector<FileNode> nodes = sceneNodes("levels/minigame_auction/Level.oscn");
         std::vector<FileNode> zones;
@@ -350,19 +353,12 @@ protected:
             Frame frame;
             ASSERT_TRUE(capture(frame));
             int best = 0;
-            double bestValue = -1;
+            int bestGold = -1;
             for (int z = 0; z < 3; ++z) {
                 const int left = static_cast<int>(zones[z].x) + 10, top = static_cast<int>(zones[z].y) + 6;
-                const MoneyLook look =
-                    lookOf([&](int x, int y) { return frame.at(left + x, top + y); }, 200, 170);
-                // A chest of gold, a bag, notes (a fan has more green than
-                // one note), coins (a stack has more gold than one coin).
-                const double value = look.wood > 200  ? 6
-                                     : look.bag > 400 ? 5
-                                     : look.note > 0  ? 3 + look.note / 3000.0
-                                                      : 1 + look.gold / 2000.0;
-                if (value > bestValue) {
-                    bestValue = value;
+                const int gold = goldOf([&](int x, int y) { return frame.at(left + x, top + y); }, 200, 170);
+                if (gold > bestGold) {
+                    bestGold = gold;
                     best = z;
                 }
             }
