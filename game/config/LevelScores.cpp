@@ -33,6 +33,17 @@ bool LevelScores::readLevelScores(XmlReader& reader) {
 
 GLevelScore& LevelScores::operator[](const engine::stringc& levelName) { return entries_[levelName.c_str()]; }
 
+GLevelScore LevelScores::find(const engine::stringc& levelName) const {
+    const auto found = entries_.find(levelName.c_str());
+    return found != entries_.end() ? found->second : GLevelScore();
+}
+
+Medal medalFor(int32_t bestScore, const GLevelScore& level) {
+    if (bestScore >= level.ExpertScore) return GoldMedal;
+    if (bestScore >= level.Score) return SilverMedal;
+    return NoMedal;
+}
+
 GComic* ComicsConfiguration::find(int32_t levelIndex) const { return comics_.find(levelIndex); }
 
 bool ComicsConfiguration::readComicsConfiguration(XmlReader& reader) {

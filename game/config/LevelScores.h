@@ -16,6 +16,11 @@ struct GLevelScore {
     int32_t Time = 360;  // seconds
 };
 
+// The medal a best score earns at a location: the star the map shows and the
+// words of a results screen both come from here.
+enum Medal : int32_t { NoMedal = 0, SilverMedal = 1, GoldMedal = 2 };
+Medal medalFor(int32_t bestScore, const GLevelScore& level);
+
 class LevelScores : public virtual engine::RefCounted {
 public:
     // Reads the "LevelScores" document anew; input without that root leaves
@@ -24,6 +29,9 @@ public:
     // The level's entry; a level missing from the file is added with Score 0,
     // ExpertScore 0 and Time 360.
     GLevelScore& operator[](const engine::stringc& levelName);
+    // The level's entry without adding one: the defaults for a level the
+    // file lacks.
+    GLevelScore find(const engine::stringc& levelName) const;
     const std::map<std::string, GLevelScore>& entries() const { return entries_; }
 
 private:

@@ -6,9 +6,9 @@ namespace game {
 
 using namespace engine;
 
-stringw formatKey(const char* key, const stringw& argument) {
+stringw formatKey(const char* key, const stringw& argument, const stringw& second) {
     IDictionary* dictionary = getCurrentDictionary();
-    return dictionary ? dictionary->format(key, argument) : argument;
+    return dictionary ? dictionary->format(key, argument, second) : argument;
 }
 
 stringw formatTarget(const char* key, const stringw& argument) { return L"- " + formatKey(key, argument); }

@@ -52,7 +52,7 @@ void GLevelCompletedScene::setLevelScene(GGameLevelScene* levelScene) {
 
 void GLevelCompletedScene::onLoaded() {
     expertTimeNode_ = timeNode_ = timeScoreNode_ = expertScoreNode_ = scoreNode_ = nullptr;
-    expertTimeText_ = timeText_ = timeScoreText_ = expertScoreText_ = scoreText_ = doneText_ = nullptr;
+    expertTimeText_ = timeText_ = timeScoreText_ = expertScoreText_ = scoreText_ = doneText_ = noteText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
     auto bind = [scene](const char* name, BaseNode*& node, TextNode*& text) {
@@ -65,6 +65,7 @@ void GLevelCompletedScene::onLoaded() {
     bind("ExpertScoreNode", expertScoreNode_, expertScoreText_);
     bind("ScoreNode", scoreNode_, scoreText_);
     doneText_ = nodeCast<TextNode>(scene->findChild(makeNameId("DoneText"), 1));
+    noteText_ = nodeCast<TextNode>(scene->findChild(makeNameId("NoteText"), 1));
 }
 
 BaseNode* GLevelCompletedScene::getNode(const char* node) const {
@@ -129,6 +130,25 @@ void GLevelCompletedScene::setUp() {
         hide(scoreNode_);
         place(expertTimeNode_, 80, 145);
         place(timeNode_, 80, 283);
+    }
+    // A replay that did not beat the best adds nothing: three lines of 0
+    // would read as a lost score, so the player is told the best instead.
+    const int32_t previousBest = levelScene_ ? levelScene_->previousBest : 0;
+    const bool replayWithoutGain = number != kLastLevel && targetScore_ <= 0 && previousBest > 0;
+    if (replayWithoutGain) {
+        hide(timeScoreNode_);
+        hide(expertScoreNode_);
+        hide(scoreNode_);
+        if (noteText_ && number <= 3) noteText_->setPosition(vector3df(40, 126, 1));
+    }
+    if (noteText_) {
+        noteText_->setVisible(number == kLastLevel || replayWithoutGain);
+        ProfileParameters* player = getProfileStore().getCurrentProfile();
+        if (number == kLastLevel) {
+            noteText_->setText(formatKey("LevelCompleted_GameFinished", player ? player->getPlayerName() : stringw()));
+        } else if (replayWithoutGain) {
+            noteText_->setText(formatKey("LevelCompleted_AlreadyFinished", grouped(previousBest)));
+        }
     }
     if (doneText_) {
         ProfileParameters* player = getProfileStore().getCurrentProfile();

@@ -47,6 +47,9 @@ public:
     float getShownTime() const { return shownTime_; }
     engine::TextNode* getText(const char* node) const;
     engine::TextNode* getDoneText() const { return doneText_; }
+    // The text in the band of the score lines when they do not show: the
+    // closing words of the last level, or a replay's best score.
+    engine::TextNode* getNoteText() const { return noteText_; }
     engine::BaseNode* getNode(const char* node) const;
 
 private:
@@ -69,6 +72,7 @@ private:
     float shownScore_ = 0.0f;
     int32_t targetScore_ = 0;
     engine::TextNode* doneText_ = nullptr;
+    engine::TextNode* noteText_ = nullptr;
     bool fanfarePlayed_ = false;
     bool musicRestarted_ = false;
     engine::CountedRef<GGameLevelScene> levelScene_;

@@ -246,7 +246,10 @@ bool GGamePlayScene::endLevel(bool regular) {
             }
         }
     }
-    if (levelScene_) levelScene_->scoreGained = static_cast<float>(total - best > 0 ? total - best : 0);
+    if (levelScene_) {
+        levelScene_->scoreGained = static_cast<float>(total - best > 0 ? total - best : 0);
+        levelScene_->previousBest = best;
+    }
 
     // A pop-up pushed in the same tick covers the HUD: the chain of pending
     // actions opens the next scene once the HUD is on top again.

@@ -227,6 +227,9 @@ public:
     engine::stringc hintText;
     float totalTimeMs = 0.0f;
     float scoreGained = 0.0f;
+    // The player's best score for the level before this play, set with
+    // scoreGained at the level end (0 for a level never finished).
+    int32_t previousBest = 0;
     float dayClock = 0.0f;
     float rating = 0.0f;
     float money = 0.0f;

@@ -103,7 +103,11 @@ bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
         // Only the Back button or the end of the scroll folds the sequence
         // away: a menu that has neither would keep its panel hidden for good.
         const bool canEndSequence = clipNode_ || backButton_;
-        if (previous && previous->isOfType(kLevelCompletedSceneType) && canEndSequence) {
+        // Only the end of the last level closes down to the menu: the game
+        // is over, and its credits roll once the player is here.
+        creditsDue_ = previous && previous->isOfType(kLevelCompletedSceneType);
+        scrolling_ = creditsDue_ && canEndSequence;
+        if (scrolling_) {
             if (scene_) {
                 scene_->setVisible(false);
                 scene_->setPosition(vector3df(1024, 0, 0));
@@ -144,6 +148,9 @@ bool GMainMenuScene::onSceneEvent37(SceneTransitionEndEvent* event) {
             openOrLog(*this, kSelectPlayerScene, true, "NavFrom", "NavTo");
             openOrLog(*this, kInputNameScene, true, "NavFrom", "NavTo");
         }
+        // Landed on the menu after the last level: the credits roll now, or
+        // after the closing sequence.
+        if (creditsDue_ && !scrolling_) openCredits();
         return true;
     }
     BaseNode* top = event->getSecondScene();
@@ -154,7 +161,14 @@ bool GMainMenuScene::onSceneEvent37(SceneTransitionEndEvent* event) {
     return false;
 }
 
+void GMainMenuScene::openCredits() {
+    creditsDue_ = false;
+    openOrLog(*this, "scenes/CreditsScene.oscn", true, "NavFromSlide", "NavTo");
+}
+
 void GMainMenuScene::endScrolling(bool immediate) {
+    const bool ended = scrolling_ && !immediate;
+    scrolling_ = false;
     if (scene_) {
         scene_->setVisible(true);
         scene_->setState(makeNameId("NavBackToSlide"), nullptr);
@@ -171,6 +185,7 @@ void GMainMenuScene::endScrolling(bool immediate) {
         backButton_->setState(makeNameId("Disappear"), nullptr);
         if (immediate) backButton_->stopAllStates(true);
     }
+    if (ended && creditsDue_) openCredits();
 }
 
 void GMainMenuScene::startNewGame() {
@@ -197,7 +212,7 @@ bool GMainMenuScene::onNodePressed(NodePressedEvent* event) {
     } else if (name == makeNameId("NewGameButton")) {
         startNewGame();
     } else if (name == makeNameId("CreditsButton")) {
-        openOrLog(*this, "scenes/CreditsScene.oscn", true, "NavFromSlide", "NavTo");
+        openCredits();
     } else if (name == makeNameId("OptionsButton")) {
         openOrLog(*this, "scenes/OptionsScene.oscn", true, "NavFromSlide", "NavToSlide");
     } else if (name == makeNameId("AchievementsButton")) {

@@ -3,7 +3,7 @@
 // opens the other menu scenes and the publisher's web page, and asks for a
 // player when there is none. After the last level it plays a scrolling
 // closing sequence once and folds it away on Back, at its end or when the
-// menu is covered.
+// menu is covered; then it rolls the credits.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
 
@@ -46,13 +46,19 @@ public:
 
     GLevelPaths* getPaths() const { return paths_.get(); }
     engine::TextNode* getWelcomeText() const { return welcomeText_; }
+    // Whether the credits still wait to roll after the last level.
+    bool areCreditsDue() const { return creditsDue_; }
 
 private:
+    void openCredits();
+
     engine::CountedRef<GLevelPaths> paths_;
     engine::TextNode* welcomeText_ = nullptr;
     engine::BaseNode* scene_ = nullptr;
     engine::ControlNode* backButton_ = nullptr;
     engine::BaseNode* clipNode_ = nullptr;
+    bool scrolling_ = false;
+    bool creditsDue_ = false;
 };
 
 }  // namespace game

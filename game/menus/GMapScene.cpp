@@ -41,20 +41,13 @@ bool isMiniGameLocation(int32_t index) { return index == 7 || index == 15 || ind
 
 GLevelScore scoreOf(const stringc& levelName) {
     LevelScores* scores = gameServices() ? gameServices()->getLevelScores() : nullptr;
-    if (scores) {
-        // Looked up without adding: a location the file lacks keeps the defaults.
-        const auto found = scores->entries().find(levelName.c_str());
-        if (found != scores->entries().end()) return found->second;
-    }
-    return GLevelScore();
+    // Looked up without adding: a location the file lacks keeps the defaults.
+    return scores ? scores->find(levelName) : GLevelScore();
 }
 
 int32_t rankOf(const array<int32_t>& scores, int32_t index, const GLevelScore& level) {
-    if (index < 0 || static_cast<uint32_t>(index) >= scores.size()) return 0;
-    const int32_t score = scores[index];
-    if (score >= level.ExpertScore) return 2;
-    if (score >= level.Score) return 1;
-    return 0;
+    if (index < 0 || static_cast<uint32_t>(index) >= scores.size()) return NoMedal;
+    return medalFor(scores[index], level);
 }
 
 // The index of the last finished location; a value below -1 means none.
@@ -326,7 +319,10 @@ void GMapScene::showLevelHint(GMapLocationButton* button) {
         const bool formatted = dictionary && dictionary->hasKey("Map_ExpertTime");
         setText(hint, "TimeText", formatted ? dictionary->format("Map_ExpertTime", time) : time);
     }
-    setText(hint, "RankText", info.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
+    // A finished location without a star is not praised: the words follow
+    // the star beside them.
+    const wchar_t* const rankTexts[] = {L"%Map_RankNone%", L"%Map_RankGamer%", L"%Map_RankExpert%"};
+    setText(hint, "RankText", rankTexts[info.rank == GoldMedal ? 2 : info.rank == SilverMedal ? 1 : 0]);
 
     IContentManager* content = getContentManager();
     const char* const texts[] = {"Place1Text", "Place2Text"};

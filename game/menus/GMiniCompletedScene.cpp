@@ -37,9 +37,15 @@ void GMiniCompletedScene::setResults(int32_t maxTime, int32_t elapsedTime, int32
     scoreGain_ = scoreGain;
 }
 
+void GMiniCompletedScene::setStanding(int32_t bestScore, const GLevelScore& targets) {
+    standingKnown_ = true;
+    bestScore_ = bestScore;
+    targets_ = targets;
+}
+
 void GMiniCompletedScene::onLoaded() {
     timeNode_ = scoreNode_ = nullptr;
-    timeText_ = scoreText_ = doneText_ = nullptr;
+    timeText_ = scoreText_ = doneText_ = titleText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
     timeNode_ = scene->findChild(makeNameId("TimeNode"), 1);
@@ -47,6 +53,31 @@ void GMiniCompletedScene::onLoaded() {
     scoreNode_ = scene->findChild(makeNameId("ScoreNode"), 1);
     scoreText_ = scoreNode_ ? nodeCast<TextNode>(scoreNode_->findChild(makeNameId("Text"), 1)) : nullptr;
     doneText_ = nodeCast<TextNode>(scene->findChild(makeNameId("DoneText"), 1));
+    titleText_ = nodeCast<TextNode>(scene->findChild(makeNameId("TitleText"), 1));
+}
+
+void GMiniCompletedScene::showStanding() {
+    ProfileParameters* player = getProfileStore().getCurrentProfile();
+    const stringw name = player ? player->getPlayerName() : stringw();
+    if (!standingKnown_) {
+        if (doneText_) doneText_->setText(formatKey("LevelCompleted_Done", name));
+        return;
+    }
+    // The same rule as the map's stars, so that the words never praise a
+    // score the map gives nothing for.
+    struct Words {
+        const char* title;
+        const char* done;
+        int32_t next;  // the score of the next medal, for the closing words
+    };
+    const Medal medal = medalFor(bestScore_, targets_);
+    const Words words = medal == GoldMedal     ? Words{"MiniCompleted_TitleGold", "MiniCompleted_DoneGold", 0}
+                        : medal == SilverMedal ? Words{"MiniCompleted_Title", "MiniCompleted_DoneSilver",
+                                                       targets_.ExpertScore}
+                                               : Words{"MiniCompleted_TitleNone", "MiniCompleted_DoneNone",
+                                                       targets_.Score};
+    if (titleText_) titleText_->setText(stringw(L"%") + stringw(words.title) + stringw(L"%"));
+    if (doneText_) doneText_->setText(formatKey(words.done, name, formatWithSeparator(words.next, L',')));
 }
 
 void GMiniCompletedScene::showLines() {
@@ -72,10 +103,7 @@ bool GMiniCompletedScene::onSceneActivated(SceneActivatedEvent* event) {
     targetTime_ = std::max(elapsedTime_, 0);
     targetScore_ = std::max(scoreGain_, 0);
     showLines();
-    if (doneText_) {
-        ProfileParameters* player = getProfileStore().getCurrentProfile();
-        doneText_->setText(formatKey("LevelCompleted_Done", player ? player->getPlayerName() : stringw()));
-    }
+    showStanding();
     return true;
 }
 

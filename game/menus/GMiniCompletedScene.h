@@ -4,6 +4,7 @@
 // Esc or Enter) closes it together with the mini-game and the loading scene
 // below it.
 #include "game/common/GBaseSceneNode.h"
+#include "game/config/LevelScores.h"
 
 namespace engine {
 class TextNode;
@@ -25,8 +26,14 @@ public:
     // The mini-game's time limit, the time the play took (both ms) and the
     // score gained over the previous best; set before the scene is shown.
     void setResults(int32_t maxTime, int32_t elapsedTime, int32_t scoreGain);
+    // The player's best score at the location after this play and the
+    // location's targets: the title and the closing words name the medal the
+    // map shows for it, and the score the next one needs. Without them the
+    // scene keeps its file's title and greets the player.
+    void setStanding(int32_t bestScore, const GLevelScore& targets);
 
-    // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText".
+    // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText"
+    // and "TitleText".
     void onLoaded() override;
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onTimer(uint32_t periodMs) override;
@@ -46,9 +53,11 @@ public:
     engine::TextNode* getTimeText() const { return timeText_; }
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::TextNode* getDoneText() const { return doneText_; }
+    engine::TextNode* getTitleText() const { return titleText_; }
 
 private:
     void showLines();
+    void showStanding();
 
     int32_t phase_ = Finished;
     int32_t phaseTime_ = 0;
@@ -61,6 +70,10 @@ private:
     float shownScore_ = 0.0f;
     int32_t targetScore_ = 0;
     engine::TextNode* doneText_ = nullptr;
+    engine::TextNode* titleText_ = nullptr;
+    bool standingKnown_ = false;
+    int32_t bestScore_ = 0;
+    GLevelScore targets_;
     int32_t maxTime_ = 0;
     int32_t elapsedTime_ = 0;
     int32_t scoreGain_ = 0;

@@ -14,7 +14,10 @@
 #include "engine/platform/EngineDevice.h"
 #include "game/common/GameServices.h"
 #include "game/config/ConfigReading.h"
+#include "game/config/LevelScores.h"
 #include "game/menus/GMiniCompletedScene.h"
+
+#include <string>
 
 namespace game {
 
@@ -65,6 +68,10 @@ bool GMiniGameScene::onTimer(uint32_t periodMs) {
 
 bool GMiniGameScene::loadConfiguration(const stringc& folder) {
     const stringc path = folder + kConfigurationFile;
+    // "levels/minigame_auction/" is the location "minigame_auction".
+    std::string name(folder.c_str());
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    levelName_ = name.substr(name.find_last_of('/') + 1).c_str();
     EngineDevice* engine = getEngine();
     FileSystem* files = engine ? engine->getFileSystem() : nullptr;
     CountedRef<XmlReader> reader(files ? files->createXMLReader(path) : nullptr);
@@ -132,6 +139,7 @@ void GMiniGameScene::setPhase(int32_t newPhase) {
 }
 
 int32_t GMiniGameScene::saveProgress() {
+    bestScore_ = score;
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     if (!player) return 0;
     const int32_t index = player->getInt("LevelIndex");
@@ -153,6 +161,7 @@ int32_t GMiniGameScene::saveProgress() {
         gain = score - scores[index];
         scores[index] = score;
     }
+    bestScore_ = scores[index];
     player->setString("Scores", joinIntArray(scores));
     // The best time stays, as it does for a level: a slower play keeps the
     // faster time (0 means none yet).
@@ -189,6 +198,8 @@ void GMiniGameScene::complete() {
         return;
     }
     results->setResults(maxLevelTime, saturatingInt(static_cast<float>(playTimeMs)), lastScoreGain_);
+    LevelScores* targets = gameServices() ? gameServices()->getLevelScores() : nullptr;
+    results->setStanding(bestScore_, targets ? targets->find(levelName_) : GLevelScore());
     if (!pushScene(results, true, navFromName(), navToName())) {
         getLogger().log("Unable to open the mini-game results scene", kResultsScene, LOG_ERROR);
         leaveWithoutResults();

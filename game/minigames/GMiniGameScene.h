@@ -63,6 +63,11 @@ public:
     bool hasMaxLevelTime() const { return maxLevelTimeRead_; }
     // What the last completed play gained over the best score before it.
     int32_t getLastScoreGain() const { return lastScoreGain_; }
+    // The player's best score at the location after the last completed play.
+    int32_t getBestScore() const { return bestScore_; }
+    // The level name of the folder the configuration came from (its scores
+    // in the level scores), empty before loadConfiguration.
+    const engine::stringc& getLevelName() const { return levelName_; }
 
     // The play's state, read and written by the games.
     int32_t phase = Idle;
@@ -86,7 +91,8 @@ protected:
 
 private:
     // Writes the play into the profile's lists; the score gained over the
-    // best one before.
+    // best one before. Keeps the best score after the play (the play's own
+    // score when nothing is written).
     int32_t saveProgress();
     // Without a results scene the play leaves the way the menu button does.
     void leaveWithoutResults();
@@ -94,6 +100,8 @@ private:
     bool playCompleted_ = false;
     bool maxLevelTimeRead_ = false;
     int32_t lastScoreGain_ = 0;
+    int32_t bestScore_ = 0;
+    engine::stringc levelName_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/flow/GLevelObjectivesScene.h"
 #include "game/level/GGameLevelScene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ BaseNode* child(BaseNode* parent, const char* name, BaseNode* node) {
 }
 
 // A level scene holding a record of the number, with the results given.
-CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t expertScore, float gained, float timeMs) {
+CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t expertScore, float gained, float timeMs,
+                                    int32_t previousBest = 0) {
     CountedRef<GGameLevelScene> level(new GGameLevelScene(nullptr, nullptr, nullptr));
     auto* config = new GLevelConfig();
     config->name = stringw(number);
@@ -37,6 +39,7 @@ CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t exper
     config->levelTime = 300;
     level->levelConfig = config;  // the scene releases its record
     level->scoreGained = gained;
+    level->previousBest = previousBest;
     level->totalTimeMs = timeMs;
     return level;
 }
@@ -87,6 +90,9 @@ CountedRef<GLevelCompletedScene> completedScene() {
         child(node, "Text", new TextNode(nullptr, nullptr, nullptr));
     }
     child(panel, "DoneText", new TextNode(nullptr, nullptr, nullptr));
+    BaseNode* note = child(panel, "NoteText", new TextNode(nullptr, nullptr, nullptr));
+    note->setPosition(vector3df(40, 186, 1));
+    note->setVisible(false);
     scene->onLoaded();
     return scene;
 }
@@ -166,5 +172,48 @@ TEST_F(ResultScenesTest, CompletedSceneSplitsTheScoreAndShowsTheLinesOfItsLevel)
         if (c.scoreLines) {
             EXPECT_NE(scene->getText("ScoreNode")->getText().find(c.number == 1 ? L"2,500" : L"1,000"), -1);
         }
+    }
+}
+
+TEST_F(ResultScenesTest, CompletedSceneTellsAReplayItsBestAndTheLastLevelThatTheGameIsOver) {
+    // The texts with their keys, so that each line shows which one it says.
+    testing_support::TempDir folder;
+    const std::string words = folder.write(
+        "Dictionary.xml",
+        "<Dictionary><s n=\"LevelCompleted_AlreadyFinished\">best #p</s>"
+        "<s n=\"LevelCompleted_GameFinished\">the end, #p</s></Dictionary>\n");
+    CountedRef<Dictionary> dictionary(new Dictionary());
+    ASSERT_TRUE(dictionary->load(words.c_str()));
+    setCurrentDictionary(dictionary.get());
+    struct Case {
+        const char* what;
+        int32_t number;
+        float gained;
+        int32_t previousBest;
+        bool scoreLines;
+        const wchar_t* note;  // null: the note stays hidden
+        vector3df notePlace;
+    };
+    const Case cases[] = {
+        {"a replay below the best", 5, 0, 9800, false, L"best 9,800", vector3df(40, 186, 1)},
+        {"one of the first levels replayed", 2, 0, 9800, false, L"best 9,800", vector3df(40, 126, 1)},
+        {"a replay that beat the best", 5, 500, 9300, true, nullptr, vector3df(40, 186, 1)},
+        {"a first play that scored nothing", 5, 0, 0, true, nullptr, vector3df(40, 186, 1)},
+        {"the last level", 35, 2500, 0, false, L"the end, Bo", vector3df(40, 186, 1)},
+        {"the last level replayed", 35, 0, 30600, false, L"the end, Bo", vector3df(40, 186, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GLevelCompletedScene> scene = completedScene();
+        CountedRef<GGameLevelScene> level = levelOf(c.number, 1500, 2500, c.gained, 65000, c.previousBest);
+        scene->setLevelScene(level.get());
+        activate(*scene);
+        for (const char* line : {"TimeScoreNode", "ExpertScoreNode", "ScoreNode"})
+            EXPECT_EQ(scene->getNode(line)->isVisible(), c.scoreLines) << line;
+        EXPECT_EQ(scene->getNoteText()->isVisible(), c.note != nullptr);
+        if (c.note) {
+            EXPECT_EQ(scene->getNoteText()->getText(), stringw(c.note));
+        }
+        EXPECT_EQ(scene->getNoteText()->getPosition(), c.notePlace);
     }
 }

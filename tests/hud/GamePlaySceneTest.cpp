@@ -470,12 +470,14 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         const char* scoresAfter;  // null: nothing written
         int32_t maxAfter, indexAfter;
         float gained;  // the level's scoreGained: the total above the stored best
+        int32_t previousBest;  // the stored best before the play, for the results
     };
     const Case cases[] = {
-        {5, 4, "7;8", "7;8;0;0;0;150", 5, 6, 150.0f},  // within the level time: the expert score
-        {1, 7, "7;200", "7;200", 7, 1, 0.0f},          // a replay below the best score
-        {-1, -1, "", nullptr, -1, -1, 150.0f},
-        {1000000, -1, "", nullptr, -1, 1000000, 150.0f},
+        {5, 4, "7;8", "7;8;0;0;0;150", 5, 6, 150.0f, 0},  // within the level time: the expert score
+        {1, 7, "7;200", "7;200", 7, 1, 0.0f, 200},         // a replay below the best score
+        {1, 7, "7;100", "7;150", 7, 1, 50.0f, 100},        // a replay above it
+        {-1, -1, "", nullptr, -1, -1, 150.0f, 0},
+        {1000000, -1, "", nullptr, -1, 1000000, 150.0f, 0},
     };
     for (const Case& c : cases) {
         player->setInt("LevelIndex", c.levelIndex);
@@ -490,6 +492,7 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), c.maxAfter) << c.levelIndex;
         EXPECT_EQ(player->getInt("LevelIndex"), c.indexAfter) << c.levelIndex;
         EXPECT_EQ(scene()->scoreGained, c.gained) << c.levelIndex;
+        EXPECT_EQ(scene()->previousBest, c.previousBest) << c.levelIndex;
         if (c.scoresAfter) {
             EXPECT_EQ(std::string(player->getString("Scores").c_str()), c.scoresAfter) << c.levelIndex;
             EXPECT_FALSE(std::string(player->getString("Times").c_str()).empty());

@@ -3,6 +3,7 @@
 // the scenes that cannot be opened leave the menu as it was with one logged
 // error, and a menu without a player asks for one.
 #include "engine/content/ProfileStore.h"
+#include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
@@ -149,4 +150,56 @@ TEST_F(GMainMenuSceneTest, ReturnFromALevelWithoutAClosingSequenceKeepsThePanel)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->getPosition(), vector3df(0, 0, 0));
+}
+
+TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTheMenu) {
+    struct Case {
+        const char* what;
+        bool fromLastLevel;  // revealed by the level-completed scene
+        bool sequence;       // the menu has a closing sequence with its Back button
+        bool creditsOnLanding;
+        bool creditsAfterSequence;
+    };
+    const Case cases[] = {
+        {"after the last level", true, false, true, false},
+        {"after the last level's closing sequence", true, true, false, true},
+        {"back from another scene", false, false, false, false},
+        {"back from another scene with a sequence at hand", false, true, false, false},
+    };
+    addCurrentPlayer(L"Ann", 38);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
+        if (c.sequence) {
+            BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
+            background->setName(makeNameId("BgScene"));
+            background->release();
+            BaseNode* active = new BaseNode(nullptr, background, nullptr);
+            active->setName(makeNameId("ActiveBg"));
+            active->release();
+            ControlNode* back = new ControlNode(nullptr, active, nullptr);
+            back->setName(makeNameId("BackButton"));
+            back->release();
+        }
+        scene->onLoaded();
+        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
+        CountedRef<GMainMenuScene> other(new GMainMenuScene(nullptr, nullptr, nullptr));
+        BaseNode* previous = c.fromLastLevel ? static_cast<BaseNode*>(completed.get()) : other.get();
+        LogCapture log;
+        CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(previous, scene.get(), false));
+        EXPECT_TRUE(scene->onSceneActivated(activated.get()));
+        CountedRef<SceneTransitionEndEvent> landed(new SceneTransitionEndEvent(previous, scene.get(), false));
+        EXPECT_TRUE(scene->onSceneEvent37(landed.get()));
+        // Without content the credits cannot open: the attempt is logged.
+        EXPECT_EQ(log.contains("scenes/CreditsScene.oscn"), c.creditsOnLanding);
+        if (c.sequence) {
+            CountedRef<BaseNode> button(new BaseNode(nullptr, nullptr, nullptr));
+            button->setName(makeNameId("BackButton"));
+            CountedRef<NodePressedEvent> pressed(new NodePressedEvent(button.get()));
+            EXPECT_TRUE(scene->onNodePressed(pressed.get()));
+            EXPECT_EQ(log.contains("scenes/CreditsScene.oscn"), c.creditsAfterSequence);
+        }
+        // Once: landing there again rolls nothing more.
+        EXPECT_FALSE(scene->areCreditsDue());
+    }
 }

@@ -669,8 +669,9 @@ TEST_F(GMapSceneTest, HoverShowsTheHintForTheLocationsProgressAndUpgrades) {
     const Case cases[] = {
         {0, 1, "01:15", "%Map_RankExpert%", "", "none", ""},
         {1, 3, "02:05", "%Map_RankGamer%", "%Hostel%", "O.png", ""},
-        {2, 0, "10:00", "%Map_RankGamer%", "", "none", ""},
-        {8, 4, "06:00", "%Map_RankGamer%", "%Pier%", "N.png", "%Tower%"},
+        // No star yet: no praise either.
+        {2, 0, "10:00", "%Map_RankNone%", "", "none", ""},
+        {8, 4, "06:00", "%Map_RankNone%", "%Pier%", "N.png", "%Tower%"},
     };
     for (const Case& c : cases) {
         GMapLocationButton* button = map->getLocationButtons()[c.location];

@@ -10,6 +10,7 @@
 #include "engine/visual/TextNode.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/menus/GMiniCompletedScene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ const char* const kScene = R"(<?xml version="1.0"?>
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="ScoreNode"/></Properties>
       <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="DoneText"/></Properties></SceneNode>
+    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/>
+      <stringw Name="Text" Value="%MiniCompleted_Title%"/></Properties></SceneNode>
   </SceneNode>
 </SceneNode>)";
 
@@ -107,6 +110,53 @@ TEST_F(GMiniCompletedSceneTest, LinesCountUpFromZeroToTheResultsAfterAShortWait)
         EXPECT_EQ(text(results->getTimeText()), c.time);
         EXPECT_EQ(text(results->getScoreText()), c.score);
     }
+}
+
+TEST_F(GMiniCompletedSceneTest, WordsNameTheMedalOfTheBestScoreAndWhatTheNextOneNeeds) {
+    // The texts with their keys, so that each line shows which one it says.
+    testing_support::TempDir folder;
+    const std::string words = folder.write(
+        "Dictionary.xml",
+        "<Dictionary><s n=\"LevelCompleted_Done\">done #p</s><s n=\"MiniCompleted_DoneGold\">gold #p</s>"
+        "<s n=\"MiniCompleted_DoneSilver\">silver #p, gold at #p</s>"
+        "<s n=\"MiniCompleted_DoneNone\">none #p, silver at #p</s></Dictionary>\n");
+    CountedRef<Dictionary> dictionary(new Dictionary());
+    ASSERT_TRUE(dictionary->load(words.c_str()));
+    setCurrentDictionary(dictionary.get());
+    GLevelScore targets;
+    targets.Score = 600;
+    targets.ExpertScore = 1200;
+    struct Case {
+        int32_t best;
+        const char* title;
+        const char* done;
+    };
+    // The map's stars for the same scores: none below 600, silver from 600,
+    // gold from 1200.
+    const Case cases[] = {
+        {165, "%MiniCompleted_TitleNone%", "none Bo, silver at 600"},
+        {599, "%MiniCompleted_TitleNone%", "none Bo, silver at 600"},
+        {600, "%MiniCompleted_Title%", "silver Bo, gold at 1,200"},
+        {1199, "%MiniCompleted_Title%", "silver Bo, gold at 1,200"},
+        {1200, "%MiniCompleted_TitleGold%", "gold Bo"},
+        {1500, "%MiniCompleted_TitleGold%", "gold Bo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.best);
+        CountedRef<GMiniCompletedScene> results = scene();
+        ASSERT_TRUE(results);
+        results->setResults(90000, 30000, 0);
+        results->setStanding(c.best, targets);
+        activate(*results);
+        EXPECT_EQ(text(results->getTitleText()), c.title);
+        EXPECT_EQ(text(results->getDoneText()), c.done);
+    }
+    // Without a standing the file's title stays and the player is greeted.
+    CountedRef<GMiniCompletedScene> plain = scene();
+    ASSERT_TRUE(plain);
+    activate(*plain);
+    EXPECT_EQ(text(plain->getTitleText()), "%MiniCompleted_Title%");
+    EXPECT_EQ(text(plain->getDoneText()), "done Bo");
 }
 
 TEST_F(GMiniCompletedSceneTest, OkEscAndEnterLeaveAndOtherInputIsNotTaken) {

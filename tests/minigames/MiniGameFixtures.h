@@ -56,6 +56,7 @@ inline const char* completedSceneXml() {
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="ScoreNode"/></Properties>
       <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="DoneText"/></Properties></SceneNode>
+    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/></Properties></SceneNode>
     <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="OkButton"/></Properties></SceneNode>
   </SceneNode>
 </SceneNode>)";

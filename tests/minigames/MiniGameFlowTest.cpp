@@ -222,3 +222,44 @@ TEST_F(MiniGameFlowTest, TheMenuButtonReturnsToTheComicOrPastTheSceneThatOpenedT
     EXPECT_EQ(top(), alone);
     EXPECT_TRUE(log.contains("no scene to return to"));
 }
+
+TEST_F(MiniGameFlowTest, TheResultsNameTheMedalTheMapShowsForTheLocationsBestScore) {
+    // The location's row, found by the mini-game's folder: silver at 30,
+    // gold at 45.
+    folder.write("levels/common/LevelScores.xml",
+                 "<LevelScores><Level Name=\"minigame_auction\" Score=\"30\" ExpertScore=\"45\" Time=\"2\"/>"
+                 "</LevelScores>\n");
+    app->loadGameConfiguration();
+    player->setString("LevelName", "another place");
+    std::string zeros;
+    for (int i = 0; i < 23; ++i) zeros += "0;";
+    struct Case {
+        const char* what;
+        const char* bestBefore;  // at the location's index
+        int32_t rightBids;       // 15 points each
+        const char* title;
+    };
+    const Case cases[] = {
+        {"one bid: no star", "0", 1, "%MiniCompleted_TitleNone%"},
+        {"two bids: silver", "0", 2, "%MiniCompleted_Title%"},
+        {"three bids: gold", "0", 3, "%MiniCompleted_TitleGold%"},
+        {"a weaker replay keeps the gold won before", "45", 1, "%MiniCompleted_TitleGold%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->setString("Scores", (zeros + c.bestBefore).c_str());
+        player->setInt("LevelIndex", 23);
+        StandIn* map = openStandIn(1116);
+        ASSERT_NE(map, nullptr);
+        GMiniGameAuctionScene* auction = startAuction();
+        ASSERT_NE(auction, nullptr);
+        ASSERT_TRUE(startPlaying(auction));
+        for (int32_t bid = 0; bid < c.rightBids; ++bid) pickRight(auction);
+        ASSERT_TRUE(runUntil([&] { return topAs<GMiniCompletedScene>() != nullptr; }, 5000));
+        auto* results = topAs<GMiniCompletedScene>();
+        ASSERT_NE(results->getTitleText(), nullptr);
+        EXPECT_EQ(std::string(stringc(results->getTitleText()->getText()).c_str()), c.title);
+        EXPECT_TRUE(press(*results, "OkButton"));
+        ASSERT_TRUE(runUntil([&] { return top() == map; }, 3000));
+    }
+}

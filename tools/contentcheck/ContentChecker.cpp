@@ -24,6 +24,7 @@
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/IconLooks.h"
+#include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/TextFit.h"
 
 #include <irrlicht.h>
@@ -147,6 +148,7 @@ public:
                      [this](const std::string& file, const std::string& text) { problem(file, "text does not fit: " + text); });
         checkIconLooks(content_.get(), fileSystem_.get(),
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
+        for (const std::string& text : checkMiniGameScores(".")) problem("", text);
 
         content_.reset();
         processors_.reset();
