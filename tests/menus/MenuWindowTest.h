@@ -87,6 +87,16 @@ protected:
         app->loadGameConfiguration();
     }
 
+    // A new current player who has turned the tutorials off.
+    static ProfileParameters* addPlayer(const wchar_t* name) {
+        ProfileStore& store = getProfileStore();
+        if (!store.addProfile(name)) return nullptr;
+        store.selectProfile(store.getProfileCount() - 1);
+        ProfileParameters* player = store.getCurrentProfile();
+        player->setBool("ShowTutorialOn", false);
+        return player;
+    }
+
     void click(const vector2df& at) {
         const vector2df window = toWindow(at);
         const int32_t x = static_cast<int32_t>(window.X), y = static_cast<int32_t>(window.Y);

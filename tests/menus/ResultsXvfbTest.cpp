@@ -86,11 +86,8 @@ protected:
 TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgrees) {
     loadContent();
     if (HasFatalFailure()) return;
-    ProfileStore& store = getProfileStore();
-    ASSERT_TRUE(store.addProfile(L"Ann"));
-    store.selectProfile(0);
-    ProfileParameters* player = store.getCurrentProfile();
-    player->setBool("ShowTutorialOn", false);
+    ProfileParameters* player = addPlayer(L"Ann");
+    ASSERT_NE(player, nullptr);
     IDictionary* dictionary = device->getDictionary();
     ASSERT_NE(dictionary, nullptr);
 
@@ -109,13 +106,19 @@ TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgree
         return scene && scenes->getTopScene() == scene && !scenes->isBusy(scene);
     };
 
+    // The level's results shown and counted to their end.
+    auto levelResults = [&](const char* name, game::GGameLevelScene* level) {
+        return device_test::ScriptStep{
+            name,
+            [&, level] {
+                completed = showOverStart<game::GLevelCompletedScene>(
+                    "scenes/LevelCompletedScene.oscn", [level](game::GLevelCompletedScene& s) { s.setLevelScene(level); });
+            },
+            [&] { return settled(completed) && completed->getCountPhase() == game::GLevelCompletedScene::Idle; }};
+    };
+
     std::vector<device_test::ScriptStep> steps = {
-        {"last level",
-         [&] {
-             completed = showOverStart<game::GLevelCompletedScene>(
-                 "scenes/LevelCompletedScene.oscn", [&](game::GLevelCompletedScene& s) { s.setLevelScene(last.get()); });
-         },
-         [&] { return settled(completed) && completed->getCountPhase() == game::GLevelCompletedScene::Idle; }},
+        levelResults("last level", last.get()),
         waitStep("counted", 300),
         shot("level35"),
         {"check last level",
@@ -127,12 +130,7 @@ TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgree
              EXPECT_FALSE(completed->getNode("ScoreNode")->isVisible());
          },
          [] { return true; }},
-        {"replay",
-         [&] {
-             completed = showOverStart<game::GLevelCompletedScene>(
-                 "scenes/LevelCompletedScene.oscn", [&](game::GLevelCompletedScene& s) { s.setLevelScene(replay.get()); });
-         },
-         [&] { return settled(completed) && completed->getCountPhase() == game::GLevelCompletedScene::Idle; }},
+        levelResults("replay", replay.get()),
         waitStep("counted", 300),
         shot("replay"),
         {"check replay",
