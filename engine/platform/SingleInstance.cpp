@@ -53,7 +53,7 @@ SingleInstanceGuard::SingleInstanceGuard(const char* name) : path_(lockPathFor(n
         otherInstance_ = true;
         uint64_t window = 0;
         if (::pread(fd, &window, sizeof window, 0) == static_cast<ssize_t>(sizeof window) && window != 0)
-            raiseWindow(window);
+            raisedWindow_ = raiseWindow(window);
     } else {
         logError(("Could not lock " + path_ + ": " + std::strerror(lockError) + "; running as the only instance")
                      .c_str());

@@ -30,6 +30,8 @@ public:
 
     // True only when another running instance holds the lock.
     bool isSecondInstance() const { return otherInstance_; }
+    // True when the other instance's window was found and brought forward.
+    bool raisedOtherWindow() const { return raisedWindow_; }
     // Stores the window id for later starts, when the lock is held.
     void setWindow(uintptr_t window);
 
@@ -44,6 +46,7 @@ public:
 private:
     int fd_ = -1;
     bool otherInstance_ = false;
+    bool raisedWindow_ = false;
     std::string path_;
 };
 

@@ -20,20 +20,38 @@ std::string executableFolder() {
     return error ? std::string() : executable.parent_path().string();
 }
 
-std::string findContentFolder(const std::string& executable, const std::string& installed) {
-    if (holdsContent(executable)) return executable;
-    if (holdsContent(installed)) return installed;
+std::vector<std::string> contentFolders(const std::string& executable, const std::string& dataFromExecutable,
+                                        const std::string& installed) {
+    std::vector<std::string> folders;
+    if (!executable.empty()) {
+        folders.push_back(executable);
+        if (!dataFromExecutable.empty())
+            folders.push_back((fs::path(executable) / dataFromExecutable).lexically_normal().string());
+    }
+    folders.push_back(installed);
+    return folders;
+}
+
+std::string findContentFolder(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        if (holdsContent(folder)) return folder;
     return std::string();
 }
 
-bool enterContentFolder(const std::string& installedFolder) {
-    const std::string executable = executableFolder();
-    const std::string folder = findContentFolder(executable, installedFolder);
+bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder) {
+    const std::vector<std::string> folders = contentFolders(executableFolder(), dataFromExecutable, installedFolder);
+    const std::string folder = findContentFolder(folders);
+    if (folder.empty()) {
+        std::string places;
+        for (const std::string& tried : folders) places += (places.empty() ? "" : ", ") + tried;
+        const std::string message = "No game content: none of " + places + " holds \"assets\" or \"assets.oca\"";
+        engine::logError(message.c_str());
+        return false;
+    }
     std::error_code error;
-    if (!folder.empty()) fs::current_path(folder, error);
-    if (folder.empty() || error) {
-        const std::string message = "No game content: neither " + executable + " nor " + installedFolder +
-                                    " holds \"assets\" or \"assets.oca\"";
+    fs::current_path(folder, error);
+    if (error) {
+        const std::string message = "Could not enter the game content folder " + folder + ": " + error.message();
         engine::logError(message.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 // "assets.oca", which the program makes its working directory before it
 // starts, so that the content resolves as a relative path.
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -10,11 +11,17 @@ namespace game {
 bool holdsContent(const std::string& folder);
 // The folder of the running executable, or empty when it cannot be found.
 std::string executableFolder();
-// The first of the executable's folder and the installed data folder that
-// holds content; empty when neither does.
-std::string findContentFolder(const std::string& executableFolder, const std::string& installedFolder);
+// The places the content may be, in the order they are tried: the
+// executable's own folder (the build folder), the data folder at
+// `dataFromExecutable` relative to it (an installed tree, wherever it was
+// installed or moved to), and the data folder the build was configured to
+// install to. Without an executable folder only the last.
+std::vector<std::string> contentFolders(const std::string& executableFolder, const std::string& dataFromExecutable,
+                                        const std::string& installedFolder);
+// The first of the folders that holds content; empty when none does.
+std::string findContentFolder(const std::vector<std::string>& folders);
 // Finds the content folder and makes it the working directory. False, with
-// one error naming both places, when there is no content.
-bool enterContentFolder(const std::string& installedFolder);
+// one error naming every place tried, when there is no content.
+bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder);
 
 }  // namespace game

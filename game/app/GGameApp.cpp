@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #ifndef LODGEROO_ASSETS_KEY
 #error "LODGEROO_ASSETS_KEY must be defined by the build"
@@ -256,8 +258,16 @@ void GGameApp::mountAssets() {
     EngineDevice* engine = getEngine();
     const stringc folder = engine->getSettings()->getString("AssetsFolder");
     FileSystem* files = engine->getFileSystem();
-    files->addFileArchive(folder, false, false);
-    files->addFileArchive(folder + ".oca", false, false);
+    // An installed game ships the archive alone and the build folder may hold
+    // either: only what is there is mounted, and a mount that fails is logged.
+    for (const stringc& path : {folder, folder + ".oca"}) {
+        std::error_code error;
+        if (std::filesystem::exists(path.c_str(), error)) {
+            files->addFileArchive(path, false, false);
+        } else {
+            getLogger().log("No content to mount at", path.c_str(), LOG_DEBUG);
+        }
+    }
 }
 
 void GGameApp::setUpSoundGroups() {

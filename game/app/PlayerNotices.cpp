@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextConvert.h"
+#include "engine/platform/EngineDevice.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
 
@@ -39,15 +40,31 @@ stringw noticeText(const char* key, const wchar_t* fallback, const stringw& deta
 
 stringw okText() { return noticeText("Notice_Ok", L"OK"); }
 
+// Whether the scene is in the manager's stack (the top or below it).
+bool isInStack(const SceneManager& manager, const SceneNode* scene) {
+    for (const SceneNode* shown = manager.getTopScene(); shown; shown = shown->getSceneBelow())
+        if (shown == scene) return true;
+    return false;
+}
+
 }  // namespace
+
+bool gameCannotGoOnWithout(const std::string& file) { return file == "scenes/MainMenuScene.oscn"; }
 
 NoticeTexts contentProblemTexts(const std::string& file) {
     NoticeTexts texts;
     texts.title = noticeText("Notice_FileTitle", L"A game file is missing or damaged");
-    texts.body = noticeText("Notice_FileBody",
-                            L"The game could not use the file #p, so part of it may not work. "
-                            L"Installing the game again repairs it.",
-                            widen(file.c_str()));
+    if (gameCannotGoOnWithout(file)) {
+        texts.body = noticeText("Notice_FileClosesBody",
+                                L"The game could not use the file #p and cannot go on without it, so it closes. "
+                                L"Installing the game again repairs it.",
+                                widen(file.c_str()));
+    } else {
+        texts.body = noticeText("Notice_FileBody",
+                                L"The game could not use the file #p, so part of it may not work. "
+                                L"Installing the game again repairs it.",
+                                widen(file.c_str()));
+    }
     texts.button = okText();
     return texts;
 }
@@ -83,13 +100,20 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
     return texts;
 }
 
-bool showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts& texts) {
+SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts& texts) {
     array<stringw> buttons;
     buttons.push_back(texts.button);
-    return manager.showMessageBox(&owner, makeNameId(kNoticeTemplate), buttons, texts.title, texts.body) != nullptr;
+    return manager.showMessageBox(&owner, makeNameId(kNoticeTemplate), buttons, texts.title, texts.body);
 }
 
 bool PlayerNotices::showNext(SceneManager* manager) {
+    if (closingBox_) {
+        if (manager && isInStack(*manager, closingBox_.get())) return false;
+        closingBox_.reset();
+        logInfo("The game closes: it cannot go on without its main menu");
+        if (EngineDevice* engine = getEngine()) engine->closeDevice();
+        return false;
+    }
     if (profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
     std::string file;
     const bool problem = profile_.kind == ProfileNotice::None && peekContentProblem(file);
@@ -97,6 +121,11 @@ bool PlayerNotices::showNext(SceneManager* manager) {
 
     SceneNode* top = manager ? manager->getTopScene() : nullptr;
     if (!top || manager->isBusy(top) || top->isOfType(SceneManager::kMessageBoxTypeId)) return false;
+    // The end of a transition is told through the queue, and a scene may open
+    // others over itself when it hears it (the menu opens the name input for
+    // a new player): a box shown before then would end up under them, where
+    // the player cannot close it.
+    if (manager->getQueuedEventCount() > 0) return false;
     if (top->isOfType(GLogosScene::kTypeId)) return false;
     // The intro makes the templates and atlases the box needs: it waits for
     // the main menu, unless the intro cannot go on.
@@ -112,12 +141,15 @@ bool PlayerNotices::showNext(SceneManager* manager) {
         return false;
     }
     const NoticeTexts texts = problem ? contentProblemTexts(file) : profileNoticeTexts(profile_);
-    if (!showNotice(*manager, *top, texts)) return false;
+    SceneNode* box = showNotice(*manager, *top, texts);
+    if (!box) return false;
     logInfo(problem ? ("Told the player about the file " + file).c_str() : "Told the player about the saved progress");
-    if (problem)
+    if (problem) {
+        if (gameCannotGoOnWithout(file)) closingBox_ = CountedRef<SceneNode>::share(box);
         dropContentProblem();
-    else
+    } else {
         profile_ = ProfileNotice();
+    }
     return true;
 }
 

@@ -3,14 +3,17 @@
 // could not use (reported through engine::reportContentProblem) and saved
 // progress that was restored, lost or cannot be saved (the profile store's
 // notices). Each is shown once, in a one-button message box over the top
-// scene, when that scene is at rest.
+// scene, when that scene is at rest. A file the game cannot go on without
+// (its main menu, from which everything else is reached) is told as such, and
+// the game closes once the player closed the box.
 #include "engine/content/ProfileStore.h"
+#include "engine/core/RefCounted.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/Types.h"
 #include <string>
 
 namespace engine {
 class SceneManager;
-class SceneNode;
 }  // namespace engine
 
 namespace game {
@@ -24,26 +27,34 @@ struct NoticeTexts {
     engine::stringw button;
 };
 
+// True for a file without which the player could do nothing but end the game.
+bool gameCannotGoOnWithout(const std::string& file);
+
 // The texts, from the dictionary when it has them, else in English; ready to
 // be shown as they stand (a "%" of a file name does not start a key).
 NoticeTexts contentProblemTexts(const std::string& file);
 NoticeTexts profileNoticeTexts(const engine::ProfileNotice& notice);
 
-// Shows the texts over the scene; false when the manager cannot show a box
-// there now (busy, no template yet).
-bool showNotice(engine::SceneManager& manager, engine::SceneNode& owner, const NoticeTexts& texts);
+// Shows the texts over the scene; the box, or null when the manager cannot
+// show one there now (busy, no template yet).
+engine::SceneNode* showNotice(engine::SceneManager& manager, engine::SceneNode& owner, const NoticeTexts& texts);
 
 // Holds the next notice until it is shown: profile notices first (the
 // player's own data), then content problems in the order met.
 class PlayerNotices {
 public:
-    // Shows the next waiting notice when the top scene is at rest and is
-    // neither a message box nor one of the start scenes (logos, and the intro
-    // while it loads). True when one was shown.
+    // Shows the next waiting notice when the top scene is at rest (its
+    // transition over and told) and is neither a message box nor one of the
+    // start scenes (logos, and the intro while it loads). True when one was
+    // shown. Once the box of a file the
+    // game cannot go on without has left the manager, closes the device.
     bool showNext(engine::SceneManager* manager);
 
 private:
     engine::ProfileNotice profile_;
+    // The box telling of a file the game cannot go on without, while shown;
+    // counted, as the manager lets it go when it closes.
+    engine::CountedRef<engine::SceneNode> closingBox_;
 };
 
 }  // namespace game

@@ -9,8 +9,8 @@
 
 #include <clocale>
 
-#ifndef LODGEROO_DATA_DIR
-#error "LODGEROO_DATA_DIR must be defined by the build"
+#if !defined(LODGEROO_DATA_DIR) || !defined(LODGEROO_DATA_FROM_BIN)
+#error "LODGEROO_DATA_DIR and LODGEROO_DATA_FROM_BIN must be defined by the build"
 #endif
 
 namespace {
@@ -33,8 +33,12 @@ int main() {
     // Window captions need the user's character set; numbers stay in "C".
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    if (instanceGuard.isSecondInstance()) return 0;
-    if (!game::enterContentFolder(LODGEROO_DATA_DIR)) return 1;
+    if (instanceGuard.isSecondInstance()) {
+        engine::logInfo(instanceGuard.raisedOtherWindow() ? "The game is already running: its window was raised"
+                                                          : "The game is already running");
+        return 0;
+    }
+    if (!game::enterContentFolder(LODGEROO_DATA_FROM_BIN, LODGEROO_DATA_DIR)) return 1;
 
     game::GGameApp* app = new game::GGameApp();
     if (!app->init()) {

@@ -5,6 +5,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/content/CContentManager.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/IContentManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
@@ -101,7 +102,10 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
 
     CountedRef<XmlReader> reader(openReader(folder + "LevelConfiguration.xml"));
     if (!reader) {
+        // The level cannot start: the player is told rather than left
+        // wondering why Play did nothing.
         getLogger().log("Unable to find configuration for the level", folder.c_str(), LOG_ERROR);
+        reportContentProblem(std::string(folder.c_str()) + "LevelConfiguration.xml");
         return false;
     }
     CountedRef<GLevelConfig> config(new GLevelConfig());

@@ -86,6 +86,7 @@ bool GMiniGameScene::loadConfiguration(const stringc& folder) {
 bool GMiniGameScene::readConfiguration(XmlReader& reader) {
     bool more = false;
     bool ended = false;
+    stringw root;
     while ((more = reader.read())) {
         const irr::io::EXML_NODE type = reader.getNodeType();
         if (type == irr::io::EXN_ELEMENT_END && reader.getNodeName() == L"MiniGame") {
@@ -94,6 +95,7 @@ bool GMiniGameScene::readConfiguration(XmlReader& reader) {
         }
         if (type != irr::io::EXN_ELEMENT) continue;
         const stringw& name = reader.getNodeName();
+        if (root.empty()) root = name;
         if (name == L"MaxLevelTime") {
             if (reader.getAttributeValue(L"Value").size() > 0) maxLevelTimeRead_ = true;
             maxLevelTime = reader.getAttributeValueAsInt(L"Value", maxLevelTime);
@@ -106,7 +108,12 @@ bool GMiniGameScene::readConfiguration(XmlReader& reader) {
             readExtraElement(reader);
         }
     }
-    if (!ended) {
+    if (root != L"MiniGame") {
+        // Another file in its place (or none at all): what it held that a
+        // mini-game knows was still taken.
+        const stringc found = root.empty() ? stringc("no element at all") : stringc("<") + narrow(root) + ">";
+        getLogger().log("The mini-game configuration's root element is not <MiniGame>", found.c_str(), LOG_ERROR);
+    } else if (!ended) {
         // What was read before the cut stays; the rest keeps its defaults.
         getLogger().log("The mini-game configuration ends before its end tag", "MiniGame", LOG_ERROR);
     }

@@ -256,11 +256,13 @@ TEST_F(GameProgramTest, StartsThroughLogoAndIntroToTheMenuWithBarsOnAWideScreen)
     for (int x : {0, 100, 199, 1400, 1599}) EXPECT_TRUE(near(frame.at(x, 450), BLACK)) << "bar at x " << x;
     for (int x : {201, 1398}) EXPECT_TRUE(near(frame.at(x, 450), BLUE)) << "picture at x " << x;
 
-    // A second start while the first runs ends at once with status 0.
+    // A second start while the first runs ends at once with status 0, and
+    // says why it did nothing.
     ProgramRun second(program, environment(), root.file("second.log"));
     int status = -2;
     ASSERT_TRUE(second.waitForExit(3000, status));
     EXPECT_EQ(status, 0) << second.log();
+    EXPECT_EQ(second.countInLog("[info] The game is already running: its window was raised"), 1u) << second.log();
 
     // The first start wrote the common profile with its defaults.
     const std::string profile = profileText(root.file("data"));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace game;
 using engine::recti;
@@ -160,13 +161,33 @@ TEST(LogosConfigurationTest, ReadsLogosAtAnyDepthUpToTheEndOfTheList) {
     EXPECT_STREQ(config.logos[3].image.c_str(), "logos/C.png");
 }
 
-TEST(ContentLocationTest, PrefersTheExecutablesFolderThenTheInstalledOne) {
-    testing_support::TempDir build, installed, empty;
+// The build folder holds the content beside the program; an installed tree
+// holds it in the data folder beside the program's folder, wherever the tree
+// was installed to or moved; the configured data folder is the last resort.
+TEST(ContentLocationTest, PrefersTheExecutablesFolderThenTheRelativeDataFolderThenTheInstalledOne) {
+    testing_support::TempDir build, tree, installed, empty;
     build.write("assets/scenes/LogosScene.oscn", "x");
+    tree.write("bin/lodgeroo", "x");
+    tree.write("share/lodgeroo/assets.oca", "x");
     installed.write("assets.oca", "x");
-    const std::string b = build.path().string(), i = installed.path().string(), e = empty.path().string();
-    EXPECT_EQ(findContentFolder(b, i), b);
-    EXPECT_EQ(findContentFolder(e, i), i);  // an archive alone counts
-    EXPECT_EQ(findContentFolder(e, e), "");
-    EXPECT_EQ(findContentFolder("", ""), "");
+    const std::string b = build.path().string(), bin = tree.file("bin"), i = installed.path().string(),
+                      e = empty.path().string();
+    const std::string data = (tree.path() / "share/lodgeroo").string();
+    const char* const relative = "../share/lodgeroo";
+    struct Case {
+        const char* name;
+        std::string executable, installed, found;
+    };
+    const Case cases[] = {
+        {"beside the program", b, i, b},
+        {"the installed tree, moved", bin, i, data},
+        {"the configured folder; an archive alone counts", e, i, i},
+        {"no executable folder known", "", i, i},
+        {"nowhere", e, e, ""},
+        {"nothing known", "", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findContentFolder(contentFolders(c.executable, relative, c.installed)), c.found) << c.name;
+    EXPECT_EQ(contentFolders(bin, relative, i), (std::vector<std::string>{bin, data, i}));
+    EXPECT_EQ(contentFolders("", relative, i), (std::vector<std::string>{i}));
 }

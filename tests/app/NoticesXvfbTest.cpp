@@ -1,7 +1,9 @@
 // The real program with the shipped content, damaged as a player's copy can
-// be: a main menu cut off mid-file, a data folder that cannot be written. Each
-// time the player is told once, on screen, and the game goes on. The screens
-// are saved under "screenshots/" in the test's folder.
+// be: a main menu cut off mid-file, a level without its configuration, a data
+// folder that cannot be written. Each time the player is told once, on
+// screen; the game goes on, or, without its main menu, closes once the player
+// closed the notice. The screens are saved under "screenshots/" in the test's
+// folder.
 #include "app/ProgramTestSupport.h"
 #include "support/DisplayTestSupport.h"
 #include "support/SetUpNeeds.h"
@@ -44,15 +46,22 @@ protected:
 
     std::vector<std::string> environment() const {
         return {"DISPLAY=" + server->display(), "XDG_DATA_HOME=" + root.file("data"),
-                "XDG_RUNTIME_DIR=" + root.file("runtime"), "HOME=" + root.file("home"), "ALSOFT_DRIVERS=null"};
+                "XDG_RUNTIME_DIR=" + root.file("runtime"), "HOME=" + root.file("home"), "ALSOFT_DRIVERS=null",
+                "ENGINE_DEBUG_LOG=1"};
+    }
+
+    uint64_t waitForWindow(ProgramRun& game) {
+        uint64_t window = 0;
+        EXPECT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
+            << game.log();
+        return window;
     }
 
     // Waits for the notice in the log, lets the box finish opening, saves the
-    // screen, then checks that no second notice follows and closes the game.
+    // screen, then checks that no second notice follows.
     void expectToldOnce(ProgramRun& game, const std::string& told, const std::string& screenshot) {
-        uint64_t window = 0;
-        ASSERT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
-            << game.log();
+        const uint64_t window = waitForWindow(game);
+        ASSERT_NE(window, 0u);
         ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog(told) > 0; })) << game.log();
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the box's opening transition
         Frame frame;
@@ -63,10 +72,26 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(game.countInLog(told), 1u) << game.log();
         EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
-        probe->sendCloseRequest(window);
+    }
+
+    // Closes the window as the window manager's close button does.
+    void closeAndExpectCleanExit(ProgramRun& game) {
+        probe->sendCloseRequest(instanceWindow(root.file("runtime")));
         int status = -2;
         ASSERT_TRUE(game.waitForExit(10000, status)) << game.log();
         EXPECT_EQ(status, 0) << game.log();
+    }
+
+    // Clicks the centre of a node of a shipped scene file until the program
+    // logs `report` once more.
+    void press(ProgramRun& game, const std::string& file, const std::string& node, const std::string& report) {
+        Box at;
+        ASSERT_TRUE(findNode(shipped.string(), file, node, at)) << node << " in " << file;
+        const size_t before = game.countInLog(report);
+        ASSERT_TRUE(waitUntil(20000, [&] {
+            clickAt(server->display(), root.file("xdotool.log"), at.centreX(), at.centreY());
+            return waitUntil(1500, [&] { return game.countInLog(report) > before; });
+        })) << "no " << report << " after clicks at " << at.centreX() << ", " << at.centreY() << "\n" << game.log();
     }
 
     testing_support::TempDir root;
@@ -82,7 +107,9 @@ protected:
 
 }  // namespace
 
-TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceNamingTheFile) {
+// The menu is where everything starts: without it the player could only
+// kill the window. The notice says the game closes, and its OK closes it.
+TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const std::string program = installProgram();
     const std::string menu = root.file("game/assets/scenes/MainMenuScene.oscn");
@@ -91,6 +118,42 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceNamingTheFile) {
     ASSERT_TRUE(game.started());
     expectToldOnce(game, "Told the player about the file scenes/MainMenuScene.oscn",
                    "screenshots/notice-cut-off-main-menu.png");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
+    Box ok;
+    ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
+    int status = -2;
+    ASSERT_TRUE(waitUntil(20000, [&] {
+        clickAt(server->display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
+        return game.waitForExit(1500, status);
+    })) << "still running after clicks on OK at " << ok.centreX() << ", " << ok.centreY() << "\n" << game.log();
+    EXPECT_EQ(status, 0) << game.log();
+    EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
+}
+
+// Play with the first level's configuration missing: the level cannot start,
+// the player is back in the menu and is told why.
+TEST_F(NoticesTest, ALevelWithoutItsConfigurationIsToldOnceWhenPlayIsPressed) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string program = installProgram();
+    fs::remove(root.file("game/assets/levels/level1/LevelConfiguration.xml"));
+    ProgramRun game(program, environment(), root.file("game.log"));
+    ASSERT_TRUE(game.started());
+    ASSERT_NE(waitForWindow(game), 0u);
+    // Nobody has played yet: a name, then New Game.
+    ASSERT_TRUE(waitUntil(30000, [&] {
+        return game.countInLog("Loaded scene node: scenes/SelectPlayerInputNameScene.oscn") > 0;
+    })) << game.log();
+    press(game, "scenes/SelectPlayerInputNameScene.oscn", "NameEdit", "Node was pressed: NameEdit");
+    ASSERT_TRUE(xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "60", "Ann"}));
+    ASSERT_TRUE(waitUntil(5000, [&] { return game.countInLog("Value was changed: NameEdit") >= 3; })) << game.log();
+    press(game, "scenes/SelectPlayerInputNameScene.oscn", "OkButton", "Node was pressed: OkButton");
+    press(game, "scenes/SelectPlayerScene.oscn", "OkButton", "Node was pressed: OkButton");
+    press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
+    expectToldOnce(game, "Told the player about the file levels/level1/LevelConfiguration.xml",
+                   "screenshots/notice-level-without-configuration.png");
+    EXPECT_EQ(game.countInLog("Loaded scene node: scenes/LevelObjectivesScene.oscn"), 0u) << game.log();
+    closeAndExpectCleanExit(game);
 }
 
 TEST_F(NoticesTest, ADataFolderThatCannotBeWrittenIsToldOnceAtTheStart) {
@@ -102,6 +165,7 @@ TEST_F(NoticesTest, ADataFolderThatCannotBeWrittenIsToldOnceAtTheStart) {
     ProgramRun game(program, environment(), root.file("game.log"));
     ASSERT_TRUE(game.started());
     expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-cannot-save.png");
+    closeAndExpectCleanExit(game);
     std::ifstream kept(root.file("data/Brightwick"));
     std::string text;
     std::getline(kept, text);

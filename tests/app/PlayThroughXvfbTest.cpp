@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -43,89 +42,9 @@ constexpr bool kPlayLevelOneToTheEnd = true;
 
 const std::filesystem::path kGameFolder = std::filesystem::path(LODGEROO_PROGRAM).parent_path();
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool readVector(const std::string& properties, const char* key, float& x, float& y) {
-    const std::regex pattern(std::string("Name=\"") + key + "\" Value=\"([-0-9.]+);([-0-9.]+)");
-    std::smatch match;
-    if (!std::regex_search(properties, match, pattern)) return false;
-    x = std::stof(match[1]);
-    y = std::stof(match[2]);
-    return true;
-}
-
-// Where a node of a scene file stands on the 1024 x 768 screen: the sum of
-// its own and its ancestors' positions, plus `origin` (where the program
-// puts the file's root, for templates). `path` names the node, optionally
-// after ancestors ("TutorialWindow/Button"). Templated controls without
-// bounds of their own take their template's size.
-struct Box {
-    float x = 0, y = 0, width = 0, height = 0;
-    int centreX() const { return static_cast<int>(x + width / 2); }
-    int centreY() const { return static_cast<int>(y + height / 2); }
-};
-
+// A node of a shipped scene file, as findNode gives it.
 bool findNode(const std::string& file, const std::string& path, Box& box, float originX = 0, float originY = 0) {
-    static const std::map<std::string, std::pair<float, float>> templateSizes = {
-        {"Button", {256, 52}}, {"SmallButton", {130, 46}}, {"TutorialSkipLink", {160, 30}}};
-    std::vector<std::string> names;
-    for (size_t at = 0; at <= path.size();) {
-        const size_t slash = path.find('/', at);
-        names.push_back(path.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
-        at = slash == std::string::npos ? path.size() + 1 : slash + 1;
-    }
-    const std::string xml = readText(kGameFolder / "assets" / file);
-    struct Open {
-        std::string name;
-        float x, y;
-    };
-    std::vector<Open> stack;
-    const std::regex tag("<SceneNode\\b[^>]*>|</SceneNode>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string text = it->str();
-        if (text[1] == '/') {
-            if (!stack.empty()) stack.pop_back();
-            continue;
-        }
-        // The node's own properties come first, before its states and children.
-        const size_t after = static_cast<size_t>(it->position() + it->length());
-        const size_t start = xml.find_first_not_of(" \t\r\n", after);
-        std::string properties;
-        if (start != std::string::npos && xml.compare(start, 12, "<Properties>") == 0)
-            properties = xml.substr(start, xml.find("</Properties>", start) - start);
-        std::smatch match;
-        const std::string name = std::regex_search(properties, match, std::regex("Name=\"Name\" Value=\"([^\"]*)\""))
-                                     ? match[1].str()
-                                     : std::string();
-        float px = 0, py = 0;
-        readVector(properties, "Position", px, py);
-        const float baseX = stack.empty() ? originX : stack.back().x, baseY = stack.empty() ? originY : stack.back().y;
-        stack.push_back({name, baseX + px, baseY + py});
-        if (text.back() == '/' || text[text.size() - 2] == '/') stack.pop_back();
-        if (name != names.back()) continue;
-        // The ancestors named in the path, in order.
-        size_t wanted = 0;
-        for (size_t i = 0; i + 1 < stack.size() && wanted + 1 < names.size(); ++i)
-            if (stack[i].name == names[wanted]) ++wanted;
-        if (wanted + 1 != names.size()) continue;
-        box.x = baseX + px;
-        box.y = baseY + py;
-        if (!readVector(properties, "Bounds", box.width, box.height) &&
-            std::regex_search(properties, match, std::regex("Name=\"TemplateName\" Value=\"([^\"]*)\""))) {
-            const auto size = templateSizes.find(match[1].str());
-            if (size != templateSizes.end()) {
-                box.width = size->second.first;
-                box.height = size->second.second;
-            }
-        }
-        return true;
-    }
-    return false;
+    return program_test::findNode((kGameFolder / "assets").string(), file, path, box, originX, originY);
 }
 
 // The profile file as text (UTF-16 on disk; the names and entries the test
@@ -194,16 +113,13 @@ protected:
     }
 
     void xdotool(const std::vector<std::string>& arguments) {
-        ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("xdotool.log"), arguments);
-        int status = -2;
-        ASSERT_TRUE(tool.waitForExit(5000, status) && status == 0) << tool.log();
+        ASSERT_TRUE(program_test::xdotool(server->display(), root.file("xdotool.log"), arguments))
+            << readText(root.file("xdotool.log"));
     }
 
-    // Moves the pointer there, lets the node see the hover, then clicks.
     void clickAt(int x, int y) {
-        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        xdotool({"click", "1"});
+        ASSERT_TRUE(program_test::clickAt(server->display(), root.file("xdotool.log"), x, y))
+            << readText(root.file("xdotool.log"));
     }
 
     Box box(const std::string& file, const std::string& path, float originX = 0, float originY = 0) {

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -187,6 +189,97 @@ bool near(uint32_t a, uint32_t b, int tolerance) {
         if (std::abs(ca - cb) > tolerance) return false;
     }
     return true;
+}
+
+namespace {
+
+bool readVector(const std::string& properties, const char* key, float& x, float& y) {
+    const std::regex pattern(std::string("Name=\"") + key + "\" Value=\"([-0-9.]+);([-0-9.]+)");
+    std::smatch match;
+    if (!std::regex_search(properties, match, pattern)) return false;
+    x = std::stof(match[1]);
+    y = std::stof(match[2]);
+    return true;
+}
+
+}  // namespace
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool findNode(const std::string& assetsFolder, const std::string& file, const std::string& path, Box& box,
+              float originX, float originY) {
+    static const std::map<std::string, std::pair<float, float>> templateSizes = {
+        {"Button", {256, 52}}, {"SmallButton", {130, 46}}, {"TutorialSkipLink", {160, 30}}};
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= path.size();) {
+        const size_t slash = path.find('/', at);
+        names.push_back(path.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        at = slash == std::string::npos ? path.size() + 1 : slash + 1;
+    }
+    const std::string xml = readText((std::filesystem::path(assetsFolder) / file).string());
+    struct Open {
+        std::string name;
+        float x, y;
+    };
+    std::vector<Open> stack;
+    const std::regex tag("<SceneNode\\b[^>]*>|</SceneNode>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
+        const std::string text = it->str();
+        if (text[1] == '/') {
+            if (!stack.empty()) stack.pop_back();
+            continue;
+        }
+        // The node's own properties come first, before its states and children.
+        const size_t after = static_cast<size_t>(it->position() + it->length());
+        const size_t start = xml.find_first_not_of(" \t\r\n", after);
+        std::string properties;
+        if (start != std::string::npos && xml.compare(start, 12, "<Properties>") == 0)
+            properties = xml.substr(start, xml.find("</Properties>", start) - start);
+        std::smatch match;
+        const std::string name = std::regex_search(properties, match, std::regex("Name=\"Name\" Value=\"([^\"]*)\""))
+                                     ? match[1].str()
+                                     : std::string();
+        float px = 0, py = 0;
+        readVector(properties, "Position", px, py);
+        const float baseX = stack.empty() ? originX : stack.back().x, baseY = stack.empty() ? originY : stack.back().y;
+        stack.push_back({name, baseX + px, baseY + py});
+        if (text.back() == '/' || text[text.size() - 2] == '/') stack.pop_back();
+        if (name != names.back()) continue;
+        // The ancestors named in the path, in order.
+        size_t wanted = 0;
+        for (size_t i = 0; i + 1 < stack.size() && wanted + 1 < names.size(); ++i)
+            if (stack[i].name == names[wanted]) ++wanted;
+        if (wanted + 1 != names.size()) continue;
+        box.x = baseX + px;
+        box.y = baseY + py;
+        if (!readVector(properties, "Bounds", box.width, box.height) &&
+            std::regex_search(properties, match, std::regex("Name=\"TemplateName\" Value=\"([^\"]*)\""))) {
+            const auto size = templateSizes.find(match[1].str());
+            if (size != templateSizes.end()) {
+                box.width = size->second.first;
+                box.height = size->second.second;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool xdotool(const std::string& display, const std::string& logPath, const std::vector<std::string>& arguments) {
+    ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + display}, logPath, arguments);
+    int status = -2;
+    return tool.waitForExit(10000, status) && status == 0;
+}
+
+bool clickAt(const std::string& display, const std::string& logPath, int x, int y) {
+    if (!xdotool(display, logPath, {"mousemove", std::to_string(x), std::to_string(y)})) return false;
+    sleepMs(120);
+    return xdotool(display, logPath, {"click", "1"});
 }
 
 void writeImage(const std::string& path, int width, int height, uint32_t argb) {

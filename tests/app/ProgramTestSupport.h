@@ -47,6 +47,8 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The process id while it runs (or was not yet waited for); -1 otherwise.
+    pid_t pid() const { return pid_; }
     // True with the exit status (-1 for a signal) once the program ended
     // within the time.
     bool waitForExit(int timeoutMs, int& status);
@@ -76,6 +78,28 @@ struct Frame {
 
 // True when the colours differ by at most `tolerance` in each channel.
 bool near(uint32_t a, uint32_t b, int tolerance = 24);
+
+// A file's bytes; empty when it cannot be read.
+std::string readText(const std::string& path);
+
+// Where a node of a scene file of the content tree stands on the 1024 x 768
+// screen: the sum of its own and its ancestors' positions, plus `origin`
+// (where the program puts the file's root, for templates). `path` names the
+// node, optionally after ancestors ("TutorialWindow/Button"). Templated
+// controls without bounds of their own take their template's size.
+struct Box {
+    float x = 0, y = 0, width = 0, height = 0;
+    int centreX() const { return static_cast<int>(x + width / 2); }
+    int centreY() const { return static_cast<int>(y + height / 2); }
+};
+bool findNode(const std::string& assetsFolder, const std::string& file, const std::string& path, Box& box,
+              float originX = 0, float originY = 0);
+
+// Synthetic input on the display through xdotool: true when the tool ended
+// with status 0 (its output goes to `logPath`).
+bool xdotool(const std::string& display, const std::string& logPath, const std::vector<std::string>& arguments);
+// Moves the pointer there, lets the node under it see the hover, then clicks.
+bool clickAt(const std::string& display, const std::string& logPath, int x, int y);
 
 // Writes an opaque PNG of one colour.
 void writeImage(const std::string& path, int width, int height, uint32_t argb);

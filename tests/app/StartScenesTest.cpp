@@ -1,14 +1,18 @@
 // The logos and intro scenes on the game object's managers over the engine's
 // null device: the logo sequence and its clicks, the intro's loading steps and
-// bar, and what happens when the scene that follows each of them is missing.
+// bar, what happens when the scene that follows each of them is missing or
+// damaged, and which content the game mounts.
 #include "engine/content/CContentManager.h"
 #include "engine/controls/ButtonNode.h"
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/PropertySet.h"
+#include "engine/io/FileSystem.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/Image.h"
@@ -107,6 +111,22 @@ protected:
     }
 
     SceneManager* manager() const { return app->getSceneManager(0); }
+
+    // The notices' message box: a title, a body and one button.
+    void useNoticeTemplate() {
+        CountedRef<TemplateCollectionNode> templates(new TemplateCollectionNode(nullptr, nullptr, nullptr));
+        CountedRef<ControlNode> look(new ControlNode(nullptr, nullptr, nullptr));
+        look->setName(makeNameId(kNoticeTemplate));
+        look->setBounds(vector3df(1024.0f, 768.0f, 0.0f));
+        for (const char* name : {"TitleText", "BodyText"}) {
+            CountedRef<TextNode> text(new TextNode(nullptr, look.get(), nullptr));
+            text->setName(makeNameId(name));
+        }
+        CountedRef<ButtonNode> button(new ButtonNode(nullptr, look.get(), nullptr));
+        button->setName(makeNameId("Button"));
+        templates->addTemplate(look.get());
+        manager()->setTemplateCollection(templates.get());
+    }
 
     testing_support::TempDir folder;
     std::filesystem::path previousFolder;
@@ -255,19 +275,7 @@ TEST_F(StartScenesTest, IntroWithoutBarNodesStillLoads) {
 // told once, in a message box naming the file, and the game goes on there.
 TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
     clearContentProblems();
-    CountedRef<TemplateCollectionNode> templates(new TemplateCollectionNode(nullptr, nullptr, nullptr));
-    CountedRef<ControlNode> look(new ControlNode(nullptr, nullptr, nullptr));
-    look->setName(makeNameId(kNoticeTemplate));
-    look->setBounds(vector3df(1024.0f, 768.0f, 0.0f));
-    for (const char* name : {"TitleText", "BodyText"}) {
-        CountedRef<TextNode> text(new TextNode(nullptr, look.get(), nullptr));
-        text->setName(makeNameId(name));
-    }
-    CountedRef<ButtonNode> button(new ButtonNode(nullptr, look.get(), nullptr));
-    button->setName(makeNameId("Button"));
-    templates->addTemplate(look.get());
-    manager()->setTemplateCollection(templates.get());
-
+    useNoticeTemplate();
     folder.write("scenes/MainMenuScene.oscn", R"(<?xml version="1.0"?>
 <SceneNode Type="SceneNode"><Properties><string Name="Name" Value="Menu"/></Properties></SceneNode>)");
     testing_support::LogCapture log;
@@ -299,4 +307,62 @@ TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
     EXPECT_EQ(manager()->getTopScene(), menu);
     EXPECT_EQ(countMessages(log, "Told the player about the file"), 1u);
     clearContentProblems();
+}
+
+// A damaged main menu leaves the player nothing to do: the notice says the
+// game closes, and it does once the player closed the box, not before.
+TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheBox) {
+    clearContentProblems();
+    useNoticeTemplate();
+    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
+    testing_support::LogCapture log;
+    SceneNode* menu = start("scenes/MainMenuScene.oscn");
+    ASSERT_TRUE(menu);
+    reportContentProblem("scenes/MainMenuScene.oscn");
+    CountedRef<UpdateEvent> tick(new UpdateEvent(10));
+    app->onUpdate(tick.get());
+    auto* box = dynamic_cast<MessageBoxNode*>(manager()->getTopScene());
+    ASSERT_NE(box, nullptr);
+    const std::wstring body(box->getBodyText().c_str());
+    EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos);
+    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos) << narrow(box->getBodyText()).c_str();
+    for (int i = 0; i < 5; ++i) app->onUpdate(tick.get());
+    EXPECT_FALSE(log.contains("closeDevice() was called")) << "closed before the player read the notice";
+
+    CountedRef<NodePressedEvent> ok(new NodePressedEvent(box->getButton(0)));
+    box->onEvent58(ok.get());
+    updateFor(200);
+    app->onUpdate(tick.get());
+    EXPECT_TRUE(log.contains("The game closes: it cannot go on without its main menu"));
+    EXPECT_TRUE(log.contains("closeDevice() was called"));
+    clearContentProblems();
+}
+
+// An installed game ships the archive alone, the build folder may hold the
+// folder alone: what is not there is no error, what is there and cannot be
+// mounted is.
+TEST_F(StartScenesTest, OnlyTheContentThatIsThereIsMounted) {
+    folder.write("folderonly/scenes/a.txt", "a");
+    folder.write("damaged.oca", "not an archive");
+    struct Case {
+        const char* assetsFolder;
+        uint32_t mounted;
+        bool error;
+    };
+    const Case cases[] = {{"folderonly", 1, false}, {"nothing", 0, false}, {"damaged", 0, true}};
+    FileSystem* files = getEngine()->getFileSystem();
+    PropertySet* settings = getEngine()->getSettings();
+    const stringc previous = settings->getString("AssetsFolder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assetsFolder);
+        settings->setString("AssetsFolder", c.assetsFolder);
+        const uint32_t before = files->getFileArchiveCount();
+        testing_support::LogCapture log;
+        app->mountAssets();
+        EXPECT_EQ(files->getFileArchiveCount() - before, c.mounted);
+        EXPECT_EQ(log.hasErrors(), c.error);
+        EXPECT_EQ(log.contains("Could not create archive for"), c.error);
+        while (files->getFileArchiveCount() > before) files->removeFileArchive(files->getFileArchive(before));
+    }
+    settings->setString("AssetsFolder", previous);
 }

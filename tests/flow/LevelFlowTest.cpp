@@ -192,15 +192,18 @@ TEST_F(LevelFlowTest, LoadingShowsEachStepOnTheBarAndPushesTheHud) {
 TEST_F(LevelFlowTest, ALoadingFailureIsLoggedAndReturnsToTheStartScene) {
     folder.write("levels/broken/Level.oscn", "<SceneNode Type=\"GGameLevelScene\"");
     folder.write("levels/notalevel/Level.oscn", "<?xml version=\"1.0\"?><SceneNode Type=\"ControlNode\"/>");
+    folder.write("levels/noconfig/Level.oscn", testing_support::TempDir::read(folder.file("levels/test/Level.oscn")));
     struct Case {
         const char* level;
         const char* logged;
+        const char* reported;  // the file the player is told about, in the level's folder
     };
     const Case cases[] = {
-        {"missing", "Unable to load level scene"},
-        {"broken", "Unable to load level scene"},
-        {"", "Unable to load level scene"},
-        {"notalevel", "Unable to identify level scene"},
+        {"missing", "Unable to load level scene", "Level.oscn"},
+        {"broken", "Unable to load level scene", "Level.oscn"},
+        {"", "Unable to load level scene", "Level.oscn"},
+        {"notalevel", "Unable to identify level scene", "Level.oscn"},
+        {"noconfig", "Unable to find configuration for the level", "LevelConfiguration.xml"},
     };
     // The player's progress, which a failed start must leave as it is.
     player->setInt("MaxUnlockedLevelIndex", 4);
@@ -228,10 +231,12 @@ TEST_F(LevelFlowTest, ALoadingFailureIsLoggedAndReturnsToTheStartScene) {
         // Kept for the game to tell the player, who would see Play do nothing.
         std::string reported;
         EXPECT_TRUE(peekContentProblem(reported));
-        EXPECT_EQ(reported, "levels/" + std::string(c.level) + "/Level.oscn");
+        EXPECT_EQ(reported, "levels/" + std::string(c.level) + "/" + c.reported);
     }
     clearContentProblems();
-    // A HUD file of another kind is released and the loading scene closes too.
+    // A HUD file of another kind is released and the loading scene closes too
+    // (the HUD the level without configuration loaded is no longer held).
+    app->getContentManager()->removeUnused();
     folder.write("scenes/GamePlayScene.oscn", "<?xml version=\"1.0\"?><SceneNode Type=\"ControlNode\"/>");
     LogCapture log;
     ASSERT_NE(openLoading("test"), nullptr);

@@ -142,6 +142,10 @@ TEST_F(MiniGameSceneTest, ConfigurationGivesTheLimitAndScoreAndHandsOtherElement
         {"cut off", R"(<MiniGame><MaxLevelTime Value="70000"/><ExpertScore Val)", 70000, 0, true, 0,
          "before its end tag"},
         {"negative limit", R"(<MiniGame><MaxLevelTime Value="-20"/></MiniGame>)", 0, 0, true, 0, "MaxLevelTime"},
+        // Whole files of another kind: nothing is cut off, the root is wrong.
+        {"another root", R"(<Auction><MaxLevelTime Value="60000"/></Auction>)", 60000, 0, true, 0,
+         "root element is not <MiniGame>"},
+        {"no element", "", 5000, 0, false, 0, "root element is not <MiniGame>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +160,7 @@ TEST_F(MiniGameSceneTest, ConfigurationGivesTheLimitAndScoreAndHandsOtherElement
         EXPECT_EQ(scene->getSequence().size(), c.sequence);
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged));
+            EXPECT_EQ(log.contains("before its end tag"), std::string(c.logged) == "before its end tag");
         } else {
             EXPECT_FALSE(log.hasErrors());
         }

@@ -98,6 +98,7 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedWhileTheFirstRuns) {
         // The first instance has no window yet: nothing to bring forward.
         SingleInstanceGuard second("Test Game Instance");
         EXPECT_TRUE(second.isSecondInstance());
+        EXPECT_FALSE(second.raisedOtherWindow());
         second.setWindow(1234);  // not held: must not touch the first's id
     }
     stopFirstInstance(first);
@@ -143,6 +144,7 @@ TEST_F(SingleInstanceTest, StaleWindowIdOfARunningInstanceIsIgnored) {
     {
         SingleInstanceGuard second("Test Game Instance");
         EXPECT_TRUE(second.isSecondInstance());
+        EXPECT_FALSE(second.raisedOtherWindow());
     }
     EXPECT_FALSE(SingleInstanceGuard::raiseWindow(0x7ffffff0));
     stopFirstInstance(first);
@@ -158,6 +160,7 @@ TEST_F(SingleInstanceTest, SecondStartBringsTheMinimisedFirstWindowBack) {
     {
         SingleInstanceGuard second("Test Game Instance");
         EXPECT_TRUE(second.isSecondInstance());
+        EXPECT_TRUE(second.raisedOtherWindow());
     }
     XWindowAttributes attributes;
     ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
