@@ -96,6 +96,8 @@ void GAchievementsScene::fill(const AchievementsTracker& tracker) {
             ++item;
         }
         earnedList_->updateElements();
+        // An empty list says why it is empty.
+        if (TextNode* none = childOf<TextNode>(earnedList_->getParent(), "EmptyText")) none->setVisible(count == 0);
         if (earnedText_) {
             stringw text = decimalText(count);
             text += L"/";

@@ -167,7 +167,7 @@ protected:
         player->setString("Scores", "10000");
         player->setString("BoughtUpgrades", "");
         player->setBool("ShowTutorialOn", false);
-        tracker()->load("1;0;0;0;0;0;0;0;0;0;0;0");
+        tracker()->load("0;0;0;0;0;0;0;0;0;0;0;0");
         showStart(new GBaseSceneNode(&context(), nullptr, nullptr));
     }
 
@@ -497,19 +497,19 @@ TEST_F(GShopSceneTest, HintShowsPriceAndInfoAboveTheHoveredButton) {
 
 // ---- Achievements ---------------------------------------------------------------------
 
-TEST_F(GShopSceneTest, SixthHotelEarnsTheAchievementOnceAndItsPopupOpens) {
+TEST_F(GShopSceneTest, FifthBoughtHotelEarnsTheAchievementOnceAndItsPopupOpens) {
     player->setString("Scores", "9000");
     player->setString("BoughtUpgrades", "Hostel;GuestHouse;BusinessHotel;HotelN5");
     GShopScene* shop = openShop();
     ASSERT_NE(shop, nullptr);
-    // Camping (free) and four bought: five hotels; AquaPark (free) counts
-    // as a service.
-    EXPECT_EQ(tracker()->getProgress(0), 5);
+    // Four hotels bought; the free Camping and AquaPark were never bought
+    // and count for nothing.
+    EXPECT_EQ(tracker()->getProgress(0), 4);
     EXPECT_EQ(top(), shop);
-    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "5;1;0;0;0;0;0;0;0;0;0;0");
+    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "4;0;0;0;0;0;0;0;0;0;0;0");
 
     press(*shop, button(*shop, "HotelN6"));
-    EXPECT_EQ(tracker()->getProgress(0), 6);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
     update(10);
     EXPECT_NE(dynamic_cast<GAchievementUnlockedScene*>(top()), nullptr);
 
@@ -517,12 +517,25 @@ TEST_F(GShopSceneTest, SixthHotelEarnsTheAchievementOnceAndItsPopupOpens) {
     update(10);
     shop = openShop();
     EXPECT_EQ(top(), shop);
-    EXPECT_EQ(tracker()->getProgress(0), 6);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
 
     // A profile that lost a purchase lowers the counter again.
     player->setString("BoughtUpgrades", "Hostel");
     shop->refresh(false);
-    EXPECT_EQ(tracker()->getProgress(0), 2);
+    EXPECT_EQ(tracker()->getProgress(0), 1);
+}
+
+// A new player has bought nothing: the shop's first visit leaves every
+// purchase counter at 0, though the starter upgrades are owned.
+TEST_F(GShopSceneTest, ANewPlayersPurchaseCountersStayAtNothingBought) {
+    AchievementsTracker fresh;
+    EXPECT_STREQ(fresh.toProfileText().c_str(), "0;0;0;0;0;0;0;0;0;0;0;0");
+    tracker()->load(player->getString("AchievementsProgress"));
+    GShopScene* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(tracker()->getProgress(i), 0) << "counter " << i;
+    press(*shop, button(*shop, "REAgency"));
+    EXPECT_EQ(tracker()->getProgress(3), 1);
 }
 
 TEST_F(GShopSceneTest, MissingPopupSceneIsLoggedAndTheShopStays) {
