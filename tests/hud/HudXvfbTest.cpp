@@ -612,8 +612,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
 // The building tab of each kind of building the game ships (a hotel, the two
 // joys with a feature and a cleaning, the service with two features), with a
 // feature running, and the progress panel with the stop tooltip: every button
-// is captioned, within the HUD and clear of the others. Shots
-// hud-panel-<kind>.png, hud-upgrade-cost.png and hud-stop.png.
+// is captioned, within the HUD and clear of the others; the greyed Sell of a
+// level that sells nothing says why. Shots hud-panel-<kind>.png,
+// hud-upgrade-cost.png, hud-sell-greyed.png and hud-stop.png.
 TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     openLevel();
     if (HasFatalFailure()) return;
@@ -704,6 +705,15 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
          [&] { return hud->getCostTooltip() && hud->getCostTooltip()->isVisible(); }},
         waitStep("upgrade tooltip", 400),
         shot("upgrade-cost"),
+        // Level 1 sells nothing: its greyed Sell says so when hovered.
+        {"hover sell",
+         [&] { hover(centreOf(tab->findChild(makeNameId("HotelButtonsNode"), 1)->findChild(makeNameId("SellButton"), 1))); },
+         [&] {
+             TextNode* hint = nodeCast<TextNode>(tab->findChild(makeNameId("HintText"), 1));
+             return hint && hint->getText() == stringw(L"%Hint_CantSellInLevel%");
+         }},
+        waitStep("sell hint", 400),
+        shot("sell-greyed"),
         // A construction, and its stop button hovered.
         {"build",
          [&] {
