@@ -205,17 +205,13 @@ void GShopScene::refresh(bool saveTracker) {
 
     const array<NameId> owned = ownedUpgrades(player);
     int64_t spent = 0;
-    int32_t groupCounts[AchievementsTracker::kPurchaseCounters] = {};
     UpgradesConfiguration* upgrades = catalogue();
     for (uint32_t i = 0; i < owned.size(); ++i) {
         Upgrade* upgrade = upgrades ? upgrades->find(owned[i]) : nullptr;
-        if (!upgrade) continue;
-        spent += upgrade->Price;
-        // The purchase achievements count what the player bought: a starter
-        // upgrade is owned from the first start and was never bought.
-        const int32_t group = upgrade->Price > 0 ? AchievementsTracker::purchaseCounterOf(nameOfId(owned[i])) : -1;
-        if (group >= 0) ++groupCounts[group];
+        if (upgrade) spent += upgrade->Price;
     }
+    int32_t groupCounts[AchievementsTracker::kPurchaseCounters] = {};
+    countPurchases(groupCounts);
     const int64_t money = std::clamp<int64_t>(total - spent, INT32_MIN, INT32_MAX);
     money_ = engine::saturatingInt(money);
 
@@ -259,6 +255,23 @@ void GShopScene::refresh(bool saveTracker) {
         if (tracker->addProgress(i, difference)) showAchievementPopup(i);
     }
     if (changed || saveTracker) tracker->save();
+}
+
+bool countPurchases(int32_t (&counts)[AchievementsTracker::kPurchaseCounters]) {
+    std::fill(std::begin(counts), std::end(counts), 0);
+    ProfileParameters* player = getProfileStore().getCurrentProfile();
+    UpgradesConfiguration* upgrades = catalogue();
+    if (!player || !upgrades) return false;
+    const array<NameId> owned = ownedUpgrades(player);
+    for (uint32_t i = 0; i < owned.size(); ++i) {
+        const Upgrade* upgrade = upgrades->find(owned[i]);
+        // The purchase achievements count what the player bought: a starter
+        // upgrade is owned from the first start and was never bought.
+        const int32_t group =
+            upgrade && upgrade->Price > 0 ? AchievementsTracker::purchaseCounterOf(nameOfId(owned[i])) : -1;
+        if (group >= 0) ++counts[group];
+    }
+    return true;
 }
 
 void GShopScene::refreshHighlights() {

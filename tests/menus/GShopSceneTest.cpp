@@ -19,6 +19,7 @@
 #include "game/app/GGameApp.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/flow/GAchievementUnlockedScene.h"
+#include "game/menus/GAchievementsScene.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/menus/GMapLocationButton.h"
 #include "game/menus/GMapScene.h"
@@ -536,6 +537,18 @@ TEST_F(GShopSceneTest, ANewPlayersPurchaseCountersStayAtNothingBought) {
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(tracker()->getProgress(i), 0) << "counter " << i;
     press(*shop, button(*shop, "REAgency"));
     EXPECT_EQ(tracker()->getProgress(3), 1);
+}
+
+// A profile saved by a game that counted the starter upgrades (or before the
+// shop was last visited) shows what was bought once the achievements open.
+TEST_F(GShopSceneTest, TheAchievementsCountWhatWasBoughtWhateverWasSaved) {
+    player->setString("BoughtUpgrades", "Hostel");
+    tracker()->load("1;1;0;1;7;0;0;0;0;0;0;0");
+    CountedRef<GAchievementsScene> scene(new GAchievementsScene(&context(), nullptr, nullptr));
+    CountedRef<SceneActivatedEvent> event(new SceneActivatedEvent(nullptr, scene.get(), true));
+    EXPECT_TRUE(scene->onSceneActivated(event.get()));
+    EXPECT_STREQ(tracker()->toProfileText().c_str(), "1;0;0;0;7;0;0;0;0;0;0;0");
+    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "1;0;0;0;7;0;0;0;0;0;0;0");
 }
 
 TEST_F(GShopSceneTest, MissingPopupSceneIsLoggedAndTheShopStays) {
