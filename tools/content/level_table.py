@@ -273,7 +273,7 @@ LEVELS = {
              workers=6, day=30, bonus=(15, -10),
              goals=[have("ObservationPoint", 1, "Restore the observation point"), have("Memorial", 1, "Own a memorial"),
                     income(50000)],
-             events=[broken(), letters(), weather()],
+             events=[broken((90000, 120000), (120000, 160000)), letters(), weather()],
              intro="Restore the observation point on the hill: while it runs, nothing breaks down.",
              lesson="the observation point; memorials."),
     20: dict(places=[P("HotelN51"), P("Hostel2"), E, E, E, L1, E, E], money=150000, materials=450, workers=6,
