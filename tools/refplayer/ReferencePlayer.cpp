@@ -459,10 +459,24 @@ void ReferencePlayer::invest() {
     auto forGoal = [](const Investment& i) { return i.value >= kGoalWeight / 2.0f; };
     auto paybackMs = [dayMs](const Investment& i) { return i.cost / std::max(1e-6f, i.value / dayMs); };
     const float spare = scene_.money - reserve();
+    // The last empty plot is kept for a goal that needs a new building there:
+    // an earner built on it would leave the goal nowhere to stand.
+    int32_t emptyPlaces = 0;
+    for (const GBuildingNode* building : scene_.buildings) emptyPlaces += emptyPlace(building) ? 1 : 0;
+    bool goalWantsPlace = false;
+    for (const Investment& choice : options) {
+        goalWantsPlace = goalWantsPlace || (forGoal(choice) && choice.kind == Investment::kBuild &&
+                                            emptyPlace(choice.building));
+    }
+    auto takesLastPlace = [&](const Investment& i) {
+        return goalWantsPlace && emptyPlaces <= 1 && !forGoal(i) && i.kind == Investment::kBuild &&
+               emptyPlace(i.building);
+    };
 
     // An income that pays for itself quickly comes before saving up for a goal.
     for (const Investment& choice : options) {
-        if (!forGoal(choice) && choice.value > 0.0f && choice.cost <= spare && paybackMs(choice) <= kQuickPaybackMs) {
+        if (!forGoal(choice) && !takesLastPlace(choice) && choice.value > 0.0f && choice.cost <= spare &&
+            paybackMs(choice) <= kQuickPaybackMs) {
             execute(choice);
             return;
         }
@@ -480,7 +494,7 @@ void ReferencePlayer::invest() {
     // before the goal would be reached without it.
     const float incomePerMs = std::max(1.0f, scene_.dailyIncome) / dayMs;
     for (const Investment& choice : options) {
-        if (forGoal(choice) || choice.value <= 0.0f) continue;
+        if (forGoal(choice) || takesLastPlace(choice) || choice.value <= 0.0f) continue;
         if (moneyTarget > 0.0f && !othersUnmet) {
             const float toTargetMs = std::max(0.0f, moneyTarget - scene_.money) / incomePerMs;
             if (paybackMs(choice) > toTargetMs * 0.5f) continue;
