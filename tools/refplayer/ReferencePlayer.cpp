@@ -181,7 +181,8 @@ const game::OrderOption* ReferencePlayer::cheapestOption(bool materials) const {
 
 float ReferencePlayer::materialsWanted() const {
     const game::GLevelConfig* config = scene_.levelConfig;
-    float wanted = 0.0f;
+    // What the investment that waits for supplies needs, an upgrade as well.
+    float wanted = waitingForMaterials_;
     for (const GBuildingNode* building : scene_.buildings) {
         const GBuildingConfig* record = building->getRecord();
         if (!record || !building->isOwnedByThePlayer() || record->Level <= 0) continue;
@@ -451,6 +452,7 @@ void ReferencePlayer::invest() {
         }
     }
     savingFor_ = 0.0f;
+    waitingForMaterials_ = 0.0f;
     if (options.empty()) return;
     // Best value for the money first.
     auto worth = [](const Investment& i) { return i.value / std::max(1.0f, i.cost); };
@@ -519,7 +521,10 @@ bool ReferencePlayer::execute(const Investment& choice) {
     }
     const GGameLevelScene::CommandCost cost = scene_.buildCost(choice.record);
     // Supplies come first: the materials order follows in this decision.
-    if (scene_.materials < cost.materials || scene_.workers < cost.workers) return true;
+    if (scene_.materials < cost.materials || scene_.workers < cost.workers) {
+        waitingForMaterials_ = cost.materials;
+        return true;
+    }
     auto build = [&] {
         return choice.building->getRecord()->Level == 0 ? scene_.build(choice.building, choice.record)
                                                         : scene_.upgrade(choice.building);
