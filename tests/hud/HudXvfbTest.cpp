@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -54,18 +56,32 @@ namespace {
 const char* const kTree = device_test::builtContentTree();
 
 using device_test::centreOf;
+
+// The centre of a node in the window, its size scaled as drawn: in a
+// letterboxed window centreOf() adds the unscaled half size.
+vector2df windowCentreOf(BaseNode* node) {
+    const matrix4& m = node->getAbsoluteTransform();
+    const vector3df bounds = node->getBounds();
+    return vector2df(m[12] + bounds.X * m[0] / 2, m[13] + bounds.Y * m[5] / 2);
+}
 using device_test::waitStep;
 
 class HudXvfbTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
     void SetUp() override {
-        const std::string missing = openWindow(kTree, L"Lodgeroo HUD");
+        const std::string missing = openWindow(kTree, L"Lodgeroo HUD", width, height);
         if (!missing.empty()) SKIP_OR_FAIL_UNDER_CI() << missing;
         app = std::make_unique<game::GGameApp>();
         app->createManagers(device.get());
         game::theGameApp = app.get();
         game::setGameServices(app.get());
         drawer->managers = {app->getSceneManager(0)};
+        // Another window shape shows the HUD letterboxed, as the game does.
+        game::Letterbox box;
+        if (game::computeLetterbox(width, height, box)) {
+            app->getSceneManager(0)->setPosition(box.position);
+            app->getSceneManager(0)->setScale(box.scale);
+        }
         drawer->beforeEnd = [this] {
             if (shotName.empty()) return;
             CountedRef<Image> frame(device->createScreenShot());
@@ -133,6 +149,7 @@ protected:
         ASSERT_TRUE(app->getSceneManager(0)->setScene(hud.get()));
     }
 
+    // Clicks and pointer moves are given in the window.
     void click(const vector2df& at) {
         const int32_t x = static_cast<int32_t>(at.X), y = static_cast<int32_t>(at.Y);
         CountedRef<Event> move(new MouseMoveEvent(x, y));
@@ -161,7 +178,7 @@ protected:
                 {"close objectives",
                  [scenes, this] {
                      BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
-                     if (ok) click(centreOf(ok));
+                     if (ok) click(windowCentreOf(ok));
                  },
                  [scenes, this] { return scenes->getTopScene() == hud.get(); }},
                 waitStep("hud shown", 800)};
@@ -183,6 +200,9 @@ protected:
     bool withTutorial = false;
     std::string shotName;
     int shots = 0;
+    // The window's size, set by a fixture before SetUp.
+    int32_t width = 1024;
+    int32_t height = 768;
 };
 
 }  // namespace
@@ -692,3 +712,123 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     BaseNode* stopTooltip = hud->getStopTooltip();
     EXPECT_LE(leftOf(stopTooltip) + stopTooltip->getBounds().X, 1024.0f);
 }
+
+namespace {
+
+// The rectangle, on the virtual screen, of a node's shown parts: every
+// visible node under it (itself included) that has an area.
+void addShownRect(BaseNode* node, rectf& cover, bool& any) {
+    if (!node || !node->isVisible()) return;
+    const vector3df bounds = node->getBounds();
+    if (bounds.X > 0.0f && bounds.Y > 0.0f) {
+        const rectf r = game::screenRectOf(node);
+        if (any) {
+            cover.addInternalPoint(r.UpperLeftCorner);
+            cover.addInternalPoint(r.LowerRightCorner);
+        } else {
+            cover = r;
+            any = true;
+        }
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) addShownRect(node->getChild(i), cover, any);
+}
+
+// The depths at which a node's shown parts draw, nearest and farthest.
+void shownDepths(BaseNode* node, float& least, float& most) {
+    if (!node || !node->isVisible()) return;
+    node->updateAbsoluteTransform();
+    const vector3df bounds = node->getBounds();
+    if (bounds.X > 0.0f && bounds.Y > 0.0f) {
+        least = std::min(least, node->getAbsoluteTransform()[14]);
+        most = std::max(most, node->getAbsoluteTransform()[14]);
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) shownDepths(node->getChild(i), least, most);
+}
+
+using LevelAndSize = std::tuple<int, int32_t, int32_t>;
+
+}  // namespace
+
+// The hint box of a level with one goal left, in each of the four settings
+// and at both window sizes: it opens in front of every HUD panel, on the
+// screen and clear of the panels, so that its text can be read. Shots
+// hud-hint-level<n>-<size>.png.
+class HudHintXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+protected:
+    HudHintXvfb() {
+        width = std::get<1>(GetParam());
+        height = std::get<2>(GetParam());
+    }
+};
+
+TEST_P(HudHintXvfb, TheHintBoxOpensInFrontOfTheHudAndClearOfItsPanels) {
+    const int number = std::get<0>(GetParam());
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+    ASSERT_TRUE(objectives && objectives->size() > 0);
+    // The last goal with a hint is the one left: the level gives its hint.
+    stringc hint;
+    for (uint32_t i = 0; i < objectives->size(); ++i) {
+        if (!objectives->at(i)->getHint().empty()) hint = stringc(objectives->at(i)->getHint().c_str());
+    }
+    ASSERT_FALSE(hint.empty());
+    BaseNode* window = hud->getHintWindow();
+    ASSERT_TRUE(window);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"hint shown", nullptr,
+         [&] {
+             // The level works its hint out anew when anything changes.
+             level->hintText = hint;
+             return window->isVisible();
+         }},
+        waitStep("faded in", 600),
+        {"shot", [&] { shotName = "hud-hint-level" + std::to_string(number) + "-" + std::to_string(width) + "x" +
+                                  std::to_string(height); },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    ASSERT_TRUE(window->isVisible());
+
+    TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(stringc(said->getText()), hint);
+    rectf box;
+    bool any = false;
+    addShownRect(window, box, any);
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(inside(box, rectf(0.0f, 0.0f, 1024.0f, 768.0f))) << text(box);
+    float windowNearest = 1e9f, windowFarthest = -1e9f;
+    shownDepths(window, windowNearest, windowFarthest);
+    BaseNode* menu = hud->findChild(makeNameId("GameMenu"), -1);
+    ASSERT_TRUE(menu);
+    for (const char* name : {"MoneyNode", "RatingNode", "TimeNode", "MenuButton", "GoalsButton", "HelpButton",
+                             "GoalsNode", "BottomPanel", "ActionsTabScene"}) {
+        SCOPED_TRACE(name);
+        BaseNode* panel = menu->findChild(makeNameId(name), 1);
+        ASSERT_TRUE(panel);
+        rectf r;
+        bool shown = false;
+        addShownRect(panel, r, shown);
+        if (!shown) continue;
+        EXPECT_FALSE(box.isRectCollided(r)) << text(box) << " on " << text(r);
+        float nearest = 1e9f, farthest = -1e9f;
+        shownDepths(panel, nearest, farthest);
+        EXPECT_GT(windowNearest, farthest) << "the box draws behind the panel";
+    }
+}
+
+// Spring, seaside, autumn and winter levels (the hint box needs a level above 2).
+INSTANTIATE_TEST_SUITE_P(Settings, HudHintXvfb,
+                         ::testing::Values(LevelAndSize(3, 1024, 768), LevelAndSize(9, 1024, 768),
+                                           LevelAndSize(19, 1024, 768), LevelAndSize(28, 1024, 768),
+                                           LevelAndSize(3, 800, 600), LevelAndSize(9, 800, 600),
+                                           LevelAndSize(19, 800, 600), LevelAndSize(28, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
