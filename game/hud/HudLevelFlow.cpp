@@ -145,6 +145,8 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
                                                             gameContent(*this)));
             tutorial_->load(*reader, level);
             reader = nullptr;
+            // The goals are what the level is about: no lesson hides them.
+            tutorial_->keepClear(makeNameId("GoalsNode"));
             GTutorial* tutorial = tutorial_.get();
             addListener(tutorial);
             level->addListener(tutorial);

@@ -832,3 +832,109 @@ INSTANTIATE_TEST_SUITE_P(Settings, HudHintXvfb,
                                     std::to_string(std::get<2>(info.param));
                          });
 
+// Steps that only explain keep what they talk about uncovered, as the steps
+// that ask for a press do: level 1's cafe step (with the second camping
+// built, as the steps before it leave the town) stays off the empty places
+// where the cafe can go and off the goals panel; level 8's city mall step
+// stays off the four lower places and the goals. The window is shown with the
+// step's text where the tutorial puts it. Shots
+// hud-explain-level<n>-<size>.png.
+class HudExplainXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+protected:
+    HudExplainXvfb() {
+        width = std::get<1>(GetParam());
+        height = std::get<2>(GetParam());
+    }
+};
+
+TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
+    const int number = std::get<0>(GetParam());
+    withTutorial = true;
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    auto building = [&](const char* name) {
+        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
+    };
+    const stringw wanted(number == 1 ? L"%Tutorial_L1_Cafe%" : L"%Tutorial_L8_1%");
+    // What the step must leave uncovered besides its own targets.
+    std::vector<std::string> kept;
+    if (number == 1) {
+        kept = {"Place03", "Place04"};
+    } else {
+        kept = {"Place05", "Place06", "Place07", "Place08"};
+    }
+    game::GTutorial* tutorial = hud->getTutorial();
+    ASSERT_TRUE(tutorial);
+    const game::GTutorialStep* step = nullptr;
+    for (const game::GTutorialStep& s : tutorial->getSteps()) {
+        if (s.stepText == wanted) step = &s;
+    }
+    ASSERT_TRUE(step) << "no step says " << stringc(wanted).c_str();
+    vector2df at;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
+        {"town as the step finds it",
+         [&] {
+             if (number == 1) {
+                 game::GBuildingNode* second = building("Place02");
+                 ASSERT_TRUE(second);
+                 second->setRecord(records->find(makeNameId("Camping1")), false);
+                 second->setTemplateName(makeNameId("Camping1"));
+                 level->refresh();
+             }
+         },
+         [] { return true; }},
+        waitStep("town", 300),
+        {"show the step",
+         [&] {
+             // As the tutorial shows a step: its text and buttons, then its place.
+             tutorial->getWindowText()->setText(step->stepText);
+             if (tutorial->getOkButton()) tutorial->getOkButton()->setVisible(step->messageBox);
+             at = tutorial->windowPlace(*step);
+             tutorial->getWindow()->setPosition(vector3df(at.X, at.Y, 1999.0f));
+             hover(vector2df(2, 300));
+         },
+         [] { return true; }},
+        waitStep("step shown", 500),
+        {"shot", [&] { shotName = "hud-explain-level" + std::to_string(number) + "-" + std::to_string(width) + "x" +
+                                  std::to_string(height); },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+
+    rectf window = tutorial->windowCover();
+    window += at;
+    EXPECT_TRUE(inside(window, rectf(8.0f, 64.0f, 1016.0f, 620.0f))) << text(window);
+    // Level 8's town leaves no gap as large as the window between its rows of
+    // empty places: there the window covers least, the lower row not at all.
+    if (number == 1) {
+        for (const rectf& target : tutorial->stepTargets(*step)) {
+            EXPECT_FALSE(window.isRectCollided(target)) << text(window) << " covers " << text(target);
+        }
+    }
+    for (const std::string& name : kept) {
+        SCOPED_TRACE(name);
+        game::GBuildingNode* place = building(name.c_str());
+        ASSERT_TRUE(place);
+        EXPECT_FALSE(window.isRectCollided(game::screenRectOf(place))) << text(window);
+    }
+    BaseNode* goals = hud->findChild(makeNameId("GoalsNode"), -1);
+    ASSERT_TRUE(goals);
+    rectf goalsRect;
+    bool shown = false;
+    addShownRect(goals, goalsRect, shown);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(window.isRectCollided(goalsRect)) << text(window) << " covers the goals " << text(goalsRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
+                         ::testing::Values(LevelAndSize(1, 1024, 768), LevelAndSize(8, 1024, 768),
+                                           LevelAndSize(1, 800, 600), LevelAndSize(8, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
