@@ -170,17 +170,28 @@ protected:
     }
     int32_t activeTab() const { return hud->getActionsTabs() ? hud->getActionsTabs()->getActiveTabIndex() : -1; }
     // Closes the objectives shown over a new level; true once the HUD is on top.
+    // On a busy machine a click may come before the scene takes clicks: OK is
+    // clicked again now and then until the HUD is on top.
     std::vector<device_test::ScriptStep> closeObjectives() {
         SceneManager* scenes = app->getSceneManager(0);
+        auto polls = std::make_shared<int>(0);
+        auto clickOk = [scenes, this] {
+            BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
+            if (ok) click(windowCentreOf(ok));
+        };
         return {{"hud open", nullptr, [this] { return drawer->frames >= 3; }},
-                {"objectives", nullptr, [scenes, this] { return scenes->getTopScene() != hud.get(); }},
-                waitStep("objectives shown", 500),
-                {"close objectives",
+                {"objectives", nullptr,
                  [scenes, this] {
-                     BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
-                     if (ok) click(windowCentreOf(ok));
-                 },
-                 [scenes, this] { return scenes->getTopScene() == hud.get(); }},
+                     SceneNode* top = scenes->getTopScene();
+                     return top != hud.get() && !scenes->isBusy(top);
+                 }},
+                waitStep("objectives shown", 500),
+                {"close objectives", clickOk,
+                 [scenes, this, polls, clickOk] {
+                     if (scenes->getTopScene() == hud.get()) return true;
+                     if (++*polls % 60 == 0 && !scenes->isBusy(scenes->getTopScene())) clickOk();
+                     return false;
+                 }},
                 waitStep("hud shown", 800)};
     }
     bool runScript(const std::vector<device_test::ScriptStep>& steps) {

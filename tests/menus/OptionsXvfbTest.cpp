@@ -99,6 +99,11 @@ TEST_P(OptionsXvfbTest, RowIconsShowInAWindowAndAfterSwitchingFullScreen) {
     loadContent();
     if (HasFatalFailure()) return;
     ASSERT_NE(addPlayer(L"Ann"), nullptr);
+    // The shared profile outlives the tests of the program: the options open
+    // as a window.
+    ProfileParameters* common = getProfileStore().getCommonProfile();
+    ASSERT_NE(common, nullptr);
+    common->setBool("FullScreen", false);
     SceneManager* scenes = app->getSceneManager(0);
     const CreationContext context(app->getContentManager(), "");
     start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
@@ -109,14 +114,15 @@ TEST_P(OptionsXvfbTest, RowIconsShowInAWindowAndAfterSwitchingFullScreen) {
         new WindowOutlet(device.get(), app.get(), GetParam().first, GetParam().second)));
     ButtonNode* fullscreen = options->getFullscreenButton();
     ASSERT_NE(fullscreen, nullptr);
-    ProfileParameters* common = getProfileStore().getCommonProfile();
-    ASSERT_NE(common, nullptr);
-    common->setBool("FullScreen", false);
 
     std::string windowFaults, fullFaults, backFaults;
     int32_t fullWidth = 0;
     const std::vector<device_test::ScriptStep> steps = {
-        {"options open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == options; }},
+        {"options open", nullptr,
+         [&] {
+             return drawer->frames >= 3 && scenes->getTopScene() == options &&
+                    !game::GOptionsScene::isShownOn(fullscreen);
+         }},
         {"pointer away", [&] { device->deliverEvent(CountedRef<Event>(new MouseMoveEvent(2, 2)).get()); },
          [] { return true; }},
         waitStep("options shown", 800),
