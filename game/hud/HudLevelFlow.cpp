@@ -52,6 +52,12 @@ int32_t mapLocationCount() {
 }
 const char* const kInGameMenuScene = "scenes/InGameMenuScene.oscn";
 
+// Where the level's hint box opens: in front of the HUD (whose panels draw
+// at depth 1000 and a little above), at the tutorial windows' depth, and in
+// the open play area, clear of the top bar, the goals panel on the right and
+// the bottom panel. Its panel then covers (243, 411) - (689, 579).
+const vector3df kHintWindowPlace(300.0f, 440.0f, 1999.0f);
+
 FileSystem* engineFiles() {
     EngineDevice* engine = getEngine();
     return engine ? engine->getFileSystem() : nullptr;
@@ -139,6 +145,8 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
                                                             gameContent(*this)));
             tutorial_->load(*reader, level);
             reader = nullptr;
+            // The goals are what the level is about: no lesson hides them.
+            tutorial_->keepClear(makeNameId("GoalsNode"));
             GTutorial* tutorial = tutorial_.get();
             addListener(tutorial);
             level->addListener(tutorial);
@@ -160,6 +168,9 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
         if (window) {
             hintWindow_ = window->clone(internal, internal->getManager());
             if (hintWindow_) {
+                // The template stands at the origin: left there, the box would
+                // lie under the money and star panels, behind the HUD.
+                hintWindow_->setPosition(kHintWindowPlace);
                 hintWindow_->setVisible(false);
                 if (BaseNode* skip = hintWindow_->findChild(makeNameId("SkipTutorialButton"), 1)) {
                     skip->setVisible(false);

@@ -100,14 +100,20 @@ void readHint(XmlReader& reader, GTutorialStep& step) {
 const rectf kWindowArea(8.0f, 64.0f, 1016.0f, 620.0f);
 
 // The rectangle the window's shown parts cover, relative to its place: its
-// visible children (the text with its panel, the buttons) and all under them.
-void addCover(const BaseNode* node, const vector2df& at, bool top, rectf& cover, bool& any) {
+// visible children (the text with its panel, the buttons) and the visible
+// parts under them. A button covers what its template draws: its own bounds,
+// and those of its hidden hover backdrop, are left at the default size, far
+// larger than the link or face it shows.
+void addCover(const BaseNode* node, const vector2df& at, rectf& cover, bool& any) {
     for (uint32_t i = 0; i < node->getChildCount(); ++i) {
         const BaseNode* child = node->getChild(i);
-        if (top && !child->isVisible()) continue;
+        if (!child->isVisible()) continue;
         const vector2df place(at.X + child->getPosition().X, at.Y + child->getPosition().Y);
         const vector3df bounds = child->getBounds();
-        if (bounds.X > 0.0f && bounds.Y > 0.0f) {
+        const auto* control = dynamic_cast<const ControlNode*>(child);
+        if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
+            addCover(look, vector2df(place.X + look->getPosition().X, place.Y + look->getPosition().Y), cover, any);
+        } else if (bounds.X > 0.0f && bounds.Y > 0.0f) {
             const rectf r(place.X, place.Y, place.X + bounds.X, place.Y + bounds.Y);
             if (any) {
                 cover.addInternalPoint(r.UpperLeftCorner);
@@ -117,7 +123,7 @@ void addCover(const BaseNode* node, const vector2df& at, bool top, rectf& cover,
                 any = true;
             }
         }
-        addCover(child, place, false, cover, any);
+        addCover(child, place, cover, any);
     }
 }
 
@@ -274,9 +280,15 @@ void GTutorial::showStep() {
     }
 }
 
+void GTutorial::keepClear(NameId panel) { keptClear_.push_back(panel); }
+
 std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
     std::vector<rectf> targets;
     for (const auto& action : step.actions) action->addTargets(ownerScene_, targets);
+    for (NameId name : keptClear_) {
+        BaseNode* panel = ownerScene_ ? ownerScene_->findChild(name) : nullptr;
+        if (panel && panel->isVisible()) targets.push_back(screenRectOf(panel));
+    }
     // What an arrow points at lies just past its tip.
     for (const GTutorialArrow& arrow : step.arrows) {
         const float angle = arrow.rotation.Z * 3.14159265f / 180.0f;
@@ -289,7 +301,7 @@ std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
 rectf GTutorial::windowCover() const {
     rectf cover;
     bool any = false;
-    if (window_) addCover(window_.get(), vector2df(0.0f, 0.0f), true, cover, any);
+    if (window_) addCover(window_.get(), vector2df(0.0f, 0.0f), cover, any);
     return any ? cover : rectf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
@@ -305,16 +317,26 @@ vector2df GTutorial::windowPlace(const GTutorialStep& step) const {
         return area;
     };
     if (targets.empty() || covered(wanted) == 0.0f) return wanted;
-    // The written place covers what the step asks for: the nearest place
-    // along the screen's edges and middles that covers nothing, or else the
-    // one that covers least.
+    // The written place covers what the step talks about: the nearest place
+    // that covers nothing, or else the one that covers least, among the
+    // screen's edges and middles and the places just beside each target.
     const float w = cover.getWidth(), h = cover.getHeight();
     const float left = kWindowArea.UpperLeftCorner.X - cover.UpperLeftCorner.X;
     const float right = kWindowArea.LowerRightCorner.X - w - cover.UpperLeftCorner.X;
     const float top = kWindowArea.UpperLeftCorner.Y - cover.UpperLeftCorner.Y;
     const float bottom = kWindowArea.LowerRightCorner.Y - h - cover.UpperLeftCorner.Y;
-    const float xs[] = {wanted.X, left, right, (left + right) / 2.0f};
-    const float ys[] = {wanted.Y, top, bottom, (top + bottom) / 2.0f};
+    std::vector<float> xs = {wanted.X, left, right, (left + right) / 2.0f};
+    std::vector<float> ys = {wanted.Y, top, bottom, (top + bottom) / 2.0f};
+    for (const rectf& target : targets) {
+        for (float x : {target.LowerRightCorner.X - cover.UpperLeftCorner.X,
+                        target.UpperLeftCorner.X - w - cover.UpperLeftCorner.X}) {
+            if (x >= left && x <= right) xs.push_back(x);
+        }
+        for (float y : {target.LowerRightCorner.Y - cover.UpperLeftCorner.Y,
+                        target.UpperLeftCorner.Y - h - cover.UpperLeftCorner.Y}) {
+            if (y >= top && y <= bottom) ys.push_back(y);
+        }
+    }
     vector2df best = wanted;
     float bestArea = covered(wanted);
     float bestDistance = 0.0f;

@@ -83,12 +83,17 @@ public:
     engine::BaseNode* getArrowLayer() const { return arrowLayer_.get(); }
     engine::EventReceiver* getReceiver() const { return receiver_; }
 
-    // Where the step's window stands: the step's written place, unless the
-    // window would cover what the step asks the player to use (the targets
-    // its actions name and what its arrows point at); it then moves to the
-    // nearest place along the screen's edges that leaves them free.
+    // Where the step's window stands, for every step alike: its written
+    // place, unless the window would cover what the step talks about (the
+    // targets its actions name, whether they ask for a press or wait for a
+    // building, what its arrows point at, and the panels kept clear); it then
+    // moves to the nearest place beside them or along the screen's edges
+    // that leaves them free, or else covers least.
     engine::vector2df windowPlace(const GTutorialStep& step) const;
     std::vector<engine::rectf> stepTargets(const GTutorialStep& step) const;
+    // A panel of the owner scene, found by name, that every step leaves
+    // uncovered while it is shown (the level's goals).
+    void keepClear(engine::NameId panel);
     // The rectangle the window's shown parts cover, relative to its place.
     engine::rectf windowCover() const;
 
@@ -112,6 +117,7 @@ private:
     engine::BaseNode* okButton_ = nullptr;
     bool windowButtonPressed_ = false;
     bool registered_ = false;
+    std::vector<engine::NameId> keptClear_;
 };
 
 // The tutorial of a menu scene (the map, the shop): read from `file` of the

@@ -92,6 +92,26 @@ void addBuildingTargets(BaseNode* scene, const array<NameId>& names, std::vector
     for (BaseNode* node : found) targets.push_back(screenRectOf(node));
 }
 
+// What a step that waits for a listed building talks about: the listed
+// buildings that stand (or are being built); while none does, the empty
+// places of the player's where one can go.
+void addBuildToTargets(BaseNode* scene, const array<NameId>& names, std::vector<rectf>& targets) {
+    const size_t before = targets.size();
+    addBuildingTargets(scene, names, targets);
+    if (targets.size() > before) return;
+    std::vector<BaseNode*> found;
+    collectNodes(
+        scene,
+        [](BaseNode* node) {
+            if (!node->isOfType(kBuildingNodeType)) return false;
+            const auto* building = static_cast<GBuildingNode*>(node);
+            const GBuildingConfig* record = building->getRecord();
+            return record && record->Level == 0 && building->isOwnedByThePlayer();
+        },
+        found);
+    for (BaseNode* node : found) targets.push_back(screenRectOf(node));
+}
+
 // The rectangles of the listed items of the named list (the whole list when
 // its elements are not laid out).
 void addListTargets(BaseNode* scene, NameId list, const array<int32_t>& indices, std::vector<rectf>& targets) {
@@ -308,7 +328,7 @@ const EventMap<GBuildingCompletedAction>& GBuildingCompletedAction::getEventMap(
 void GBuildingCompletedAction::read(XmlReader& reader) { buildings_ = readNames(reader, L"Buildings"); }
 
 void GBuildingCompletedAction::addTargets(BaseNode* scene, std::vector<rectf>& targets) const {
-    addBuildingTargets(scene, buildings_, targets);
+    addBuildToTargets(scene, buildings_, targets);
 }
 
 bool GBuildingCompletedAction::onBuildingCompleted(Event* event) {
@@ -344,6 +364,10 @@ void GBuildingCompletedOrExistAction::update(uint32_t) {
 
 void GBuildingCompletedOrExistAction::read(XmlReader& reader) {
     buildingTypes_ = readNames(reader, L"BuildingTypes");
+}
+
+void GBuildingCompletedOrExistAction::addTargets(BaseNode* scene, std::vector<rectf>& targets) const {
+    addBuildToTargets(scene, buildingTypes_, targets);
 }
 
 bool GBuildingCompletedOrExistAction::onBuildingCompleted(Event* event) {

@@ -29,9 +29,11 @@ public:
     virtual void finish();
     // The attributes of the "Action" element the reader stands on.
     virtual void read(engine::XmlReader& reader);
-    // The screen rectangles of what the step asks the player to use, found
-    // under the scene (the controls, list items or buildings the action
-    // names), so that the step's window stays off them. Default none.
+    // The screen rectangles of what the step talks about, found under the
+    // scene: the controls, list items or buildings the action asks the
+    // player to use, or the buildings it waits for (while none stands, the
+    // empty places where one can go), so that the step's window stays off
+    // them. Default none.
     virtual void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const;
 };
 
@@ -144,6 +146,7 @@ class GBuildingCompletedOrExistAction : public GEventWatchAction {
     void start(engine::EventReceiver* receiver) override;
     void update(uint32_t ms) override;
     void read(engine::XmlReader& reader) override;
+    void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
     bool onBuildingCompleted(engine::Event* event);
 
 private:

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -54,6 +56,7 @@ namespace {
 const char* const kTree = device_test::builtContentTree();
 
 using device_test::centreOf;
+
 using device_test::waitStep;
 
 class HudXvfbTest : public ::testing::Test, protected device_test::GameWindow {
@@ -139,6 +142,7 @@ protected:
         ASSERT_TRUE(app->getSceneManager(0)->setScene(hud.get()));
     }
 
+    // Clicks and pointer moves are given in the window.
     void click(const vector2df& at) {
         const int32_t x = static_cast<int32_t>(at.X), y = static_cast<int32_t>(at.Y);
         CountedRef<Event> move(new MouseMoveEvent(x, y));
@@ -166,17 +170,28 @@ protected:
     }
     int32_t activeTab() const { return hud->getActionsTabs() ? hud->getActionsTabs()->getActiveTabIndex() : -1; }
     // Closes the objectives shown over a new level; true once the HUD is on top.
+    // On a busy machine a click may come before the scene takes clicks: OK is
+    // clicked again now and then until the HUD is on top.
     std::vector<device_test::ScriptStep> closeObjectives() {
         SceneManager* scenes = app->getSceneManager(0);
+        auto polls = std::make_shared<int>(0);
+        auto clickOk = [scenes, this] {
+            BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
+            if (ok) click(centreOf(ok));
+        };
         return {{"hud open", nullptr, [this] { return drawer->frames >= 3; }},
-                {"objectives", nullptr, [scenes, this] { return scenes->getTopScene() != hud.get(); }},
-                waitStep("objectives shown", 500),
-                {"close objectives",
+                {"objectives", nullptr,
                  [scenes, this] {
-                     BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
-                     if (ok) click(centreOf(ok));
-                 },
-                 [scenes, this] { return scenes->getTopScene() == hud.get(); }},
+                     SceneNode* top = scenes->getTopScene();
+                     return top != hud.get() && !scenes->isBusy(top);
+                 }},
+                waitStep("objectives shown", 500),
+                {"close objectives", clickOk,
+                 [scenes, this, polls, clickOk] {
+                     if (scenes->getTopScene() == hud.get()) return true;
+                     if (++*polls % 60 == 0 && !scenes->isBusy(scenes->getTopScene())) clickOk();
+                     return false;
+                 }},
                 waitStep("hud shown", 800)};
     }
     bool runScript(const std::vector<device_test::ScriptStep>& steps) {
@@ -744,3 +759,229 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     BaseNode* stopTooltip = hud->getStopTooltip();
     EXPECT_LE(leftOf(stopTooltip) + stopTooltip->getBounds().X, 1024.0f);
 }
+
+namespace {
+
+// The rectangle, on the virtual screen, of a node's shown parts: every
+// visible node under it (itself included) that has an area.
+void addShownRect(BaseNode* node, rectf& cover, bool& any) {
+    if (!node || !node->isVisible()) return;
+    const vector3df bounds = node->getBounds();
+    if (bounds.X > 0.0f && bounds.Y > 0.0f) {
+        const rectf r = game::screenRectOf(node);
+        if (any) {
+            cover.addInternalPoint(r.UpperLeftCorner);
+            cover.addInternalPoint(r.LowerRightCorner);
+        } else {
+            cover = r;
+            any = true;
+        }
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) addShownRect(node->getChild(i), cover, any);
+}
+
+// The depths at which a node's shown parts draw, nearest and farthest.
+void shownDepths(BaseNode* node, float& least, float& most) {
+    if (!node || !node->isVisible()) return;
+    node->updateAbsoluteTransform();
+    const vector3df bounds = node->getBounds();
+    if (bounds.X > 0.0f && bounds.Y > 0.0f) {
+        least = std::min(least, node->getAbsoluteTransform()[14]);
+        most = std::max(most, node->getAbsoluteTransform()[14]);
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) shownDepths(node->getChild(i), least, most);
+}
+
+using LevelAndSize = std::tuple<int, int32_t, int32_t>;
+
+}  // namespace
+
+// The hint box of a level with one goal left, in each of the four settings
+// and at both window sizes: it opens in front of every HUD panel, on the
+// screen and clear of the panels, so that its text can be read. Shots
+// hud-hint-level<n>-<size>.png.
+class HudHintXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+protected:
+    HudHintXvfb() {
+        width = std::get<1>(GetParam());
+        height = std::get<2>(GetParam());
+    }
+};
+
+TEST_P(HudHintXvfb, TheHintBoxOpensInFrontOfTheHudAndClearOfItsPanels) {
+    const int number = std::get<0>(GetParam());
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+    ASSERT_TRUE(objectives && objectives->size() > 0);
+    // The last goal with a hint is the one left: the level gives its hint.
+    stringc hint;
+    for (uint32_t i = 0; i < objectives->size(); ++i) {
+        if (!objectives->at(i)->getHint().empty()) hint = stringc(objectives->at(i)->getHint().c_str());
+    }
+    ASSERT_FALSE(hint.empty());
+    BaseNode* window = hud->getHintWindow();
+    ASSERT_TRUE(window);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"hint shown", nullptr,
+         [&] {
+             // The level works its hint out anew when anything changes.
+             level->hintText = hint;
+             return window->isVisible();
+         }},
+        waitStep("faded in", 600),
+        {"shot", [&] { shotName = "hud-hint-level" + std::to_string(number) + "-" + std::to_string(width) + "x" +
+                                  std::to_string(height); },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    ASSERT_TRUE(window->isVisible());
+
+    TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(stringc(said->getText()), hint);
+    rectf box;
+    bool any = false;
+    addShownRect(window, box, any);
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(inside(box, rectf(0.0f, 0.0f, 1024.0f, 768.0f))) << text(box);
+    float windowNearest = 1e9f, windowFarthest = -1e9f;
+    shownDepths(window, windowNearest, windowFarthest);
+    BaseNode* menu = hud->findChild(makeNameId("GameMenu"), -1);
+    ASSERT_TRUE(menu);
+    for (const char* name : {"MoneyNode", "RatingNode", "TimeNode", "MenuButton", "GoalsButton", "HelpButton",
+                             "GoalsNode", "BottomPanel", "ActionsTabScene"}) {
+        SCOPED_TRACE(name);
+        BaseNode* panel = menu->findChild(makeNameId(name), 1);
+        ASSERT_TRUE(panel);
+        rectf r;
+        bool shown = false;
+        addShownRect(panel, r, shown);
+        if (!shown) continue;
+        EXPECT_FALSE(box.isRectCollided(r)) << text(box) << " on " << text(r);
+        float nearest = 1e9f, farthest = -1e9f;
+        shownDepths(panel, nearest, farthest);
+        EXPECT_GT(windowNearest, farthest) << "the box draws behind the panel";
+    }
+}
+
+// Spring, seaside, autumn and winter levels (the hint box needs a level above 2).
+INSTANTIATE_TEST_SUITE_P(Settings, HudHintXvfb,
+                         ::testing::Values(LevelAndSize(3, 1024, 768), LevelAndSize(9, 1024, 768),
+                                           LevelAndSize(19, 1024, 768), LevelAndSize(28, 1024, 768),
+                                           LevelAndSize(3, 800, 600), LevelAndSize(9, 800, 600),
+                                           LevelAndSize(19, 800, 600), LevelAndSize(28, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
+// Steps that only explain keep what they talk about uncovered, as the steps
+// that ask for a press do: level 1's cafe step (with the second camping
+// built, as the steps before it leave the town) stays off the empty places
+// where the cafe can go and off the goals panel; level 8's city mall step
+// stays off the four lower places and the goals. The window is shown with the
+// step's text where the tutorial puts it. Shots
+// hud-explain-level<n>-<size>.png.
+class HudExplainXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+protected:
+    HudExplainXvfb() {
+        width = std::get<1>(GetParam());
+        height = std::get<2>(GetParam());
+    }
+};
+
+TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
+    const int number = std::get<0>(GetParam());
+    withTutorial = true;
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    auto building = [&](const char* name) {
+        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
+    };
+    const stringw wanted(number == 1 ? L"%Tutorial_L1_Cafe%" : L"%Tutorial_L8_1%");
+    // What the step must leave uncovered besides its own targets.
+    std::vector<std::string> kept;
+    if (number == 1) {
+        kept = {"Place03", "Place04"};
+    } else {
+        kept = {"Place05", "Place06", "Place07", "Place08"};
+    }
+    game::GTutorial* tutorial = hud->getTutorial();
+    ASSERT_TRUE(tutorial);
+    const game::GTutorialStep* step = nullptr;
+    for (const game::GTutorialStep& s : tutorial->getSteps()) {
+        if (s.stepText == wanted) step = &s;
+    }
+    ASSERT_TRUE(step) << "no step says " << stringc(wanted).c_str();
+    vector2df at;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
+        {"town as the step finds it",
+         [&] {
+             if (number == 1) {
+                 game::GBuildingNode* second = building("Place02");
+                 ASSERT_TRUE(second);
+                 second->setRecord(records->find(makeNameId("Camping1")), false);
+                 second->setTemplateName(makeNameId("Camping1"));
+                 level->refresh();
+             }
+         },
+         [] { return true; }},
+        waitStep("town", 300),
+        {"show the step",
+         [&] {
+             // As the tutorial shows a step: its text and buttons, then its place.
+             tutorial->getWindowText()->setText(step->stepText);
+             if (tutorial->getOkButton()) tutorial->getOkButton()->setVisible(step->messageBox);
+             at = tutorial->windowPlace(*step);
+             tutorial->getWindow()->setPosition(vector3df(at.X, at.Y, 1999.0f));
+             hover(vector2df(2, 300));
+         },
+         [] { return true; }},
+        waitStep("step shown", 500),
+        {"shot", [&] { shotName = "hud-explain-level" + std::to_string(number) + "-" + std::to_string(width) + "x" +
+                                  std::to_string(height); },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+
+    rectf window = tutorial->windowCover();
+    window += at;
+    EXPECT_TRUE(inside(window, rectf(8.0f, 64.0f, 1016.0f, 620.0f))) << text(window);
+    // Level 8's town leaves no gap as large as the window between its rows of
+    // empty places: there the window covers least, the lower row not at all.
+    if (number == 1) {
+        for (const rectf& target : tutorial->stepTargets(*step)) {
+            EXPECT_FALSE(window.isRectCollided(target)) << text(window) << " covers " << text(target);
+        }
+    }
+    for (const std::string& name : kept) {
+        SCOPED_TRACE(name);
+        game::GBuildingNode* place = building(name.c_str());
+        ASSERT_TRUE(place);
+        EXPECT_FALSE(window.isRectCollided(game::screenRectOf(place))) << text(window);
+    }
+    BaseNode* goals = hud->findChild(makeNameId("GoalsNode"), -1);
+    ASSERT_TRUE(goals);
+    rectf goalsRect;
+    bool shown = false;
+    addShownRect(goals, goalsRect, shown);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(window.isRectCollided(goalsRect)) << text(window) << " covers the goals " << text(goalsRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
+                         ::testing::Values(LevelAndSize(1, 1024, 768), LevelAndSize(8, 1024, 768),
+                                           LevelAndSize(1, 800, 600), LevelAndSize(8, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
