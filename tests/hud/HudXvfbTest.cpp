@@ -19,6 +19,8 @@
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/ImageManager.h"
+#include "engine/visual/AtlasTexture.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -59,13 +61,21 @@ using device_test::waitStep;
 class HudXvfbTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
     void SetUp() override {
-        const std::string missing = openWindow(kTree, L"Lodgeroo HUD");
+        const std::string missing = openWindow(kTree, L"Lodgeroo HUD", width, height);
         if (!missing.empty()) SKIP_OR_FAIL_UNDER_CI() << missing;
         app = std::make_unique<game::GGameApp>();
         app->createManagers(device.get());
         game::theGameApp = app.get();
         game::setGameServices(app.get());
         drawer->managers = {app->getSceneManager(0)};
+        // A smaller window shows the 1024 x 768 screen letterboxed, as the game does.
+        game::Letterbox box;
+        if (game::computeLetterbox(width, height, box)) {
+            app->getSceneManager(0)->setPosition(box.position);
+            app->getSceneManager(0)->setScale(box.scale);
+            offset = vector2df(box.position.X, box.position.Y);
+            scale = vector2df(box.scale.X, box.scale.Y);
+        }
         drawer->beforeEnd = [this] {
             if (shotName.empty()) return;
             CountedRef<Image> frame(device->createScreenShot());
@@ -133,7 +143,20 @@ protected:
         ASSERT_TRUE(app->getSceneManager(0)->setScene(hud.get()));
     }
 
-    void click(const vector2df& at) {
+    // Points are given on the 1024 x 768 screen. A node's absolute place is
+    // in the window (the scene manager holds the letterbox), so its centre is
+    // taken back to the screen.
+    vector2df centreOf(BaseNode* node) const {
+        const vector2df window = device_test::centreOf(node);
+        const vector3df bounds = node->getBounds();
+        return vector2df((window.X - bounds.X / 2 - offset.X) / scale.X + bounds.X / 2,
+                         (window.Y - bounds.Y / 2 - offset.Y) / scale.Y + bounds.Y / 2);
+    }
+    vector2df toWindow(const vector2df& at) const {
+        return vector2df(offset.X + at.X * scale.X, offset.Y + at.Y * scale.Y);
+    }
+    void click(const vector2df& screen) {
+        const vector2df at = toWindow(screen);
         const int32_t x = static_cast<int32_t>(at.X), y = static_cast<int32_t>(at.Y);
         CountedRef<Event> move(new MouseMoveEvent(x, y));
         device->deliverEvent(move.get());
@@ -142,7 +165,8 @@ protected:
         CountedRef<Event> up(new LeftButtonUpEvent(x, y));
         device->deliverEvent(up.get());
     }
-    void hover(const vector2df& at) {
+    void hover(const vector2df& screen) {
+        const vector2df at = toWindow(screen);
         CountedRef<Event> move(new MouseMoveEvent(static_cast<int32_t>(at.X), static_cast<int32_t>(at.Y)));
         device->deliverEvent(move.get());
     }
@@ -183,6 +207,8 @@ protected:
     bool withTutorial = false;
     std::string shotName;
     int shots = 0;
+    int32_t width = 1024, height = 768;
+    vector2df offset{0.0f, 0.0f}, scale{1.0f, 1.0f};
 };
 
 }  // namespace
@@ -692,3 +718,81 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     BaseNode* stopTooltip = hud->getStopTooltip();
     EXPECT_LE(leftOf(stopTooltip) + stopTooltip->getBounds().X, 1024.0f);
 }
+
+// A winter level's information panel shows each building's snowy icon: an
+// empty place, the business hotel, the palace hotel, the estate agency and
+// the headquarters are selected in turn in level 28, at 1024 x 768 and in a
+// letterboxed 800 x 600 window. No picture is missing, and nothing is warned
+// about. Shots: screenshots/hud-winter-<size>-<kind>.png.
+class HudWinterXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudWinterXvfb() {
+        width = GetParam().first;
+        height = GetParam().second;
+    }
+};
+
+TEST_P(HudWinterXvfb, ThePanelShowsEachBuildingsSnowyIcon) {
+    openLevel(28);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(level->levelConfig && level->levelConfig->settingIndex == 4);
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* site = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
+        if (!place) {
+            place = building;
+        } else if (!site) {
+            site = building;
+        }
+    }
+    ASSERT_TRUE(place && site);
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    std::map<std::string, std::string> shown;
+    const auto preview = [this]() -> SpriteNode* {
+        BaseNode* tab = hud->getTab(activeTab());
+        return tab ? nodeCast<SpriteNode>(tab->findChild(makeNameId("Preview"))) : nullptr;
+    };
+    for (const char* kind : {"BuildingPlace", "BusinessHotel1", "HotelN61", "REAgency", "Headquarters"}) {
+        std::string label = kind;
+        for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::vector<device_test::ScriptStep> more = {
+            // The other place first, so that the next click selects anew.
+            {std::string("away before ") + kind, [&] { click(centreOf(site)); },
+             [&] { return hud->getSelectedBuilding() == site; }},
+            {std::string("select ") + kind,
+             [&, kind] {
+                 game::GBuildingConfig* record = records->find(makeNameId(kind));
+                 ASSERT_TRUE(record) << kind;
+                 place->setRecord(record, false);
+                 place->setTemplateName(record->Name);
+                 level->refresh();
+                 click(centreOf(place));
+             },
+             [&] { return hud->getSelectedBuilding() == place && preview() && preview()->isVisible(); }},
+            waitStep("panel", 800),
+            {std::string("look at ") + kind,
+             [&, kind] {
+                 AtlasTextureContent* icon = preview()->getAtlasTexture();
+                 shown[kind] = icon ? icon->getCreationContext().getName().c_str() : "(nothing)";
+             },
+             [] { return true; }},
+            {std::string("shot ") + kind, [this, size, label] { shotName = "hud-winter-" + size + "-" + label; },
+             [this] { return shotName.empty(); }}};
+        steps.insert(steps.end(), more.begin(), more.end());
+    }
+    ASSERT_TRUE(runScript(steps));
+    for (const char* kind : {"BuildingPlace", "BusinessHotel1", "HotelN61", "REAgency", "Headquarters"})
+        EXPECT_EQ(shown[kind], std::string("scenes/images/GameMenu/Icons/") + kind + "_snow.png");
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_WARNING) << entry.text << " " << entry.hint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudWinterXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
