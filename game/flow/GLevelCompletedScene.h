@@ -41,6 +41,9 @@ public:
     void continueAfterLevel();
 
     int32_t getLevelNumber() const;
+    // True once Continue after the last level closed the game down to the
+    // main menu, whose credits then roll.
+    bool closedTheGame() const { return closedTheGame_; }
     int32_t getCountPhase() const { return countPhase_; }
     float getShownScore() const { return shownScore_; }
     int32_t getTargetScore() const { return targetScore_; }
@@ -75,6 +78,7 @@ private:
     engine::TextNode* noteText_ = nullptr;
     bool fanfarePlayed_ = false;
     bool musicRestarted_ = false;
+    bool closedTheGame_ = false;
     engine::CountedRef<GGameLevelScene> levelScene_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/config/LevelPaths.h"
+#include "game/flow/GLevelCompletedScene.h"
 #include "game/flow/GLoadingLevelScene.h"
 
 namespace game {
@@ -103,10 +104,13 @@ bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
         // Only the Back button or the end of the scroll folds the sequence
         // away: a menu that has neither would keep its panel hidden for good.
         const bool canEndSequence = clipNode_ || backButton_;
-        // Only the end of the last level closes down to the menu: the game
-        // is over, and its credits roll once the player is here.
-        creditsDue_ = previous && previous->isOfType(kLevelCompletedSceneType);
-        scrolling_ = creditsDue_ && canEndSequence;
+        // Any level's results reveal the menu when the level was started
+        // from it; only the end of the last level closes the game down to
+        // it, and then its credits roll once the player is here.
+        const bool afterLevel = previous && previous->isOfType(kLevelCompletedSceneType);
+        const auto* completed = afterLevel ? dynamic_cast<const GLevelCompletedScene*>(previous) : nullptr;
+        creditsDue_ = completed && completed->closedTheGame();
+        scrolling_ = afterLevel && canEndSequence;
         if (scrolling_) {
             if (scene_) {
                 scene_->setVisible(false);

@@ -8,7 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/TextNode.h"
+#include "game/config/LevelConfig.h"
 #include "game/flow/GLevelCompletedScene.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/menus/GMainMenuScene.h"
 #include "support/LogCapture.h"
 
@@ -155,20 +157,25 @@ TEST_F(GMainMenuSceneTest, ReturnFromALevelWithoutAClosingSequenceKeepsThePanel)
 TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTheMenu) {
     struct Case {
         const char* what;
-        bool fromLastLevel;  // revealed by the level-completed scene
+        int32_t level;       // the level whose results reveal the menu; 0: another scene does
         bool sequence;       // the menu has a closing sequence with its Back button
         bool creditsOnLanding;
         bool creditsAfterSequence;
     };
     const Case cases[] = {
-        {"after the last level", true, false, true, false},
-        {"after the last level's closing sequence", true, true, false, true},
-        {"back from another scene", false, false, false, false},
-        {"back from another scene with a sequence at hand", false, true, false, false},
+        {"after the last level", 35, false, true, false},
+        {"after the last level's closing sequence", 35, true, false, true},
+        // A first level started from the menu comes back to it on its way
+        // to the map: the game is not over.
+        {"after an earlier level", 1, false, false, false},
+        {"after an earlier level with a sequence at hand", 1, true, false, false},
+        {"back from another scene", 0, false, false, false},
+        {"back from another scene with a sequence at hand", 0, true, false, false},
     };
-    addCurrentPlayer(L"Ann", 38);
+    ProfileParameters* player = addCurrentPlayer(L"Ann", 38);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        player->setBool("ShowFinalCredits", true);
         CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
         if (c.sequence) {
             BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
@@ -183,8 +190,16 @@ TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTh
         }
         scene->onLoaded();
         CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
+        if (c.level > 0) {
+            CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
+            auto* config = new game::GLevelConfig();
+            config->levelNumber = c.level;
+            level->levelConfig = config;  // the scene releases its record
+            completed->setLevelScene(level.get());
+            completed->continueAfterLevel();
+        }
         CountedRef<GMainMenuScene> other(new GMainMenuScene(nullptr, nullptr, nullptr));
-        BaseNode* previous = c.fromLastLevel ? static_cast<BaseNode*>(completed.get()) : other.get();
+        BaseNode* previous = c.level > 0 ? static_cast<BaseNode*>(completed.get()) : other.get();
         LogCapture log;
         CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(previous, scene.get(), false));
         EXPECT_TRUE(scene->onSceneActivated(activated.get()));
