@@ -55,8 +55,10 @@ Content* CContentManager::load(ContentTypeCode type, const stringc& path, bool r
     if (!fileSystem_) return nullptr;
     IrrRef<irr::io::IReadFile> file(fileSystem_->createAndOpenFile(fullPath));
     if (!file) {
-        // A missing file is the commonest content fault; say which one.
-        getLogger().log("CContentManager: can't open content file", fullPath.c_str(), LOG_WARNING);
+        // A missing file is the commonest content fault; say which one, once:
+        // a picture asked for on every frame would otherwise flood the log.
+        const bool first = missing_.insert(context.getNameId()).second;
+        getLogger().log("CContentManager: can't open content file", fullPath.c_str(), first ? LOG_WARNING : LOG_DEBUG);
         return nullptr;
     }
     bool cached = false;

@@ -14,6 +14,7 @@
 #include "engine/core/EventMap.h"
 #include "engine/io/FileSystem.h"
 #include <map>
+#include <set>
 
 namespace engine {
 
@@ -77,6 +78,8 @@ private:
     CountedRef<CContentProcessorsManager> processors_;
     array<stringc> folders_;
     std::map<ContentTypeCode, ContentCacheMap> cache_;
+    // Paths that could not be opened and were warned about.
+    std::set<NameId> missing_;
 };
 
 }  // namespace engine

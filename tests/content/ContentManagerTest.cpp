@@ -151,6 +151,28 @@ TEST_F(ContentManagerTest, PathsAreCacheKeysAsWritten) {
     EXPECT_NE(slashes.get(), backslashes.get());
 }
 
+TEST_F(ContentManagerTest, AMissingFileIsWarnedOfOncePerName) {
+    // A picture asked for on every frame: one warning, the rest is debug
+    // chatter; another missing name is still told. Each load still looks, so
+    // a file that turns up loads.
+    LogCapture log;
+    const auto warnings = [&log](const std::string& hint) {
+        size_t count = 0;
+        for (const auto& entry : log.entries()) count += entry.level >= LOG_WARNING && entry.hint == hint;
+        return count;
+    };
+    for (int frame = 0; frame < 50; ++frame) EXPECT_EQ(load(kShared, "icon_snow.png"), nullptr);
+    EXPECT_EQ(warnings("icon_snow.png"), 1u);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(load(kShared, "other_snow.png"), nullptr);
+    EXPECT_EQ(warnings("other_snow.png"), 1u);
+    EXPECT_EQ(load(kShared, "scenes/icon_snow.png"), nullptr);
+    EXPECT_EQ(warnings("scenes/icon_snow.png"), 1u);
+    folder_.dir().write("icon_snow.png", "now here");
+    CountedRef<FakeContent> found(load(kShared, "icon_snow.png"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(warnings("icon_snow.png"), 1u);
+}
+
 TEST_F(ContentManagerTest, RelativePathsResolveAgainstTheTopOfTheFolderStack) {
     ASSERT_EQ(manager_->getFolderStack().size(), 1u);
     EXPECT_EQ(manager_->makeFullPath("pic.txt"), "pic.txt");

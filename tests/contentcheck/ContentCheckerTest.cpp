@@ -318,6 +318,49 @@ TEST_F(ContentCheckerTest, UpgradeIconsOfDifferentBuildingsDifferInOutline) {
     }
 }
 
+// A winter level shows each building's snowy icon in the information panel:
+// one not in the panel's atlas fails the check, with the level that needs it.
+TEST_F(ContentCheckerTest, AWinterLevelWithoutASnowyIconIsReported) {
+    struct Case {
+        const char* what;
+        int setting;
+        bool snowyCafe;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"winter, every twin shipped", 4, true, false},
+        {"winter, the cafe's twin missing", 4, false, true},
+        {"spring needs no twin", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        atlaspack::AtlasPacker packer;
+        for (const char* name : {"BuildingPlace", "Cafe", "BuildingPlace_snow"})
+            ASSERT_TRUE(packer.addImage(std::string("scenes/images/GameMenu/Icons/") + name + ".png", icon(true, 0xFF7BC043u).get()));
+        if (c.snowyCafe) {
+            ASSERT_TRUE(packer.addImage("scenes/images/GameMenu/Icons/Cafe_snow.png", icon(false, 0xFFF5F8FCu).get()));
+        }
+        ASSERT_TRUE(packer.pack());
+        ASSERT_TRUE(packer.write(dir.file("atlases/GameMenu.xml"))) << packer.error();
+        dir.write("levels/common/BuildingsConfiguration.xml",
+                  "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"BuildingPlace\"/></Properties>"
+                  "</Building><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/></Properties></Building>"
+                  "</BuildingsConfiguration>\n");
+        dir.write("levels/level28/LevelConfiguration.xml",
+                  "<Level><Properties><int Name=\"SettingIndex\" Value=\"" + std::to_string(c.setting) +
+                      "\"/><string Name=\"AvailableBuildingsForBuild\" Value=\"Cafe\"/></Properties></Level>\n");
+        const std::vector<std::string> found = added();
+        const auto winter = std::find_if(found.begin(), found.end(), [](const std::string& p) {
+            return p.find("winter level") != std::string::npos;
+        });
+        EXPECT_EQ(winter != found.end(), c.reported) << (winter == found.end() ? "nothing reported" : *winter);
+        if (winter != found.end()) {
+            EXPECT_EQ(winter->rfind("levels/level28/LevelConfiguration.xml", 0), 0u) << *winter;
+            EXPECT_NE(winter->find("scenes/images/GameMenu/Icons/Cafe_snow.png"), std::string::npos) << *winter;
+        }
+    }
+}
+
 TEST(ContentCheckerFolder, AMissingFolderIsAProblem) {
     contentcheck::ContentChecker checker("/no/such/assets/folder");
     EXPECT_FALSE(checker.run());

@@ -19,6 +19,8 @@
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/ImageManager.h"
+#include "engine/visual/AtlasTexture.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -984,4 +986,82 @@ INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "x" +
                                     std::to_string(std::get<2>(info.param));
+                         });
+
+// A winter level's information panel shows each building's snowy icon: an
+// empty place, the business hotel, the palace hotel, the estate agency and
+// the headquarters are selected in turn in level 28, at 1024 x 768 and in a
+// letterboxed 800 x 600 window. No picture is missing, and nothing is warned
+// about. Shots: screenshots/hud-winter-<size>-<kind>.png.
+class HudWinterXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudWinterXvfb() {
+        width = GetParam().first;
+        height = GetParam().second;
+    }
+};
+
+TEST_P(HudWinterXvfb, ThePanelShowsEachBuildingsSnowyIcon) {
+    openLevel(28);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(level->levelConfig && level->levelConfig->settingIndex == 4);
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* site = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
+        if (!place) {
+            place = building;
+        } else if (!site) {
+            site = building;
+        }
+    }
+    ASSERT_TRUE(place && site);
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    std::map<std::string, std::string> shown;
+    const auto preview = [this]() -> SpriteNode* {
+        BaseNode* tab = hud->getTab(activeTab());
+        return tab ? nodeCast<SpriteNode>(tab->findChild(makeNameId("Preview"))) : nullptr;
+    };
+    for (const char* kind : {"BuildingPlace", "BusinessHotel1", "HotelN61", "REAgency", "Headquarters"}) {
+        std::string label = kind;
+        for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::vector<device_test::ScriptStep> more = {
+            // The other place first, so that the next click selects anew.
+            {std::string("away before ") + kind, [&] { click(centreOf(site)); },
+             [&] { return hud->getSelectedBuilding() == site; }},
+            {std::string("select ") + kind,
+             [&, kind] {
+                 game::GBuildingConfig* record = records->find(makeNameId(kind));
+                 ASSERT_TRUE(record) << kind;
+                 place->setRecord(record, false);
+                 place->setTemplateName(record->Name);
+                 level->refresh();
+                 click(centreOf(place));
+             },
+             [&] { return hud->getSelectedBuilding() == place && preview() && preview()->isVisible(); }},
+            waitStep("panel", 800),
+            {std::string("look at ") + kind,
+             [&, kind] {
+                 AtlasTextureContent* icon = preview()->getAtlasTexture();
+                 shown[kind] = icon ? icon->getCreationContext().getName().c_str() : "(nothing)";
+             },
+             [] { return true; }},
+            {std::string("shot ") + kind, [this, size, label] { shotName = "hud-winter-" + size + "-" + label; },
+             [this] { return shotName.empty(); }}};
+        steps.insert(steps.end(), more.begin(), more.end());
+    }
+    ASSERT_TRUE(runScript(steps));
+    for (const char* kind : {"BuildingPlace", "BusinessHotel1", "HotelN61", "REAgency", "Headquarters"})
+        EXPECT_EQ(shown[kind], std::string("scenes/images/GameMenu/Icons/") + kind + "_snow.png");
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_WARNING) << entry.text << " " << entry.hint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudWinterXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

@@ -26,6 +26,7 @@
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/TextFit.h"
+#include "tools/contentcheck/WinterIcons.h"
 
 #include <irrlicht.h>
 #include <unistd.h>
@@ -149,6 +150,10 @@ public:
         checkIconLooks(content_.get(), fileSystem_.get(),
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
+        for (const NeededIcon& icon : winterIcons("."))
+            if (!atlasEntries_.count(icon.image) && !exists(icon.image))
+                problem(icon.level, "a winter level whose information panel asks for " + icon.image +
+                                        ", in no atlas and no file");
 
         content_.reset();
         processors_.reset();

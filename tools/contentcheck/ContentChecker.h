@@ -5,8 +5,8 @@
 // that a file names and no file provides: node and animator kinds, templates,
 // atlas entries and images, fonts, cues, emitters and dictionary keys. What
 // the code itself asks for is checked too (ContentRules.h), and so is that
-// its texts fit their boxes (TextFit.h) and its building icons tell the
-// kinds apart (IconLooks.h).
+// its texts fit their boxes (TextFit.h), its building icons tell the kinds
+// apart (IconLooks.h) and winter levels find their snowy icons (WinterIcons.h).
 #include <string>
 #include <vector>
 
