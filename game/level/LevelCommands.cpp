@@ -125,7 +125,7 @@ bool GGameLevelScene::canAfford(const GBuildingConfig* record) const {
 }
 
 bool GGameLevelScene::canBuy(GBuildingNode* building) const {
-    if (!building || !building->getRecord() || building->isOwnedByThePlayer()) return false;
+    if (!building || !isBuilt(building->getRecord()) || building->isOwnedByThePlayer()) return false;
     if (!building->isForSale()) {
         if (!levelConfig || levelConfig->modifierValues.BuyNotForSaleBuildingPriceBonus < 1.0f) return false;
     }
@@ -299,7 +299,9 @@ bool GGameLevelScene::sellBuilding(GBuildingNode* building) {
 }
 
 bool GGameLevelScene::buyBuilding(GBuildingNode* building) {
-    if (!building || !building->getRecord() || building->isOwnedByThePlayer()) return false;
+    // An empty place is no building to buy: taking one would count as a
+    // purchase in the level's history without anything bought.
+    if (!building || !isBuilt(building->getRecord()) || building->isOwnedByThePlayer()) return false;
     const float price = buyCost(building).money;
     if (price > money) return false;
     playCue("Bought");
