@@ -71,7 +71,9 @@ void GGamePlayScene::handleSelection(GBuildingNode* selected, GBuildingNode* pre
     if (selected && selected != previous) selected->playStateSound();
     if (actionsTabs_) {
         GBuildingConfig* record = selected ? selected->getRecord() : nullptr;
-        if (!record) {
+        // A neighbour's empty place has nothing to buy: it shows what the
+        // ground shows.
+        if (!record || (record->Level == 0 && !selected->isOwnedByThePlayer())) {
             switchTab(7);
         } else if (!selected->isOwnedByThePlayer()) {
             switchTab(6);

@@ -308,8 +308,10 @@ TEST_F(GamePlaySceneTest, SelectionPicksTheTabOfTheBuilding) {
         {"Place01", 9},  // owned empty place
         {"Place02", 5},  // owned hotel
         {"Place04", 6},  // not owned
+        {"Place05", 7},  // a neighbour's empty place: nothing to buy
         {nullptr, 7},    // nothing selected: statistics
     };
+    level.building("Place05")->setOwned(false);
     for (const Case& c : cases) {
         select(c.place);
         EXPECT_EQ(activeTab(), c.tab) << (c.place ? c.place : "ground");
