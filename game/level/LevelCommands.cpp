@@ -150,12 +150,22 @@ void GGameLevelScene::startConstruction(GBuildingNode* building, GBuildingConfig
     postLevelChanged();
 }
 
+GGameLevelScene::BuildBlock GGameLevelScene::buildBlock(const GBuildingConfig* record,
+                                                        const GBuildingNode* place) const {
+    if (!record) return BuildBlock::NoPlace;
+    if (place) {
+        const GBuildingConfig* current = place->getRecord();
+        if (!cargosNode || !current || current->Level != 0) return BuildBlock::NoPlace;
+        if (!place->isOwnedByThePlayer() || !isIdle(place)) return BuildBlock::PlaceBusy;
+    }
+    // A one-off kind stands once in a level.
+    if (record->Type == 1 && countBuildingsOfType(record->Name) != 0) return BuildBlock::OneOffStands;
+    if (!canAfford(record)) return BuildBlock::Short;
+    return BuildBlock::None;
+}
+
 bool GGameLevelScene::build(GBuildingNode* place, GBuildingConfig* record) {
-    if (!cargosNode || !place) return false;
-    const GBuildingConfig* current = place->getRecord();
-    if (!current || current->Level != 0) return false;
-    if (!record || !canAfford(record)) return false;
-    if (!place->isOwnedByThePlayer() || !isIdle(place)) return false;
+    if (!place || buildBlock(record, place) != BuildBlock::None) return false;
     startConstruction(place, record);
     return true;
 }

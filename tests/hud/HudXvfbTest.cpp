@@ -15,6 +15,7 @@
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
@@ -59,13 +60,20 @@ using device_test::waitStep;
 class HudXvfbTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
     void SetUp() override {
-        const std::string missing = openWindow(kTree, L"Lodgeroo HUD");
+        const std::string missing = openWindow(kTree, L"Lodgeroo HUD", windowWidth, windowHeight);
         if (!missing.empty()) SKIP_OR_FAIL_UNDER_CI() << missing;
         app = std::make_unique<game::GGameApp>();
         app->createManagers(device.get());
         game::theGameApp = app.get();
         game::setGameServices(app.get());
         drawer->managers = {app->getSceneManager(0)};
+        // In another shape than 1024 x 768 the HUD is letterboxed as the game shows it.
+        game::Letterbox box;
+        if (game::computeLetterbox(windowWidth, windowHeight, box)) {
+            app->getSceneManager(0)->setPosition(box.position);
+            app->getSceneManager(0)->setScale(box.scale);
+            scale = vector2df(box.scale.X, box.scale.Y);
+        }
         drawer->beforeEnd = [this] {
             if (shotName.empty()) return;
             CountedRef<Image> frame(device->createScreenShot());
@@ -121,6 +129,7 @@ protected:
         player->setInt("MaxUnlockedLevelIndex", number - 2);
         player->setBool("ShowTutorialOn", withTutorial);
         player->setInt("ShowTutorialLevel", -1);
+        if (!boughtUpgrades.empty()) player->setString("BoughtUpgrades", boughtUpgrades.c_str());
 
         const std::string folder = "levels/level" + std::to_string(number) + "/";
         CountedRef<BaseNode> loadedLevel(content->loadSceneNode((folder + "Level.oscn").c_str(), false));
@@ -161,7 +170,10 @@ protected:
                 {"close objectives",
                  [scenes, this] {
                      BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
-                     if (ok) click(centreOf(ok));
+                     if (ok) {
+                         const matrix4& m = ok->getAbsoluteTransform();
+                         click(vector2df(m[12] + ok->getBounds().X * scale.X / 2, m[13] + ok->getBounds().Y * scale.Y / 2));
+                     }
                  },
                  [scenes, this] { return scenes->getTopScene() == hud.get(); }},
                 waitStep("hud shown", 800)};
@@ -181,6 +193,9 @@ protected:
     CountedRef<game::GGamePlayScene> hud;
     game::GGameLevelScene* level = nullptr;
     bool withTutorial = false;
+    int32_t windowWidth = 1024, windowHeight = 768;
+    std::string boughtUpgrades;  // the player's shop purchases, ";"-separated
+    vector2df scale{1.0f, 1.0f};  // of the letterbox
     std::string shotName;
     int shots = 0;
 };
@@ -692,3 +707,132 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     BaseNode* stopTooltip = hud->getStopTooltip();
     EXPECT_LE(leftOf(stopTooltip) + stopTooltip->getBounds().X, 1024.0f);
 }
+
+// Level 9's seaside row at both window sizes: a business hotel built beside
+// the neighbours' cafe, bought. With the cafe selected (its serve area lies
+// over the hotel), a click on the hotel's picture selects the hotel, and a
+// click on the cafe's the cafe. Then level 35's palace hotel card with three
+// of the five workers it takes: not available, and its hint says what is
+// missing. Shots hud-<size>-pick-*.png and hud-<size>-card-short.png.
+class HudPickXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudPickXvfb() {
+        windowWidth = GetParam().first;
+        windowHeight = GetParam().second;
+    }
+    std::string size() const { return std::to_string(windowWidth) + "x" + std::to_string(windowHeight); }
+    // The window's pixel of the point (x, y) of the node (its absolute place
+    // carries the letterbox already; its own units are scaled with it).
+    vector2df at(BaseNode* node, float x, float y) const {
+        const matrix4& m = node->getAbsoluteTransform();
+        return vector2df(m[12] + x * scale.X, m[13] + y * scale.Y);
+    }
+    vector2df middle(BaseNode* node) const { return at(node, node->getBounds().X / 2, node->getBounds().Y / 2); }
+    game::GBuildingNode* selected() const { return level ? level->selectedBuilding() : nullptr; }
+};
+
+TEST_P(HudPickXvfb, AClickPicksTheBuildingWhosePictureIsUnderThePointer) {
+    openLevel(9);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* cafe = nullptr;
+    game::GBuildingNode* site = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place08")) cafe = building;
+        if (building->getName() == makeNameId("Place07")) site = building;
+    }
+    ASSERT_TRUE(cafe && site);
+    ASSERT_EQ(cafe->getRecord()->Name, makeNameId("Cafe"));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    // The hotel's picture is tall and the cafe's low: a point of each, away
+    // from the other's picture, inside the other's serve area.
+    auto hotelAt = [&] { return at(site, 70.0f, -40.0f); };
+    auto cafeAt = [&] { return at(cafe, 70.0f, 20.0f); };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"hotel beside the cafe",
+         [&] {
+             game::GBuildingConfig* hotel = records->find(makeNameId("BusinessHotel1"));
+             ASSERT_TRUE(hotel);
+             site->setRecord(hotel, false);
+             site->setTemplateName(hotel->Name);
+             cafe->setOwned(true);
+             level->refresh();
+         },
+         [] { return true; }},
+        waitStep("hotel stands", 600),
+        {"select cafe", [&] { click(cafeAt()); }, [&] { return selected() == cafe; }},
+        waitStep("cafe selected", 600),
+        shot(size() + "-pick-cafe"),
+        {"click hotel", [&] { click(hotelAt()); }, [&] { return selected() != cafe; }},
+        {"hotel selected", nullptr, [&] { return selected() == site; }},
+        waitStep("hotel panel", 600),
+        shot(size() + "-pick-hotel"),
+        {"click cafe again", [&] { click(cafeAt()); }, [&] { return selected() == cafe; }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+}
+
+TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
+    boughtUpgrades = "HotelN6";
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!place && building->isOwnedByThePlayer() && record && record->Level == 0) place = building;
+    }
+    ASSERT_TRUE(place);
+    ListNode* hotels = hud->getBuildList(game::GGamePlayScene::kHotelsKind);
+    BaseNode* hotelsButton = hud->getTab(9)->findChild(makeNameId("HotelsButton"), 1);
+    ASSERT_TRUE(hotels && hotelsButton);
+    int32_t palace = -1;
+    int32_t element = -1;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"three workers",
+         [&] {
+             level->money = 1000000.0f;
+             level->materials = 5000.0f;
+             level->workers = 3;
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select place", [&] { click(middle(place)); }, [&] { return activeTab() == 9; }},
+        waitStep("place tab", 400),
+        {"hotels", [&] { click(middle(hotelsButton)); }, [&] { return activeTab() == 0; }},
+        {"palace card",
+         [&] {
+             for (int32_t i = 0; i < hotels->getItemCount(); ++i) {
+                 auto* record = dynamic_cast<game::GBuildingConfig*>(hotels->getItemData(i));
+                 if (record && record->Name == makeNameId("HotelN61")) palace = i;
+             }
+             ASSERT_GE(palace, 0);
+             hotels->scrollTo(palace);
+         },
+         [&] {
+             element = hotels->elementIndexOfItem(palace);
+             return element >= 0;
+         }},
+        waitStep("list", 400),
+        {"hover palace", [&] { hover(middle(hotels->getElement(element))); },
+         [&] { return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == makeNameId("HotelN61"); }},
+        waitStep("hint", 500),
+        shot(size() + "-card-short"),
+        {"click palace", [&] { click(middle(hotels->getElement(element))); }, [] { return true; }},
+        waitStep("after click", 300)};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(hotels->isItemEnabled(palace));
+    EXPECT_EQ(place->getJobState(), game::GBuildingNode::kNoJob);
+    auto* hint = nodeCast<TextNode>(hud->getTab(0)->findChild(makeNameId("HintText"), 1));
+    ASSERT_TRUE(hint);
+    const std::wstring said(hint->getText().c_str());
+    EXPECT_NE(said.find(L"2 more workers"), std::wstring::npos) << narrow(said.c_str()).c_str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
