@@ -744,9 +744,9 @@ TEST_P(HudPickXvfb, AClickPicksTheBuildingWhosePictureIsUnderThePointer) {
     ASSERT_EQ(cafe->getRecord()->Name, makeNameId("Cafe"));
     game::BuildingsConfiguration* records = level->buildingsConfiguration;
     ASSERT_TRUE(records);
-    // The hotel's picture is tall and the cafe's low: a point of each, away
-    // from the other's picture, inside the other's serve area.
-    auto hotelAt = [&] { return at(site, 70.0f, -40.0f); };
+    // A point of each picture, away from the other's picture: the hotel's
+    // front lies in the serve area the selected cafe shows.
+    auto hotelAt = [&] { return at(site, 40.0f, 20.0f); };
     auto cafeAt = [&] { return at(cafe, 70.0f, 20.0f); };
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
