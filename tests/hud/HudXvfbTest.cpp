@@ -713,7 +713,8 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
 // over the hotel), a click on the hotel's picture selects the hotel, and a
 // click on the cafe's the cafe. Then level 35's palace hotel card with three
 // of the five workers it takes: not available, and its hint says what is
-// missing. Shots hud-<size>-pick-*.png and hud-<size>-card-short.png.
+// missing, before and after a click on it. Shots hud-<size>-pick-*.png and
+// hud-<size>-card-*.png.
 class HudPickXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
 protected:
     HudPickXvfb() {
@@ -820,7 +821,8 @@ TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
         waitStep("hint", 500),
         shot(size() + "-card-short"),
         {"click palace", [&] { click(middle(hotels->getElement(element))); }, [] { return true; }},
-        waitStep("after click", 300)};
+        waitStep("after click", 300),
+        shot(size() + "-card-clicked")};
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     EXPECT_FALSE(hotels->isItemEnabled(palace));
