@@ -712,9 +712,9 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
 // the neighbours' cafe, bought. With the cafe selected (its serve area lies
 // over the hotel), a click on the hotel's picture selects the hotel, and a
 // click on the cafe's the cafe. Then level 35's palace hotel card with three
-// of the five workers it takes: not available, and its hint says what is
-// missing, before and after a click on it. Shots hud-<size>-pick-*.png and
-// hud-<size>-card-*.png.
+// of the five workers it takes (and short of materials): not available, and
+// its hint says what is missing, before and after a click on it. Shots
+// hud-<size>-pick-*.png and hud-<size>-card-*.png.
 class HudPickXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
 protected:
     HudPickXvfb() {
@@ -794,7 +794,7 @@ TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
         {"three workers",
          [&] {
              level->money = 1000000.0f;
-             level->materials = 5000.0f;
+             level->materials = 100.0f;
              level->workers = 3;
              level->refresh();
          },
@@ -830,7 +830,7 @@ TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
     auto* hint = nodeCast<TextNode>(hud->getTab(0)->findChild(makeNameId("HintText"), 1));
     ASSERT_TRUE(hint);
     const std::wstring said(hint->getText().c_str());
-    EXPECT_NE(said.find(L"2 more workers"), std::wstring::npos) << narrow(said.c_str()).c_str();
+    EXPECT_NE(said.find(L"160 materials, 2 workers"), std::wstring::npos) << narrow(said.c_str()).c_str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
