@@ -75,15 +75,17 @@ stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* recor
     const GGameLevelScene::CommandCost cost = level->buildCost(record);
     std::vector<stringw> missing;
     if (cost.money > level->money) {
-        missing.push_back(formatText("Hint_NeedMoney", moneyText(saturatingInt(std::ceil(cost.money - level->money)))));
+        const int32_t lacking = saturatingInt(std::ceil(cost.money - level->money));
+        missing.push_back(formatText("Hint_NeedMoney", moneyText(lacking)));
     }
     if (cost.materials > level->materials) {
-        const int32_t short_ = saturatingInt(std::ceil(cost.materials - level->materials));
-        missing.push_back(formatText("Hint_NeedMaterials", grouped(short_)));
+        const int32_t lacking = saturatingInt(std::ceil(cost.materials - level->materials));
+        missing.push_back(formatText("Hint_NeedMaterials", grouped(lacking)));
     }
     if (cost.workers > level->workers) {
-        const int32_t short_ = cost.workers - level->workers;
-        missing.push_back(short_ == 1 ? lookupText("Hint_NeedWorker") : formatText("Hint_NeedWorkers", decimalText(short_)));
+        const int32_t lacking = cost.workers - level->workers;
+        missing.push_back(lacking == 1 ? lookupText("Hint_NeedWorker")
+                                       : formatText("Hint_NeedWorkers", decimalText(lacking)));
     }
     stringw list;
     for (size_t i = 0; i < missing.size(); ++i) {

@@ -95,8 +95,9 @@ public:
 
     // A money letter's "Disappear" or "DisappearHit" ended: the letter goes.
     bool onEvent74(engine::NodeStateFinishedEvent* event) override;
-    // Press without taking the focus.
+    // Hovered only where `isPickedAt`.
     bool onEvent20(engine::MouseMoveEvent* event) override;
+    // Press without taking the focus, only where `isPickedAt`.
     bool onEvent21(engine::LeftButtonDownEvent* event) override;
     bool onEvent24(engine::LeftButtonUpEvent* event) override;
     // Whether the pointer at the point is on this building: its own picture

@@ -172,7 +172,8 @@ protected:
                      BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
                      if (ok) {
                          const matrix4& m = ok->getAbsoluteTransform();
-                         click(vector2df(m[12] + ok->getBounds().X * scale.X / 2, m[13] + ok->getBounds().Y * scale.Y / 2));
+                         const vector3df half = ok->getBounds() * 0.5f;
+                         click(vector2df(m[12] + half.X * scale.X, m[13] + half.Y * scale.Y));
                      }
                  },
                  [scenes, this] { return scenes->getTopScene() == hud.get(); }},
