@@ -16,6 +16,8 @@
 #include "game/level/GGameLevelScene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace game {
 
@@ -60,6 +62,37 @@ float tooltipWidth(const BaseNode* tooltip) {
         width = std::max(width, background->getPosition().X + background->getBounds().X);
     }
     return width;
+}
+
+// What the build card of the record on the place says: that a click builds
+// it, or what keeps the build from being accepted (the level's own rule).
+stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* record, const GBuildingNode* place) {
+    using Block = GGameLevelScene::BuildBlock;
+    const Block block = level ? level->buildBlock(record, place) : Block::NoPlace;
+    if (block == Block::None) return formatText("Hint_BuildTabBuild", displayName(record));
+    if (block == Block::OneOffStands) return formatText("Hint_BuildTabOneOff", displayName(record));
+    if (block != Block::Short) return lookupText("Hint_BuildTabPlaceBusy");
+    const GGameLevelScene::CommandCost cost = level->buildCost(record);
+    std::vector<stringw> missing;
+    if (cost.money > level->money) {
+        const int32_t lacking = saturatingInt(std::ceil(cost.money - level->money));
+        missing.push_back(formatText("Hint_NeedMoney", moneyText(lacking)));
+    }
+    if (cost.materials > level->materials) {
+        const int32_t lacking = saturatingInt(std::ceil(cost.materials - level->materials));
+        missing.push_back(formatText("Hint_NeedMaterials", grouped(lacking)));
+    }
+    if (cost.workers > level->workers) {
+        const int32_t lacking = cost.workers - level->workers;
+        missing.push_back(lacking == 1 ? lookupText("Hint_NeedWorker")
+                                       : formatText("Hint_NeedWorkers", decimalText(lacking)));
+    }
+    stringw list;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) list += L", ";
+        list += missing[i];
+    }
+    return formatText("Hint_BuildTabShort", list);
 }
 
 }  // namespace
@@ -605,7 +638,7 @@ void GGamePlayScene::showBuildTabHint(int32_t kind, BaseNode* tab, GBuildingConf
         labelText->setVisible(false);
         info->setVisible(true);
         fillBuildingInfo(info, record, building, false);
-        hint->setText(formatText("Hint_BuildTabBuild", displayName(record)));
+        hint->setText(buildCardHint(levelScene_.get(), record, building));
         // The description runs on below the stats. Where it would reach the
         // build hint's line, and the Back button beside it, the build tab
         // leaves it out: the building's panel shows it once it stands.

@@ -71,7 +71,9 @@ void GGamePlayScene::handleSelection(GBuildingNode* selected, GBuildingNode* pre
     if (selected && selected != previous) selected->playStateSound();
     if (actionsTabs_) {
         GBuildingConfig* record = selected ? selected->getRecord() : nullptr;
-        if (!record) {
+        // A neighbour's empty place has nothing to buy: it shows what the
+        // ground shows.
+        if (!record || (record->Level == 0 && !selected->isOwnedByThePlayer())) {
             switchTab(7);
         } else if (!selected->isOwnedByThePlayer()) {
             switchTab(6);
@@ -115,9 +117,9 @@ void GGamePlayScene::refreshBuildList(int32_t kind) {
     for (int32_t i = 0; i < list->getItemCount(); ++i) {
         GBuildingConfig* record = dynamic_cast<GBuildingConfig*>(list->getItemData(i));
         if (!record) continue;
-        bool enabled = levelScene_->canAfford(record);
-        if (record->Type == 1) enabled = enabled && levelScene_->countBuildingsOfType(record->Name) == 0;
-        list->setItemEnabled(i, enabled);
+        // A card looks available exactly when the build command would take it.
+        list->setItemEnabled(i, levelScene_->buildBlock(record, getSelectedBuilding()) ==
+                                    GGameLevelScene::BuildBlock::None);
     }
     list->updateElements();
 }

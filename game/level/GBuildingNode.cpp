@@ -543,12 +543,64 @@ void GBuildingNode::applyFocusState() {
     enterControlState(isFocused() ? controlStateNames().focus : controlStateNames().killFocus);
 }
 
+namespace {
+
+// The greatest draw depth among the nodes of the subtree whose own drawing
+// covers the point. A control is looked into (its template and children)
+// rather than asked, since it would answer for its whole template at its own
+// depth.
+void deepestHit(BaseNode* node, const vector2df& point, const BaseNode* skipped, float& depth, bool& found) {
+    if (!node || node == skipped || !node->isVisible() || !node->canBeHit()) return;
+    if (ControlNode* control = nodeCast<ControlNode>(node)) {
+        deepestHit(control->getTemplateRoot(), point, skipped, depth, found);
+    } else if (node->hitTest(point)) {
+        const float at = node->getAbsoluteTransform()[14];
+        if (!found || at > depth) depth = at;
+        found = true;
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) deepestHit(node->getChild(i), point, skipped, depth, found);
+}
+
+}  // namespace
+
+bool GBuildingNode::pictureDepthAt(const vector2df& point, float& depth) {
+    if (!isVisible()) return false;
+    bool found = false;
+    deepestHit(getTemplateRoot(), point, serveArea_.get(), depth, found);
+    for (uint32_t i = 0; i < getChildCount(); ++i) deepestHit(getChild(i), point, serveArea_.get(), depth, found);
+    return found;
+}
+
+bool GBuildingNode::isPickedAt(const vector2df& point) {
+    float own = 0.0f;
+    if (!pictureDepthAt(point, own)) return false;
+    bool after = false;
+    for (GBuildingNode* other : levelBuildings()) {
+        if (other == this) {
+            after = true;
+            continue;
+        }
+        float theirs = 0.0f;
+        if (!other || !other->pictureDepthAt(point, theirs)) continue;
+        if (theirs > own || (theirs == own && after)) return false;
+    }
+    return true;
+}
+
+bool GBuildingNode::onEvent20(MouseMoveEvent* event) {
+    if (!event || !getHoverTrack()) return false;
+    const vector2df point(static_cast<float>(event->getX()), static_cast<float>(event->getY()));
+    const bool picked = isPickedAt(point);
+    setHovered(picked);
+    return picked;
+}
+
 bool GBuildingNode::onEvent21(LeftButtonDownEvent* event) {
     if (!event) return false;
     const vector2df point(static_cast<float>(event->getX()), static_cast<float>(event->getY()));
     // A press outside belongs to another building: answering it here would
     // keep it from the building under the pointer.
-    if (!isEnabled() || !findNodeAt(point)) return false;
+    if (!isEnabled() || !isPickedAt(point)) return false;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     if (!isPressed()) setPressed(true);
     return true;
@@ -557,8 +609,7 @@ bool GBuildingNode::onEvent21(LeftButtonDownEvent* event) {
 bool GBuildingNode::onEvent24(LeftButtonUpEvent* event) {
     if (!event) return false;
     const vector2df point(static_cast<float>(event->getX()), static_cast<float>(event->getY()));
-    const bool inside = findNodeAt(point) != nullptr;
-    if (!isEnabled() || !inside) {
+    if (!isEnabled() || !isPickedAt(point)) {
         setPressed(false);
     } else if (isPressed()) {
         press();

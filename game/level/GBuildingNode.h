@@ -95,9 +95,16 @@ public:
 
     // A money letter's "Disappear" or "DisappearHit" ended: the letter goes.
     bool onEvent74(engine::NodeStateFinishedEvent* event) override;
-    // Press without taking the focus.
+    // Hovered only where `isPickedAt`.
+    bool onEvent20(engine::MouseMoveEvent* event) override;
+    // Press without taking the focus, only where `isPickedAt`.
     bool onEvent21(engine::LeftButtonDownEvent* event) override;
     bool onEvent24(engine::LeftButtonUpEvent* event) override;
+    // Whether the pointer at the point is on this building: its own picture
+    // (its serve-area highlight is ground, not the building) is under it and
+    // no other building of the level draws its picture over it there. Of two
+    // pictures drawn at one depth, the later building's is the one on top.
+    bool isPickedAt(const engine::vector2df& point);
 
     // The building's own clock: sale and feature timers (held while paused).
     bool onTimer(uint32_t periodMs) override { return onTick(periodMs); }
@@ -239,6 +246,9 @@ private:
 
     // The buildings of the level scene, in building order (empty without one).
     const std::vector<GBuildingNode*>& levelBuildings() const;
+    // The greatest depth at which the building's picture covers the point;
+    // false when it covers it nowhere.
+    bool pictureDepthAt(const engine::vector2df& point, float& depth);
     engine::TemplateCollectionNode* templates() const;
     engine::BaseNode* instantiate(const char* templateName, engine::BaseNode* parent, bool ghost);
     void refreshPriceTag(float price);

@@ -140,6 +140,18 @@ public:
 
     // ---- Commands (true when done; a refused command changes nothing) -----
     bool canAfford(const GBuildingConfig* record) const;
+    // Why `build` would refuse the record on the place, the one rule that the
+    // command and the HUD's build cards both follow. Without a place only the
+    // record is judged (what a card of the build list shows before a place
+    // is chosen).
+    enum class BuildBlock : int32_t {
+        None = 0,     // the build would be accepted
+        NoPlace,      // no cargos node, no record, or the place holds a building
+        PlaceBusy,    // the place is not the player's or runs a job
+        OneOffStands, // a one-off (Type 1) building of that kind stands already
+        Short,        // money, materials or workers fall short of `buildCost`
+    };
+    BuildBlock buildBlock(const GBuildingConfig* record, const GBuildingNode* place = nullptr) const;
     bool canBuy(GBuildingNode* building) const;
     bool build(GBuildingNode* place, GBuildingConfig* record);
     bool upgrade(GBuildingNode* building);

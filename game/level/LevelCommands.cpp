@@ -125,7 +125,7 @@ bool GGameLevelScene::canAfford(const GBuildingConfig* record) const {
 }
 
 bool GGameLevelScene::canBuy(GBuildingNode* building) const {
-    if (!building || !building->getRecord() || building->isOwnedByThePlayer()) return false;
+    if (!building || !isBuilt(building->getRecord()) || building->isOwnedByThePlayer()) return false;
     if (!building->isForSale()) {
         if (!levelConfig || levelConfig->modifierValues.BuyNotForSaleBuildingPriceBonus < 1.0f) return false;
     }
@@ -150,12 +150,22 @@ void GGameLevelScene::startConstruction(GBuildingNode* building, GBuildingConfig
     postLevelChanged();
 }
 
+GGameLevelScene::BuildBlock GGameLevelScene::buildBlock(const GBuildingConfig* record,
+                                                        const GBuildingNode* place) const {
+    if (!record) return BuildBlock::NoPlace;
+    if (place) {
+        const GBuildingConfig* current = place->getRecord();
+        if (!cargosNode || !current || current->Level != 0) return BuildBlock::NoPlace;
+        if (!place->isOwnedByThePlayer() || !isIdle(place)) return BuildBlock::PlaceBusy;
+    }
+    // A one-off kind stands once in a level.
+    if (record->Type == 1 && countBuildingsOfType(record->Name) != 0) return BuildBlock::OneOffStands;
+    if (!canAfford(record)) return BuildBlock::Short;
+    return BuildBlock::None;
+}
+
 bool GGameLevelScene::build(GBuildingNode* place, GBuildingConfig* record) {
-    if (!cargosNode || !place) return false;
-    const GBuildingConfig* current = place->getRecord();
-    if (!current || current->Level != 0) return false;
-    if (!record || !canAfford(record)) return false;
-    if (!place->isOwnedByThePlayer() || !isIdle(place)) return false;
+    if (!place || buildBlock(record, place) != BuildBlock::None) return false;
     startConstruction(place, record);
     return true;
 }
@@ -299,7 +309,9 @@ bool GGameLevelScene::sellBuilding(GBuildingNode* building) {
 }
 
 bool GGameLevelScene::buyBuilding(GBuildingNode* building) {
-    if (!building || !building->getRecord() || building->isOwnedByThePlayer()) return false;
+    // An empty place is no building to buy: taking one would count as a
+    // purchase in the level's history without anything bought.
+    if (!building || !isBuilt(building->getRecord()) || building->isOwnedByThePlayer()) return false;
     const float price = buyCost(building).money;
     if (price > money) return false;
     playCue("Bought");

@@ -155,8 +155,10 @@ bool GGameLevelScene::onSellRequest(GSellBuildingRequestEvent* event) {
     if (!event) return true;
     std::vector<GBuildingNode*> candidates;
     for (GBuildingNode* building : buildings) {
-        if (building->isVisible() && !building->isOwnedByThePlayer() && !building->isForSale() &&
-            matchesTypeAndPlace(building, event->buildingTypes, event->placeNames)) {
+        // Only a building is put up for sale: an empty place has nothing to sell.
+        const GBuildingConfig* record = building->getRecord();
+        if (building->isVisible() && record && record->Level > 0 && !building->isOwnedByThePlayer() &&
+            !building->isForSale() && matchesTypeAndPlace(building, event->buildingTypes, event->placeNames)) {
             candidates.push_back(building);
         }
     }

@@ -16,6 +16,7 @@
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
+#include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/hud/GGamePlayScene.h"
 #include "game/level/GBuildingNode.h"
@@ -195,7 +196,12 @@ protected:
                "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Mill\">Mill</s><s n=\"Show\">Show</s>"
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
-               "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s></Dictionary>\n";
+               "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s>"
+               "<s n=\"Hint_BuildTabBuild\">Build #p</s>"
+               "<s n=\"Hint_BuildTabShort\">Need #p</s><s n=\"Hint_NeedMoney\">#p more</s>"
+               "<s n=\"Hint_NeedMaterials\">#p materials</s><s n=\"Hint_NeedWorkers\">#p workers</s>"
+               "<s n=\"Hint_NeedWorker\">a worker</s><s n=\"Hint_BuildTabOneOff\">One #p only</s>"
+               "<s n=\"Hint_BuildTabPlaceBusy\">Busy</s><s n=\"Cafe\">Cafe</s></Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
         // After the load, which may make the engine and its own dictionary.
@@ -309,8 +315,10 @@ TEST_F(GamePlaySceneTest, SelectionPicksTheTabOfTheBuilding) {
         {"Place01", 9},  // owned empty place
         {"Place02", 5},  // owned hotel
         {"Place04", 6},  // not owned
+        {"Place05", 7},  // a neighbour's empty place: nothing to buy
         {nullptr, 7},    // nothing selected: statistics
     };
+    level.building("Place05")->setOwned(false);
     for (const Case& c : cases) {
         select(c.place);
         EXPECT_EQ(activeTab(), c.tab) << (c.place ? c.place : "ground");
@@ -950,4 +958,63 @@ TEST_F(GamePlaySceneTest, FeatureButtonsNameTheFeatureWithItsPriceOrTimeLeft) {
     hud->refreshBuildingTab();
     EXPECT_FALSE(feature->isEnabled());
     EXPECT_EQ(garden->featureState(0), GBuildingNode::kFeatureReady);
+}
+
+// A build card looks available exactly when a click on it starts the build;
+// otherwise its hint says what is missing.
+TEST_F(GamePlaySceneTest, ABuildCardIsAvailableExactlyWhenItsBuildIsTaken) {
+    hud->fillHotelsList();
+    hud->fillJoysList();
+    ListNode* hotels = hud->getBuildList(GGamePlayScene::kHotelsKind);
+    ListNode* joys = hud->getBuildList(GGamePlayScene::kJoysKind);
+    ASSERT_TRUE(hotels && joys);
+    ASSERT_NE(hotels->getItemData(0), nullptr);  // Camping1: $1,000, 10 materials, 2 workers
+    auto* cafe = dynamic_cast<game::GBuildingConfig*>(joys->getItemData(0));
+    ASSERT_NE(cafe, nullptr);  // a one-off that stands in Place06
+    cafe->DisplayName = "Cafe";
+    struct Case {
+        const char* what;
+        ListNode* list;
+        int32_t tab;
+        float money, materials;
+        int32_t workers;
+        const wchar_t* hint;
+    };
+    const Case cases[] = {
+        {"enough of everything", hotels, 0, 5000, 500, 10, L"Build Camp"},
+        {"a worker short", hotels, 0, 5000, 500, 1, L"Need a worker"},
+        {"no workers", hotels, 0, 5000, 500, 0, L"Need 2 workers"},
+        {"money and materials short", hotels, 0, 999.5f, 4, 10, L"Need $1 more, 6 materials"},
+        {"a one-off kind that stands", joys, 2, 100000, 500, 10, L"One Cafe only"},
+    };
+    for (const Case& c : cases) {
+        GBuildingNode* place = select("Place01");
+        scene()->money = c.money;
+        scene()->materials = c.materials;
+        scene()->workers = c.workers;
+        levelChanged();
+        const bool available = c.list->isItemEnabled(0);
+        hoverItem(c.list, 0);
+        TextNode* hint = text(hud->getTab(c.tab), "HintText");
+        ASSERT_TRUE(hint) << c.what;
+        EXPECT_EQ(wide(dictionary.translate(hint->getText())), c.hint) << c.what;
+        EXPECT_TRUE(pressItem(c.list, 0));
+        const bool built = place->getJobState() == GBuildingNode::kConstructionJob;
+        EXPECT_EQ(available, built) << c.what;
+        EXPECT_EQ(built, c.hint == std::wstring(L"Build Camp")) << c.what;
+        if (built) {
+            EXPECT_TRUE(press("AbortButton"));
+        }
+        EXPECT_EQ(place->getJobState(), GBuildingNode::kNoJob) << c.what;
+    }
+    // A card of a place that cannot take a building now is not available.
+    GBuildingNode* place = select("Place01");
+    scene()->money = 5000;
+    scene()->materials = 500;
+    scene()->workers = 10;
+    place->setOwned(false);
+    hud->refreshBuildList(GGamePlayScene::kHotelsKind);
+    EXPECT_FALSE(hotels->isItemEnabled(0));
+    EXPECT_TRUE(pressItem(hotels, 0));
+    EXPECT_EQ(place->getJobState(), GBuildingNode::kNoJob);
 }

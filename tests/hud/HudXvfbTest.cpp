@@ -15,6 +15,7 @@
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
@@ -132,6 +133,7 @@ protected:
         player->setInt("MaxUnlockedLevelIndex", number - 2);
         player->setBool("ShowTutorialOn", withTutorial);
         player->setInt("ShowTutorialLevel", -1);
+        if (!boughtUpgrades.empty()) player->setString("BoughtUpgrades", boughtUpgrades.c_str());
 
         const std::string folder = "levels/level" + std::to_string(number) + "/";
         CountedRef<BaseNode> loadedLevel(content->loadSceneNode((folder + "Level.oscn").c_str(), false));
@@ -213,6 +215,7 @@ protected:
     bool withTutorial = false;
     // The window; clicks and hovers are given in its pixels.
     int32_t width = 1024, height = 768;
+    std::string boughtUpgrades;  // the player's shop purchases, ";"-separated
     std::string shotName;
     int shots = 0;
 };
@@ -1061,6 +1064,138 @@ TEST_P(HudWinterXvfb, ThePanelShowsEachBuildingsSnowyIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudWinterXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// Level 9's seaside row at both window sizes: a business hotel built beside
+// the neighbours' cafe, bought. With the cafe selected (its serve area lies
+// over the hotel), a click on the hotel's picture selects the hotel, and a
+// click on the cafe's the cafe. Then level 35's palace hotel card with three
+// of the five workers it takes (and short of materials): not available, and
+// its hint says what is missing, before and after a click on it. Shots
+// hud-<size>-pick-*.png and hud-<size>-card-*.png.
+class HudPickXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudPickXvfb() {
+        width = GetParam().first;
+        height = GetParam().second;
+    }
+    std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // The window's pixel of the point (x, y) of the node (its absolute place
+    // carries the letterbox already; its own units are scaled with it).
+    vector2df at(BaseNode* node, float x, float y) const {
+        const matrix4& m = node->getAbsoluteTransform();
+        const vector3df scale = app->getSceneManager(0)->getScale();
+        return vector2df(m[12] + x * scale.X, m[13] + y * scale.Y);
+    }
+    vector2df middle(BaseNode* node) const { return at(node, node->getBounds().X / 2, node->getBounds().Y / 2); }
+    game::GBuildingNode* selected() const { return level ? level->selectedBuilding() : nullptr; }
+};
+
+TEST_P(HudPickXvfb, AClickPicksTheBuildingWhosePictureIsUnderThePointer) {
+    openLevel(9);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* cafe = nullptr;
+    game::GBuildingNode* site = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place08")) cafe = building;
+        if (building->getName() == makeNameId("Place07")) site = building;
+    }
+    ASSERT_TRUE(cafe && site);
+    ASSERT_EQ(cafe->getRecord()->Name, makeNameId("Cafe"));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    // A point of each picture, away from the other's picture: the hotel's
+    // front lies in the serve area the selected cafe shows.
+    auto hotelAt = [&] { return at(site, 40.0f, 20.0f); };
+    auto cafeAt = [&] { return at(cafe, 70.0f, 20.0f); };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"hotel beside the cafe",
+         [&] {
+             game::GBuildingConfig* hotel = records->find(makeNameId("BusinessHotel1"));
+             ASSERT_TRUE(hotel);
+             site->setRecord(hotel, false);
+             site->setTemplateName(hotel->Name);
+             cafe->setOwned(true);
+             level->refresh();
+         },
+         [] { return true; }},
+        waitStep("hotel stands", 600),
+        {"select cafe", [&] { click(cafeAt()); }, [&] { return selected() == cafe; }},
+        waitStep("cafe selected", 600),
+        shot(size() + "-pick-cafe"),
+        {"click hotel", [&] { click(hotelAt()); }, [&] { return selected() != cafe; }},
+        {"hotel selected", nullptr, [&] { return selected() == site; }},
+        waitStep("hotel panel", 600),
+        shot(size() + "-pick-hotel"),
+        {"click cafe again", [&] { click(cafeAt()); }, [&] { return selected() == cafe; }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+}
+
+TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
+    boughtUpgrades = "HotelN6";
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!place && building->isOwnedByThePlayer() && record && record->Level == 0) place = building;
+    }
+    ASSERT_TRUE(place);
+    ListNode* hotels = hud->getBuildList(game::GGamePlayScene::kHotelsKind);
+    BaseNode* hotelsButton = hud->getTab(9)->findChild(makeNameId("HotelsButton"), 1);
+    ASSERT_TRUE(hotels && hotelsButton);
+    int32_t palace = -1;
+    int32_t element = -1;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"three workers",
+         [&] {
+             level->money = 1000000.0f;
+             level->materials = 100.0f;
+             level->workers = 3;
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select place", [&] { click(middle(place)); }, [&] { return activeTab() == 9; }},
+        waitStep("place tab", 400),
+        {"hotels", [&] { click(middle(hotelsButton)); }, [&] { return activeTab() == 0; }},
+        {"palace card",
+         [&] {
+             for (int32_t i = 0; i < hotels->getItemCount(); ++i) {
+                 auto* record = dynamic_cast<game::GBuildingConfig*>(hotels->getItemData(i));
+                 if (record && record->Name == makeNameId("HotelN61")) palace = i;
+             }
+             ASSERT_GE(palace, 0);
+             hotels->scrollTo(palace);
+         },
+         [&] {
+             element = hotels->elementIndexOfItem(palace);
+             return element >= 0;
+         }},
+        waitStep("list", 400),
+        {"hover palace", [&] { hover(middle(hotels->getElement(element))); },
+         [&] { return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == makeNameId("HotelN61"); }},
+        waitStep("hint", 500),
+        shot(size() + "-card-short"),
+        {"click palace", [&] { click(middle(hotels->getElement(element))); }, [] { return true; }},
+        waitStep("after click", 300),
+        shot(size() + "-card-clicked")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(hotels->isItemEnabled(palace));
+    EXPECT_EQ(place->getJobState(), game::GBuildingNode::kNoJob);
+    auto* hint = nodeCast<TextNode>(hud->getTab(0)->findChild(makeNameId("HintText"), 1));
+    ASSERT_TRUE(hint);
+    const std::wstring said(hint->getText().c_str());
+    EXPECT_NE(said.find(L"160 materials, 2 workers"), std::wstring::npos) << narrow(said.c_str()).c_str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);

@@ -469,3 +469,78 @@ TEST_F(BuildingTest, APressBelongsToTheBuildingUnderThePointerAndGivesNoFocusByI
     level.deliver();
     EXPECT_EQ(count(EventId::NodePressPreviewEvent), 1);
 }
+
+namespace {
+
+// A picture part of a building look: a box at (x, y) in the look, drawn at
+// depth z above the building.
+void addPicture(BaseNode* look, const CreationContext& context, float x, float y, float z, float width, float height) {
+    CountedRef<HitBox> box(new HitBox(&context));
+    box->setPosition(vector3df(x, y, z));
+    box->setBounds(vector3df(width, height, 0.0f));
+    look->addChild(box.get());
+}
+
+// The building a press at the point reaches first, asked the way the
+// buildings' parent routes a press: its last child first.
+GBuildingNode* pressedAt(BaseNode* parent, int32_t x, int32_t y) {
+    GBuildingNode* taken = nullptr;
+    for (uint32_t i = parent->getChildCount(); i-- > 0 && !taken;) {
+        auto* building = nodeCast<GBuildingNode>(parent->getChild(i));
+        CountedRef<LeftButtonDownEvent> down(new LeftButtonDownEvent(x, y));
+        if (building && building->handleEvent(down.get())) taken = building;
+        if (building) building->setPressed(false);
+    }
+    return taken;
+}
+
+}  // namespace
+
+// Two neighbours of different sizes whose bounding areas overlap: a tall,
+// wide hotel (Place02, 250..390) whose picture reaches over the smaller
+// cafe's place (Place03, 450..590), and the cafe, selected, with its serve
+// area shown over the hotel. A press picks the picture under the pointer and,
+// where two pictures cover it, the one drawn on top.
+TEST_F(BuildingTest, APressPicksThePictureUnderThePointerDrawnOnTop) {
+    startWithOverlays();
+    const CreationContext context(nullptr, "");
+    GBuildingNode* hotel = place("Place02");
+    GBuildingNode* cafe = place("Place03");
+    BaseNode* buildings = hotel->getParent();
+    ASSERT_TRUE(buildings);
+    ASSERT_EQ(buildings, cafe->getParent());
+    // The hotel's picture: a tower over its place and a wing out to 520.
+    addPicture(hotel->getTemplateRoot(), context, -10, -150, 0, 150, 206);
+    addPicture(hotel->getTemplateRoot(), context, 140, -40, 0, 130, 30);
+    // The cafe's picture: low, over its own place.
+    addPicture(cafe->getTemplateRoot(), context, 0, -30, 0, 140, 86);
+    // The selected cafe's serve area lies on the ground under both.
+    BaseNode* area = cafe->findChild(makeNameId("ServeArea"), 1);
+    ASSERT_TRUE(area);
+    area->setVisible(true);
+    addPicture(area, context, -250, -60, -500, 600, 200);
+    for (GBuildingNode* building : {hotel, cafe}) building->updateAbsoluteTransform();
+
+    struct Case {
+        const char* what;
+        float wingDepth;  // the hotel's wing, drawn above (> 0) or at the cafe's depth
+        int32_t x, y;
+        GBuildingNode* picked;
+    };
+    const Case cases[] = {
+        {"hotel's tower, inside the cafe's serve area", 0, 300, 120, hotel},
+        {"cafe's picture", 0, 520, 120, cafe},
+        {"ground inside the cafe's serve area", 0, 420, 130, nullptr},
+        {"hotel's wing beside the cafe", 0, 420, 75, hotel},
+        {"wing over the cafe at one depth: the later building's", 0, 480, 75, cafe},
+        {"wing drawn over the cafe", 5, 480, 75, hotel},
+        {"cafe below the wing drawn over it", 5, 480, 100, cafe},
+    };
+    for (const Case& c : cases) {
+        BaseNode* wing = hotel->getTemplateRoot()->getChild(hotel->getTemplateRoot()->getChildCount() - 1);
+        wing->setPosition(vector3df(140, -40, c.wingDepth));
+        hotel->updateAbsoluteTransform();
+        cafe->setFocused(true);
+        EXPECT_EQ(pressedAt(buildings, c.x, c.y), c.picked) << c.what;
+    }
+}

@@ -72,6 +72,34 @@ TEST_F(LevelRequestTest, ASaleOfferPicksAnUnownedBuildingOfTheListedKinds) {
     EXPECT_FALSE(place("Place06")->isForSale());
 }
 
+// A neighbour's empty place (Place05 made a neighbour's here) is never put
+// up for sale, and even offered by other means it cannot be bought: only the
+// purchase of a building counts as one (the level's "buy" goals count them).
+TEST_F(LevelRequestTest, NeighboursSellOnlyBuildingsAndOnlyABuildingIsBought) {
+    start();
+    GBuildingNode* emptyPlace = place("Place05");
+    emptyPlace->setOwned(false);
+    auto offer = request<game::GSellBuildingRequestEvent>({});
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(scene->handleEvent(offer.get()));
+    EXPECT_FALSE(emptyPlace->isForSale());
+    EXPECT_TRUE(place("Place04")->isForSale());
+    EXPECT_TRUE(place("Place08")->isForSale());
+    auto byName = request<game::GSellBuildingRequestEvent>({}, {"Place05"});
+    EXPECT_TRUE(scene->handleEvent(byName.get()));
+    EXPECT_FALSE(emptyPlace->isForSale());
+
+    emptyPlace->setForSale(true);
+    const float money = scene->money;
+    EXPECT_FALSE(scene->canBuy(emptyPlace));
+    EXPECT_FALSE(scene->buyBuilding(emptyPlace));
+    EXPECT_FALSE(emptyPlace->isOwnedByThePlayer());
+    EXPECT_FLOAT_EQ(scene->money, money);
+    EXPECT_EQ(historyCount(GGameLevelScene::kBought), 0);
+    ASSERT_TRUE(scene->canBuy(place("Place04")));
+    EXPECT_TRUE(scene->buyBuilding(place("Place04")));
+    EXPECT_EQ(historyCount(GGameLevelScene::kBought), 1);
+}
+
 TEST_F(LevelRequestTest, BreakdownsHitOnlyOperatingHotelsLeftAloneLongEnough) {
     start();
     auto broken = request<game::GBrokenBuildingRequestEvent>({});

@@ -207,7 +207,7 @@ LEVELS = {
             props={"BuildingsSellTime": (15000, 40000), "BuildingsBuyRequestTime": (20000, 60000)},
             goals=[history(BOUGHT, 2, "Buy two buildings from your neighbours"), income(22000)],
             events=[regular("Sell", (10000, 20000), (20000, 35000)), broken(), letters(), weather()],
-            intro="At the seaside the neighbours sell. Buy two of their plots and raise the income.",
+            intro="At the seaside the neighbours sell. Buy two of their buildings and raise the income.",
             lesson="the seaside; buying from neighbours."),
     10: dict(places=[P("Hostel2"), E, P("Hostel2"), E, L1, L1, E, P("Statue", False)], money=70000, materials=350, workers=5,
              day=30, bonus=(15, -10),

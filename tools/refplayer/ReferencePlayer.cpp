@@ -346,6 +346,8 @@ void ReferencePlayer::tradeBuildings() {
 
 bool ReferencePlayer::buildable(const GBuildingConfig* record) const {
     if (!record || !scene_.availability || !scene_.availability->isBuildingAvailable(record->Name)) return false;
+    // As a person's build list: a one-off kind that stands is not offered again.
+    if (scene_.buildBlock(record) == GGameLevelScene::BuildBlock::OneOffStands) return false;
     for (const std::string& name : buildListRecords()) {
         if (record->Name == engine::makeNameId(name.c_str())) return true;
     }
