@@ -58,10 +58,10 @@ protected:
         ASSERT_TRUE(tool.waitForExit(10000, status) && status == 0) << tool.log();
     }
 
-    // Waits until two captures a moment apart are the same: the screen has
-    // settled (a scene's transition is over).
-    // The player panel on the right of the menu stops changing; the street
-    // and the sky behind it never do (cars, walkers and clouds go by).
+    // The player panel on the right of the menu stops changing once a
+    // scene's transition is over; the street and the sky behind it never do
+    // (cars, walkers and clouds go by), so a capture that differs anywhere
+    // shows that the game drew a new frame.
     static bool samePanel(const Frame& a, const Frame& b) {
         if (a.pixels.empty() || a.width != b.width || a.height != b.height) return false;
         const int x0 = a.width * 555 / 1000, x1 = a.width * 925 / 1000;
@@ -74,12 +74,20 @@ protected:
         return true;
     }
 
+    // Waits until the panel stayed the same over two new frames in a row: the
+    // screen has settled and the scene on top takes keys. Two equal captures
+    // alone do not tell, since a busy machine may draw no frame between them
+    // while the panel is still sliding in.
     bool waitForStillScreen(Frame& frame) {
-        Frame previous;
-        return waitUntil(10000, [&] {
-            previous = frame;
-            if (!probe->capture(window, frame.pixels, frame.width, frame.height)) return false;
-            return samePanel(previous, frame);
+        Frame previous, next;
+        int steadyFrames = 0;
+        return waitUntil(30000, [&] {
+            if (!probe->capture(window, next.pixels, next.width, next.height)) return false;
+            if (!previous.pixels.empty() && next.pixels == previous.pixels) return false;  // no new frame yet
+            steadyFrames = samePanel(previous, next) ? steadyFrames + 1 : 0;
+            previous = next;
+            frame = next;
+            return steadyFrames >= 2;
         });
     }
 
