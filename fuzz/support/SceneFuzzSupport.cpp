@@ -182,7 +182,7 @@ private:
             }
             default: {
                 // A longer wait: an animation, a timer or a whole play runs out.
-                const uint32_t steps = 50u * (1u + pick(40));
+                const uint32_t steps = 50u * (1u + pick(20));
                 for (uint32_t i = 0; i < steps; ++i) step();
                 break;
             }

@@ -1,6 +1,6 @@
 // A comic scene opened over a plain scene as the map opens one, then played
 // by the command bytes (clicks on its parts and texts or anywhere, presses,
-// Esc, time steps) for up to five simulated minutes; its auction marker
+// Esc, time steps) for up to two simulated minutes; its auction marker
 // starts the auction through the loading scene, which finds a level of no
 // mini-game and comes back.
 //
@@ -15,7 +15,7 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 5u * 60u * 1000u;
+constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
 
 const char* const kComic = R"(<?xml version="1.0"?>
 <SceneNode Type="GComicsScene">

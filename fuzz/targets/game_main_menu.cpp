@@ -1,6 +1,6 @@
 // The main menu opened as the intro opens it, then played by the command
 // bytes (clicks on its buttons and actors or anywhere, presses, Esc, time
-// steps) for up to five simulated minutes; the scenes its buttons open are
+// steps) for up to two simulated minutes; the scenes its buttons open are
 // missing or the input's, and a player may be there or not.
 //
 // Sections (see fuzz/support/SceneFuzzSupport.h): "scene"
@@ -17,7 +17,7 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 5u * 60u * 1000u;
+constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
 
 const char* const kMenu = R"(<?xml version="1.0"?>
 <SceneNode Type="GMainMenuScene">

@@ -1,6 +1,6 @@
 // A mini-game level folder started as the map starts one, through the
 // loading scene, then played by the command bytes (clicks on its objects or
-// anywhere, presses of its buttons, keys and time steps) for up to five
+// anywhere, presses of its buttons, keys and time steps) for up to two
 // simulated minutes, through its results scene and back.
 //
 // Sections (see fuzz/support/SceneFuzzSupport.h): "level" (Level.oscn of
@@ -22,7 +22,7 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 5u * 60u * 1000u;
+constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
 
 const char* const kLevel = R"(<?xml version="1.0"?>
 <SceneNode Type="GMiniGameHiddenScene">

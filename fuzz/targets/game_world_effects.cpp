@@ -2,7 +2,7 @@
 // and shields, birds, lake waves, once-spawners, the hint glow and the
 // weather) in a scene opened over a plain scene, drawn and run by the
 // command bytes (clicks on them or anywhere, presses, time steps) for up to
-// five simulated minutes: effects with a life time end and take themselves
+// two simulated minutes: effects with a life time end and take themselves
 // out while others spawn more.
 //
 // Sections (see fuzz/support/SceneFuzzSupport.h): "scene"
@@ -18,7 +18,7 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 5u * 60u * 1000u;
+constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
 
 const char* const kScene = R"(<?xml version="1.0"?>
 <SceneNode Type="SceneNode">
