@@ -39,9 +39,10 @@ void GHOHintParticlesNode::readSetting(const stringw& name, XmlReader& reader) {
 
 void GHOHintParticlesNode::emit(int32_t ms) {
     int32_t bursts = takeDueEmissions(ms, settings_.pps);
-    // A burst that adds anything adds one particle or more: past the room
-    // left the rest add nothing, and a rate far beyond any picture's (an
-    // object of a huge size, a damaged file) must not spin through them.
+    // No more bursts than there is room for particles, as the weather drops
+    // what it has no room for: a rate far beyond any picture's (an object of
+    // a huge size, a damaged file) must not spin through millions of bursts
+    // that could add nothing.
     const int32_t room = static_cast<int32_t>(kCapacity - getParticleCount());
     if (bursts > room) bursts = room;
     RandomGenerator& random = getRandomGenerator();
