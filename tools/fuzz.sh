@@ -11,8 +11,10 @@
 # the crash reproducers (fuzz/regressions/<target>/). Crash, leak and timeout
 # inputs land in build-fuzz/findings/<target>/.
 #
-# The game's targets (game_*: its configuration readers, and game_level, a
-# level run headless under random commands) add a mutator that swaps numbers
+# The game's targets (game_*: its configuration readers; game_level, a level
+# run headless under random commands; game_minigame, game_comic,
+# game_main_menu and game_world_effects, scenes played by clicks, keys and
+# time on the game object) add a mutator that swaps numbers
 # of their text inputs for extreme values (0, -1, the ends of the int range,
 # 1e20, text that is no number), which plain byte mutation seldom reaches.
 # game_level runs up to ten simulated minutes per input: give it a longer
@@ -60,12 +62,14 @@ else
 fi
 "$BUILD_DIR/fuzz/fuzz_seeds" "$BUILD_DIR/fuzz/seeds"
 
+# Absolute: the targets that play the game's scenes work in a folder of their
+# own, and libFuzzer writes new inputs and findings after they went there.
 for t in $TARGETS; do
-  corpus="$BUILD_DIR/corpus/$t"
-  findings="$BUILD_DIR/findings/$t"
+  corpus="$PWD/$BUILD_DIR/corpus/$t"
+  findings="$PWD/$BUILD_DIR/findings/$t"
   mkdir -p "$corpus" "$findings"
   seeds=()
-  for dir in "$BUILD_DIR/fuzz/seeds/$t" "fuzz/corpus/$t" "fuzz/regressions/$t"; do
+  for dir in "$PWD/$BUILD_DIR/fuzz/seeds/$t" "$PWD/fuzz/corpus/$t" "$PWD/fuzz/regressions/$t"; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
   echo "== $t for ${SECONDS_EACH}s" >&2

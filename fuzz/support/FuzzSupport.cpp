@@ -86,9 +86,6 @@ irr::io::IReadFile* MemoryFileSystem::createAndOpenFile(const stringc& path) {
     return memoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path.c_str()).detach();
 }
 
-namespace {
-
-// A 16 x 16 PNG written by the engine's own writer.
 std::string sheetPng() {
     CountedRef<Image> image(new Image(CreationContext(), CF_A8R8G8B8, dimension2du(16, 16)));
     image->fill(0xFF336699u);
@@ -99,8 +96,6 @@ std::string sheetPng() {
     file->read(bytes.data(), irr::u32(bytes.size()));
     return bytes;
 }
-
-}  // namespace
 
 ContentHarness& ContentHarness::instance() {
     // Never destroyed: the engine's singletons it uses may be gone at exit.

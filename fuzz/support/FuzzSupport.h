@@ -29,6 +29,9 @@ engine::IrrRef<irr::io::IReadFile> memoryFile(const uint8_t* data, size_t size, 
 // The key the asset archive target reads with and its seeds are written with.
 inline constexpr const char* kAssetArchiveKey = "fuzz-seed-key";
 
+// A 16 x 16 PNG written by the engine's own writer.
+std::string sheetPng();
+
 // Reads the bytes with the engine's loader of one image format, as a file
 // with the extension, and reads every byte of the image it gives.
 void loadImage(engine::ImageFormat format, const char* fileName, const uint8_t* data, size_t size);

@@ -33,10 +33,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no folder %s: no inputs from it\n", argv[i]);
         }
     }
+    // Every input is read before the first run: a target may change the
+    // working folder, and the paths may be relative to the one we started in.
+    std::vector<std::string> contents;
     for (const fs::path& path : inputs) {
         std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s (%zu bytes)\n", path.c_str(), bytes.size());
+        contents.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& bytes = contents[i];
+        std::fprintf(stderr, "%s (%zu bytes)\n", inputs[i].c_str(), bytes.size());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());

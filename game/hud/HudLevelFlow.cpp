@@ -17,6 +17,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/config/ConfigReading.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelPaths.h"
 #include "game/config/LevelScores.h"
@@ -231,7 +232,7 @@ bool GGamePlayScene::endLevel(bool regular) {
             }
             if (player->getInt("ShowTutorialLevel") < index) player->setInt("ShowTutorialLevel", index);
             AchievementsTracker* tracker = achievements();
-            array<int32_t> scores = parseIntArray(player->getString("Scores"));
+            array<int32_t> scores = readProfileNumbers(player, "Scores");
             while (static_cast<int32_t>(scores.size()) < index + 1) scores.push_back(0);
             best = scores[index];
             if (best < total) {
@@ -242,7 +243,7 @@ bool GGamePlayScene::endLevel(bool regular) {
                 scores[index] = total;
             }
             player->setString("Scores", joinIntArray(scores));
-            array<int32_t> times = parseIntArray(player->getString("Times"));
+            array<int32_t> times = readProfileNumbers(player, "Times");
             while (static_cast<int32_t>(times.size()) < index + 1) times.push_back(0);
             if (times[index] == 0 || totalTime < static_cast<float>(times[index])) {
                 times[index] = engine::saturatingInt(totalTime);

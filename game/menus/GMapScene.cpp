@@ -15,6 +15,7 @@
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/config/ConfigReading.h"
 #include "game/config/LevelScores.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/flow/GLoadingLevelScene.h"
@@ -233,8 +234,8 @@ void GMapScene::rebuildLevelInfo() {
     levels_.assign(locationButtons_.size(), MapLevelInfo());
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     const int32_t maxUnlocked = maxUnlockedOf(player);
-    const array<int32_t> scores = parseIntArray(player ? player->getString("Scores") : stringc());
-    const array<int32_t> times = parseIntArray(player ? player->getString("Times") : stringc());
+    const array<int32_t> scores = readProfileNumbers(player, "Scores");
+    const array<int32_t> times = readProfileNumbers(player, "Times");
     for (size_t i = 0; i < levels_.size(); ++i) {
         MapLevelInfo& info = levels_[i];
         const GLevelScore level = scoreOf(locationButtons_[i]->getAssociatedLevelName());
@@ -276,7 +277,7 @@ bool GMapScene::areRequiredUpgradesBought(int32_t index) const {
 void GMapScene::refreshLocationButtons() {
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     const int32_t maxUnlocked = maxUnlockedOf(player);
-    const array<int32_t> scores = parseIntArray(player ? player->getString("Scores") : stringc());
+    const array<int32_t> scores = readProfileNumbers(player, "Scores");
     for (size_t i = 0; i < locationButtons_.size(); ++i) {
         GMapLocationButton* button = locationButtons_[i];
         const int32_t index = static_cast<int32_t>(i);

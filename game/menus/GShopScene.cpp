@@ -13,6 +13,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/config/ConfigReading.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/flow/GAchievementUnlockedScene.h"
 #include "game/common/AchievementsTracker.h"
@@ -196,7 +197,7 @@ bool GShopScene::onTimer(uint32_t periodMs) {
 void GShopScene::refresh(bool saveTracker) {
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     if (!player) return;
-    const array<int32_t> scores = parseIntArray(player->getString("Scores"));
+    const array<int32_t> scores = readProfileNumbers(player, "Scores");
     // Summed wide and kept inside int: a damaged profile cannot wrap the
     // money round into a fortune or a huge debt.
     int64_t total = 0;

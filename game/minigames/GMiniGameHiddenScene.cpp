@@ -1,6 +1,7 @@
 #include "game/minigames/GMiniGameHiddenScene.h"
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
+#include "engine/core/MathRoutines.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextConvert.h"
@@ -160,7 +161,8 @@ void GMiniGameHiddenScene::giveHint() {
         GHOHintParticlesNode::Settings& settings = hintEffect_->settings();
         settings.emitRadiusXRange = vector2df(size.X * 0.5f, size.X * 0.5f);
         settings.emitRadiusYRange = vector2df(size.Y * 0.5f, size.Y * 0.5f);
-        settings.pps = static_cast<int32_t>(std::sqrt(std::trunc(size.X * size.Y)));
+        // Saturated: a damaged scene can give an object any size (or NaN).
+        settings.pps = saturatingInt(std::sqrt(std::trunc(size.X * size.Y)));
         hintEffect_->clearParticles();
         hintEffect_->setState(makeNameId("HintOn"), nullptr);
     }

@@ -162,7 +162,7 @@ int32_t GMiniGameScene::saveProgress() {
         player->setInt("LevelIndex", index + 1);
     }
     int32_t gain = 0;
-    array<int32_t> scores = parseIntArray(player->getString("Scores"));
+    array<int32_t> scores = readProfileNumbers(player, "Scores");
     while (static_cast<int32_t>(scores.size()) < index + 1) scores.push_back(0);
     if (scores[index] < score) {
         gain = score - scores[index];
@@ -172,7 +172,7 @@ int32_t GMiniGameScene::saveProgress() {
     player->setString("Scores", joinIntArray(scores));
     // The best time stays, as it does for a level: a slower play keeps the
     // faster time (0 means none yet).
-    array<int32_t> times = parseIntArray(player->getString("Times"));
+    array<int32_t> times = readProfileNumbers(player, "Times");
     while (static_cast<int32_t>(times.size()) < index + 1) times.push_back(0);
     const int32_t played = saturatingInt(static_cast<float>(playTimeMs));
     if (times[index] <= 0 || played < times[index]) times[index] = played;

@@ -1,6 +1,7 @@
 #include "game/minigames/HiddenObjects.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/Logger.h"
+#include "engine/core/MathRoutines.h"
 #include "engine/core/PropertyData.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextConvert.h"
@@ -42,7 +43,8 @@ void showFoundEffect(BaseNode& scene, SpawnerNode* foundNode, BaseNode& object) 
     setNodePropertyByName(star, "Accel1StartTimeRange", makeVector2dProperty(vector2df(start, start)));
     setNodePropertyByName(star, "Accel1EndTimeRange", makeVector2dProperty(vector2df(start + 180.0f, start + 180.0f)));
 
-    int32_t perSecond = static_cast<int32_t>(1.5f * std::trunc(size.X + size.Y));
+    // Saturated: a damaged scene can give an object any size (or NaN).
+    int32_t perSecond = saturatingInt(1.5f * std::trunc(size.X + size.Y));
     if (perSecond < kLeastStarsPerSecond) perSecond = kLeastStarsPerSecond;
     foundNode->perSecRange = vector2df(static_cast<float>(perSecond), static_cast<float>(perSecond));
 

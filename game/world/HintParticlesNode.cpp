@@ -1,4 +1,5 @@
 #include "game/world/HintParticlesNode.h"
+#include "engine/core/MathRoutines.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/XmlReader.h"
 
@@ -37,10 +38,16 @@ void GHOHintParticlesNode::readSetting(const stringw& name, XmlReader& reader) {
 }
 
 void GHOHintParticlesNode::emit(int32_t ms) {
-    const int32_t bursts = takeDueEmissions(ms, settings_.pps);
+    int32_t bursts = takeDueEmissions(ms, settings_.pps);
+    // No more bursts than there is room for particles, as the weather drops
+    // what it has no room for: a rate far beyond any picture's (an object of
+    // a huge size, a damaged file) must not spin through millions of bursts
+    // that could add nothing.
+    const int32_t room = static_cast<int32_t>(kCapacity - getParticleCount());
+    if (bursts > room) bursts = room;
     RandomGenerator& random = getRandomGenerator();
     for (int32_t b = 0; b < bursts; ++b) {
-        uint32_t n = static_cast<uint32_t>(std::max(0.0f, drawInRange(settings_.particlesDensity)));
+        uint32_t n = static_cast<uint32_t>(std::max(0, saturatingInt(drawInRange(settings_.particlesDensity))));
         const uint32_t alive = getParticleCount();
         if (alive + n > kCapacity) n = kCapacity - alive;
         if (n == 0) continue;

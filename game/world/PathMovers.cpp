@@ -144,7 +144,8 @@ void GPathMovableNode::update(uint32_t elapsedMs) {
         travelled_ -= length;
         path_.pop_back();
         if (loop_ && path_.size() <= 1) {
-            if (loopLength(storedPath_) <= 0.0f) {
+            const float lap = loopLength(storedPath_);
+            if (lap <= 0.0f) {
                 // Every point of the loop is the same: going round would never
                 // use up the distance. The walk ends where it stands.
                 logWarning("A looping mover's walk has no length; it stops");
@@ -154,6 +155,11 @@ void GPathMovableNode::update(uint32_t elapsedMs) {
                 enterStateInChildren(stopName());
                 return;
             }
+            // Whole laps bring the mover back to this point: only the rest of
+            // the distance moves it. A speed far beyond any street's (a
+            // damaged file) would otherwise go round millions of times in one
+            // step, and an endless distance for ever.
+            if (!(travelled_ < lap)) travelled_ = std::isfinite(travelled_) ? std::fmod(travelled_, lap) : 0.0f;
             // Standing on the walk's last point: straight back to its first
             // point, then along the walk again.
             path_ = storedPath_;

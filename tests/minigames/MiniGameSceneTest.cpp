@@ -412,3 +412,35 @@ TEST_F(MiniGameSceneTest, AFinishedPlayUnlocksOnceKeepsTheBestScoreAndTheBestTim
     alone->complete();
     EXPECT_TRUE(alone->isPlayCompleted());
 }
+
+TEST_F(MiniGameSceneTest, ADamagedProfilesNegativeBestScoreOrTimeCountsAsNoneYet) {
+    // The game never writes a number below 0; an edited or damaged profile
+    // can hold any, the lowest int included (the reader saturates there).
+    struct Case {
+        const char* scores;
+        const char* times;
+    };
+    const Case cases[] = {
+        {"100;-3000000000", "-5;-3000000000"},
+        {"100;-1", "-1;-1"},
+        {"100;-2147483648", "0;-7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scores);
+        player->setString("Scores", c.scores);
+        player->setString("Times", c.times);
+        player->setInt("LevelIndex", 1);
+        player->setInt("MaxUnlockedLevelIndex", 1);
+        CountedRef<GMiniGameAuctionScene> scene = auction();
+        scene->setPhase(GMiniGameScene::Intro);
+        scene->score = 80;
+        scene->playTimeMs = 30000;
+        LogCapture log;
+        scene->complete();
+        EXPECT_EQ(scene->getLastScoreGain(), 80);
+        EXPECT_EQ(scene->getBestScore(), 80);
+        EXPECT_EQ(player->getString("Scores"), "100;80");
+        EXPECT_EQ(player->getString("Times"), "0;30000");
+        EXPECT_TRUE(log.contains("Scores"));
+    }
+}

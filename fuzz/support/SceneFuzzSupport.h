@@ -1,0 +1,81 @@
+#pragma once
+// What the fuzz targets of the game's scenes share: the input read as text
+// sections, a private content folder the files of a section are written to,
+// and the game object over the engine's null device with one player, played
+// by the input's command bytes (clicks on the nodes of the top scene or
+// anywhere, pointer moves, presses, keys and time steps) as a player would.
+//
+// The input is text in sections, each started by a line "@@ <name>"; a
+// target names the files its sections stand for. Two sections are common:
+// "profile" (lines "<key> <value>" set on the player, a whole number as an
+// int, anything else as text) and "commands" (bytes, see SceneFuzzApp::play).
+#include "engine/core/RefCounted.h"
+#include "game/app/GGameApp.h"
+#include "game/common/GBaseSceneNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace engine {
+class SceneNode;
+}
+
+namespace fuzz {
+
+using Sections = std::map<std::string, std::string>;
+
+// The sections of the input ("@@ <name>" lines start them; text before the
+// first belongs to none).
+Sections textSections(const uint8_t* data, size_t size);
+
+// The game object with its managers over a private folder that is the
+// working folder and the place profiles are saved, removed at exit. One per
+// input: made after the files are written, gone before the next input's.
+class SceneFuzzApp {
+public:
+    // Empties the private folder and writes the files (path below the folder
+    // -> bytes) of the sections that are present; a missing section writes its
+    // default, or no file for an empty default.
+    struct File {
+        const char* section;
+        const char* path;
+        std::string defaultText;
+    };
+    static void writeFiles(const Sections& sections, const std::initializer_list<File>& files);
+
+    // The game object reads its configuration from the folder (what is
+    // there), adds the player "Ann" with the profile lines (none when the
+    // first line is "none") and starts a plain scene at the bottom of the
+    // first manager; of the type id startKind when that is not 0 (a scene
+    // such as the last level's results stands below what opens over it).
+    explicit SceneFuzzApp(const std::string& profile, int32_t startKind = 0);
+    ~SceneFuzzApp();
+    SceneFuzzApp(const SceneFuzzApp&) = delete;
+    SceneFuzzApp& operator=(const SceneFuzzApp&) = delete;
+
+    // Reads a scene file as the first manager's template collection.
+    void useTemplates(const char* path);
+    game::GBaseSceneNode* start() const { return start_.get(); }
+    engine::SceneNode* top() const;
+
+    // One engine update of ms, and a frame drawn by the null driver (nodes
+    // take their places on screen, effects start on their first draw).
+    void update(uint32_t ms);
+
+    // Plays the command bytes until they end or mostMs of simulated time has
+    // passed. Each command takes a byte for its kind and more for its
+    // arguments, then time passes (10 ms steps) as the next byte says:
+    //   click on a node of the top scene (its centre) or at a point, a press
+    //   of a node as its button sends it, a pointer move, a right click, a
+    //   key (Esc, Enter, Space, a letter), a long wait. Two seconds more run
+    //   after the last.
+    void play(const std::string& commands, uint32_t mostMs);
+
+private:
+    engine::CountedRef<game::GGameApp> app_;
+    engine::CountedRef<game::GBaseSceneNode> start_;
+};
+
+}  // namespace fuzz
