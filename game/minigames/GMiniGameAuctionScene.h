@@ -4,6 +4,7 @@
 // sends a flying number to the score and deals new sums; a wrong pick only
 // costs the turn. When the time limit has passed the play is saved and the
 // results scene opens.
+#include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
 
 #include <utility>
@@ -75,11 +76,11 @@ private:
     void launchFlyingNumber();
     void showMiss(int32_t zone);
 
-    engine::TextNode* timeLeftText_ = nullptr;
-    engine::BaseNode* longArrow_ = nullptr;
-    ::GEllipseSectorNode* clockSector_ = nullptr;
-    engine::TextNode* scoreText_ = nullptr;
-    engine::ControlNode* zones_[kZoneCount] = {nullptr, nullptr, nullptr};
+    HeldNode<engine::TextNode> timeLeftText_;
+    HeldNode<engine::BaseNode> longArrow_;
+    HeldNode<::GEllipseSectorNode> clockSector_;
+    HeldNode<engine::TextNode> scoreText_;
+    HeldNode<engine::ControlNode> zones_[kZoneCount];
     int32_t zoneValues_[kZoneCount] = {0, 0, 0};
     int32_t correctValue_ = 0;
     int32_t turnCount_ = 0;
