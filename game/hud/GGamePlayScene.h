@@ -305,7 +305,7 @@ private:
     engine::stringw tooltipTitle_;
     int32_t tooltipValues_[3] = {0, 0, 0};
     int32_t hoveredFeature_ = -1;
-    HeldNode<GBuildingNode> hoveredBuilding_;
+    GBuildingNode* hoveredBuilding_ = nullptr;
     GBuildingConfig* hoveredRecord_ = nullptr;
     engine::CountedRef<GGameLevelScene> levelScene_;
     engine::CountedRef<GTutorial> tutorial_;
