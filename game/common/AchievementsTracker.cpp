@@ -2,12 +2,23 @@
 #include "engine/content/ProfileStore.h"
 #include "engine/core/TextRoutines.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace game {
 
 namespace {
 
-const int32_t kThresholds[AchievementsTracker::kCount] = {6,       3,       3,        3,  50, 150,
+const int32_t kThresholds[AchievementsTracker::kCount] = {5,       2,       3,        2,  50, 150,
                                                           250,     2500000, 7500000, 10000000, 35, 30};
+
+// The upgrade groups of the purchase counters. A starter upgrade (one the
+// shop gives for nothing) is never bought; each threshold is the number of
+// the group's upgrades the shop sells for money.
+const char* const kHotels[] = {"Camping", "Hostel", "GuestHouse", "BusinessHotel", "HotelN5", "HotelN6"};
+const char* const kServices[] = {"Cafe", "CityMall", "AquaPark"};
+const char* const kSights[] = {"Statue", "Garden", "Memorial"};
+const char* const kBusinesses[] = {"TruckStation", "REAgency", "PRAgency"};
 
 bool setsValue(int32_t index) { return index >= 7 && index <= 9; }
 
@@ -23,12 +34,22 @@ engine::stringw dictionaryKey(int32_t index, const wchar_t* suffix) {
 
 AchievementsTracker::AchievementsTracker() { reset(); }
 
+int32_t AchievementsTracker::purchaseCounterOf(const engine::stringc& upgradeName) {
+    const auto in = [&](const char* const* names, size_t count) {
+        return std::any_of(names, names + count, [&](const char* n) { return upgradeName == n; });
+    };
+    if (in(kHotels, std::size(kHotels))) return 0;
+    if (in(kServices, std::size(kServices))) return 1;
+    if (in(kSights, std::size(kSights))) return 2;
+    if (in(kBusinesses, std::size(kBusinesses))) return 3;
+    return -1;
+}
+
 void AchievementsTracker::reset() {
     for (int32_t i = 0; i < kCount; ++i) {
         counters_[i] = 0;
         thresholds_[i] = kThresholds[i];
     }
-    counters_[0] = 1;
 }
 
 bool AchievementsTracker::addProgress(int32_t index, int32_t value) {

@@ -12,10 +12,17 @@ namespace game {
 class AchievementsTracker : public virtual engine::RefCounted {
 public:
     static constexpr int32_t kCount = 12;
+    // Counters 0 to 3 count the shop's upgrades bought in four groups.
+    static constexpr int32_t kPurchaseCounters = 4;
+
+    // The purchase counter an upgrade of this name counts towards (hotels,
+    // services, sights, businesses), or -1 for none.
+    static int32_t purchaseCounterOf(const engine::stringc& upgradeName);
 
     AchievementsTracker();
 
-    // Counter 0 at 1, the others at 0, the thresholds at their values.
+    // Every counter at 0 (a new player has bought and built nothing), the
+    // thresholds at their values.
     void reset();
     int32_t getProgress(int32_t index) const { return counters_[index]; }
     int32_t getThreshold(int32_t index) const { return thresholds_[index]; }

@@ -221,6 +221,7 @@ void GLevelCompletedScene::continueAfterLevel() {
         player->setBool("ShowFinalCredits", false);
         player->save();
         // The main menu plays its closing credits when revealed by this scene.
+        closedTheGame_ = true;
         closeToSceneType(kMainMenuSceneType, navBackFromName(), navBackToName());
         return;
     }

@@ -42,6 +42,10 @@ public:
     void continueAfterLevel();
 
     int32_t getLevelNumber() const;
+    // True once the end of the last level closed down to the main menu (the
+    // game is over); any other level's end reveals the menu on its way to
+    // the map, and that is no ending.
+    bool hasClosedTheGame() const { return closedTheGame_; }
     int32_t getCountPhase() const { return countPhase_; }
     float getShownScore() const { return shownScore_; }
     int32_t getTargetScore() const { return targetScore_; }
@@ -57,6 +61,7 @@ private:
     void setLine(engine::TextNode* text, const char* key, const engine::stringw& value);
 
     int32_t countPhase_ = Idle;
+    bool closedTheGame_ = false;
     int32_t phaseMs_ = 0;
     HeldNode<engine::BaseNode> expertTimeNode_;
     HeldNode<engine::TextNode> expertTimeText_;

@@ -107,7 +107,11 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
         const bool notYetBuilt =
             record != building->getRecord() || building->getJobState() == GBuildingNode::kConstructionJob;
         const float amount = notYetBuilt && levelScene_ ? levelScene_->buildCost(record).money : building->price(record);
-        const stringw price = moneyText(wholeMoney(amount));
+        // The player's own building shows what it sells for, not a price
+        // to pay: the amount says so.
+        const stringw money = moneyText(wholeMoney(amount));
+        const stringw price =
+            !notYetBuilt && building->isOwnedByThePlayer() ? formatText("GamePlay_SaleValue", money) : money;
         stringw text = name + L": " + price;
         nameText->setText(text);
         if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
@@ -565,7 +569,12 @@ void GGamePlayScene::showBuildingPlaceHint(BaseNode* control) {
     } else if (named(control, "SellButton")) {
         ControlNode* sell = nodeCast<ControlNode>(control);
         const bool unsell = sell && sell->getTemplateName() == makeNameId("Game_UnSellButton");
-        hint->setText(unsell ? L"%Hint_BuildingPlaceUnSellButton%" : L"%Hint_BuildingPlaceSellButton%");
+        // A greyed Sell says why: this level sells nothing.
+        if (sell && !sell->isEnabled()) {
+            hint->setText(L"%Hint_CantSellInLevel%");
+        } else {
+            hint->setText(unsell ? L"%Hint_BuildingPlaceUnSellButton%" : L"%Hint_BuildingPlaceSellButton%");
+        }
     } else if (named(control, "HotelsButton")) {
         hint->setText(L"%Hint_BuildingPlaceHotels%");
     } else if (named(control, "JoysButton")) {
@@ -639,7 +648,12 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
         const wchar_t* text = nullptr;
         if (named(control, "SellButton")) {
             const bool unsell = asControl && asControl->getTemplateName() == makeNameId("Game_UnSellButton");
-            text = unsell ? L"%Hint_BuildingUnSellButton%" : L"%Hint_BuildingSellButton%";
+            // A greyed Sell says why: the level sells nothing, or the
+            // building must be seen to first.
+            const GLevelConfig* level = getLevelConfig();
+            text = can                       ? (unsell ? L"%Hint_BuildingUnSellButton%" : L"%Hint_BuildingSellButton%")
+                   : level && !level->isSellOn ? L"%Hint_CantSellInLevel%"
+                                               : L"%Hint_BuildingCantSellUnsound%";
         } else if (named(control, "UpgradeButton")) {
             BuildingsConfiguration* buildings = gameBuildings();
             const bool hasNext = buildings && rec->NextLevelName != kNoName && buildings->find(rec->NextLevelName);

@@ -7,6 +7,7 @@
 #include "engine/visual/AtlasTexture.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/menus/GShopScene.h"
 #include "game/hud/HudText.h"
 #include "game/common/AchievementsTracker.h"
 
@@ -96,6 +97,8 @@ void GAchievementsScene::fill(const AchievementsTracker& tracker) {
             ++item;
         }
         earnedList_->updateElements();
+        // An empty list says why it is empty.
+        if (TextNode* none = childOf<TextNode>(earnedList_->getParent(), "EmptyText")) none->setVisible(count == 0);
         if (earnedText_) {
             stringw text = decimalText(count);
             text += L"/";
@@ -120,6 +123,20 @@ bool GAchievementsScene::onSceneActivated(SceneActivatedEvent* event) {
     if (!event || event->getSecondScene() != this) return false;
     AchievementsTracker* gameTracker = gameServices() ? gameServices()->getAchievementsTracker() : nullptr;
     if (gameTracker) {
+        // The purchase counters follow the player's purchases, as the shop
+        // keeps them: a profile saved before the shop was last visited (or
+        // by a game that counted the starter upgrades) shows what was bought.
+        int32_t bought[AchievementsTracker::kPurchaseCounters];
+        if (countPurchases(bought)) {
+            bool changed = false;
+            for (int32_t i = 0; i < AchievementsTracker::kPurchaseCounters; ++i) {
+                const int32_t difference = bought[i] - gameTracker->getProgress(i);
+                if (difference == 0) continue;
+                gameTracker->addProgress(i, difference);
+                changed = true;
+            }
+            if (changed) gameTracker->save();
+        }
         fill(*gameTracker);
     } else {
         AchievementsTracker tracker;

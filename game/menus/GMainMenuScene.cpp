@@ -10,6 +10,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/config/LevelPaths.h"
+#include "game/flow/GLevelCompletedScene.h"
 #include "game/flow/GLoadingLevelScene.h"
 
 namespace game {
@@ -20,7 +21,6 @@ const char* const kPublisherWebPage = "https://www.lodgeroo.example/";
 
 namespace {
 
-constexpr int32_t kLevelCompletedSceneType = 1123;
 constexpr int32_t kMapSceneType = 1116;
 const char* const kSelectPlayerScene = "scenes/SelectPlayerScene.oscn";
 const char* const kInputNameScene = "scenes/SelectPlayerInputNameScene.oscn";
@@ -106,7 +106,8 @@ bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
         const bool canEndSequence = clipNode_.isIn(this) || backButton_.isIn(this);
         // Only the end of the last level closes down to the menu: the game
         // is over, and its credits roll once the player is here.
-        creditsDue_ = previous && previous->isOfType(kLevelCompletedSceneType);
+        const GLevelCompletedScene* completed = nodeCast<GLevelCompletedScene>(previous);
+        creditsDue_ = completed && completed->hasClosedTheGame();
         scrolling_ = creditsDue_ && canEndSequence;
         if (scrolling_) {
             if (scene_) {

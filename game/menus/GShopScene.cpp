@@ -34,25 +34,6 @@ const char* const kAchievementScene = "scenes/AchievementUnlockedScene.oscn";
 const char* const kFeatureNames[GShopScene::kFeatureButtons] = {
     "AquaPark", "AquaParkFeature2", "TruckStation", "TruckStationFeature2", "REAgency", "REAgencyFeature2"};
 
-// The building groups whose purchases count towards achievements 0 to 3.
-const char* const kHotels[] = {"Camping", "Hostel", "GuestHouse", "BusinessHotel", "HotelN5", "HotelN6"};
-const char* const kServices[] = {"Cafe", "CityMall", "AquaPark"};
-const char* const kSights[] = {"Statue", "Garden", "Memorial"};
-const char* const kBusinesses[] = {"TruckStation", "REAgency", "PRAgency"};
-constexpr int32_t kGroups = 4;
-
-int32_t groupOf(NameId name) {
-    const stringc& text = nameOfId(name);
-    auto in = [&](const char* const* names, size_t count) {
-        return std::any_of(names, names + count, [&](const char* n) { return text == n; });
-    };
-    if (in(kHotels, std::size(kHotels))) return 0;
-    if (in(kServices, std::size(kServices))) return 1;
-    if (in(kSights, std::size(kSights))) return 2;
-    if (in(kBusinesses, std::size(kBusinesses))) return 3;
-    return -1;
-}
-
 UpgradesConfiguration* catalogue() { return gameServices() ? gameServices()->getUpgradesConfiguration() : nullptr; }
 
 Upgrade* upgradeOf(const GShopButton* button) {
@@ -224,15 +205,13 @@ void GShopScene::refresh(bool saveTracker) {
 
     const array<NameId> owned = ownedUpgrades(player);
     int64_t spent = 0;
-    int32_t groupCounts[kGroups] = {};
     UpgradesConfiguration* upgrades = catalogue();
     for (uint32_t i = 0; i < owned.size(); ++i) {
         Upgrade* upgrade = upgrades ? upgrades->find(owned[i]) : nullptr;
-        if (!upgrade) continue;
-        spent += upgrade->Price;
-        const int32_t group = groupOf(owned[i]);
-        if (group >= 0) ++groupCounts[group];
+        if (upgrade) spent += upgrade->Price;
     }
+    int32_t groupCounts[AchievementsTracker::kPurchaseCounters] = {};
+    countPurchases(groupCounts);
     const int64_t money = std::clamp<int64_t>(total - spent, INT32_MIN, INT32_MAX);
     money_ = engine::saturatingInt(money);
 
@@ -269,13 +248,30 @@ void GShopScene::refresh(bool saveTracker) {
     AchievementsTracker* tracker = gameServices() ? gameServices()->getAchievementsTracker() : nullptr;
     if (!tracker) return;
     bool changed = false;
-    for (int32_t i = 0; i < kGroups; ++i) {
+    for (int32_t i = 0; i < AchievementsTracker::kPurchaseCounters; ++i) {
         const int32_t difference = groupCounts[i] - tracker->getProgress(i);
         if (difference == 0) continue;
         changed = true;
         if (tracker->addProgress(i, difference)) showAchievementPopup(i);
     }
     if (changed || saveTracker) tracker->save();
+}
+
+bool countPurchases(int32_t (&counts)[AchievementsTracker::kPurchaseCounters]) {
+    std::fill(std::begin(counts), std::end(counts), 0);
+    ProfileParameters* player = getProfileStore().getCurrentProfile();
+    UpgradesConfiguration* upgrades = catalogue();
+    if (!player || !upgrades) return false;
+    const array<NameId> owned = ownedUpgrades(player);
+    for (uint32_t i = 0; i < owned.size(); ++i) {
+        const Upgrade* upgrade = upgrades->find(owned[i]);
+        // The purchase achievements count what the player bought: a starter
+        // upgrade is owned from the first start and was never bought.
+        const int32_t group =
+            upgrade && upgrade->Price > 0 ? AchievementsTracker::purchaseCounterOf(nameOfId(owned[i])) : -1;
+        if (group >= 0) ++counts[group];
+    }
+    return true;
 }
 
 void GShopScene::refreshHighlights() {

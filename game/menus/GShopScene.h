@@ -7,6 +7,7 @@
 // "BoughtUpgrades" and saves at once; the purchase achievements are counted
 // and announced here. Back or Esc return to the map.
 #include "engine/core/RefCounted.h"
+#include "game/common/AchievementsTracker.h"
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/HeldNode.h"
 
@@ -85,5 +86,10 @@ private:
     engine::CountedRef<GTutorial> tutorial_;
     engine::stringc tutorialKey_;
 };
+
+// The shop's upgrades the current player bought in each purchase group
+// (achievement counters 0 to 3); a starter upgrade is owned, never bought.
+// False, with the counts at 0, without a player or the upgrade catalogue.
+bool countPurchases(int32_t (&counts)[AchievementsTracker::kPurchaseCounters]);
 
 }  // namespace game

@@ -10,7 +10,7 @@ TEST(AchievementsTrackerTest, LoadsCountersFromTheProfileText) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", "1;0;0;0;0;0;0;0;0;0;0;0"},
+        {"", "0;0;0;0;0;0;0;0;0;0;0;0"},
         {"5;2", "5;2;0;0;0;0;0;0;0;0;0;0"},
         {"1;2;3;4;5;6;7;8;9;10;11;12;13;14", "1;2;3;4;5;6;7;8;9;10;11;12"},
         {"-3 x 4", "-3;4;0;0;0;0;0;0;0;0;0;0"},
@@ -37,14 +37,14 @@ TEST(AchievementsTrackerTest, AddProgressReportsTheCallThatEarnsTheAchievement) 
     EXPECT_EQ(tracker.getProgress(8), 3000000);
 
     // A counter lowered below its threshold earns it again when it rises.
-    tracker.load("6");
+    tracker.load("5");
     EXPECT_FALSE(tracker.addProgress(0, -2));
     EXPECT_TRUE(tracker.addProgress(0, 2));
 }
 
 TEST(AchievementsTrackerTest, ThresholdsAndResourceNames) {
     AchievementsTracker tracker;
-    const int32_t thresholds[] = {6, 3, 3, 3, 50, 150, 250, 2500000, 7500000, 10000000, 35, 30};
+    const int32_t thresholds[] = {5, 2, 3, 2, 50, 150, 250, 2500000, 7500000, 10000000, 35, 30};
     for (int32_t i = 0; i < AchievementsTracker::kCount; ++i) EXPECT_EQ(tracker.getThreshold(i), thresholds[i]);
     EXPECT_STREQ(tracker.getIconPath(11).c_str(), "scenes/images/Achievements/Icon12.png");
     EXPECT_EQ(tracker.getNameKey(0), L"%Achievements_1Name%");

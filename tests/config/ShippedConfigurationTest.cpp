@@ -3,6 +3,8 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/XmlReader.h"
+#include "engine/core/NameId.h"
+#include "game/common/AchievementsTracker.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/ConfigurationCheck.h"
 #include "game/config/LevelConfig.h"
@@ -136,6 +138,20 @@ TEST_F(ShippedConfiguration, EveryNamedReferenceExists) {
     std::vector<std::string> problems;
     EXPECT_TRUE(game::checkConfigurationFiles(sourceRoot() + "/assets", names, {}, problems));
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+// Each purchase achievement is earned by buying every upgrade of its group
+// that the shop sells for money, so that a starter upgrade counts for nothing.
+TEST_F(ShippedConfiguration, EachPurchaseAchievementWantsAllItsGroupsSoldUpgrades) {
+    int32_t sold[game::AchievementsTracker::kPurchaseCounters] = {};
+    for (const auto& entry : upgrades.upgrades()) {
+        const int32_t counter = game::AchievementsTracker::purchaseCounterOf(engine::nameOfId(entry.first));
+        if (counter >= 0 && entry.second->Price > 0) ++sold[counter];
+    }
+    game::AchievementsTracker tracker;
+    for (int32_t i = 0; i < game::AchievementsTracker::kPurchaseCounters; ++i) {
+        EXPECT_EQ(tracker.getThreshold(i), sold[i]) << "counter " << i;
+    }
 }
 
 TEST_F(ShippedConfiguration, ScoresCoverEveryMapLocationAndRiseAlongTheRoute) {

@@ -188,9 +188,9 @@ TEST_F(ContentCheckerTest, TheMenuStreetsPathsMustBeWalkable) {
     }
 }
 
-// A text is measured with its box's own font: every letter of this one
-// advances 10 px, a space 5, and a line is 20 px high.
-TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
+// A font whose every letter advances 10 px, a space 5, and whose line is
+// 20 px high.
+std::string tinyFont() {
     std::string font = "<?xml version=\"1.0\"?>\n<Font Type=\"Bitmap\">\n  <Texture Filename=\"glyphs.png\"/>\n"
                        "  <c c=\" \" r=\"0 0 0 0\" b=\"0 0\" a=\"5 0\" i=\"0\"/>\n";
     for (char c : std::string("HeloW")) {
@@ -198,7 +198,12 @@ TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
         font += "  <c c=\"" + std::string(1, c) + "\" r=\"" + std::to_string(x) + " 0 " + std::to_string(x + 8) +
                 " 12\" b=\"1 4\" a=\"1 4\" i=\"0\"/>\n";
     }
-    dir.write("scenes/fonts/Tiny.ofnt", font + "</Font>\n");
+    return font + "</Font>\n";
+}
+
+// A text is measured with its box's own font.
+TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
     baseline = problems();
     struct Case {
         const char* what;
@@ -229,6 +234,37 @@ TEST_F(ContentCheckerTest, ATextThatDoesNotFitItsBoxIsReported) {
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& p) {
             return p.rfind("scenes/Label.oscn: text does not fit", 0) == 0 && p.find(c.expected) != std::string::npos;
         })) << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
+// A text the game writes is measured in the box it goes to: an upgrade's
+// name in the shop's card, as "Guest House" once was cut to "Guest Hous".
+TEST_F(ContentCheckerTest, AnUpgradeNameTooWideForTheShopCardIsReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    dir.write("levels/common/UpgradesConfiguration.xml",
+              "<UpgradesConfiguration><Upgrade><Name Value=\"Hello\"/></Upgrade></UpgradesConfiguration>\n");
+    baseline = problems();
+    const struct {
+        const char* cardWidth;
+        bool reported;
+    } cases[] = {{"60", false}, {"45", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cardWidth);
+        const std::string title = std::string(R"(<SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/>)"
+                                              R"(<font Name="Font" Value="fonts/Tiny.ofnt"/><vector3d Name="Bounds" Value=")") +
+                                  c.cardWidth + R"(;20;0"/></Properties></SceneNode>)";
+        dir.write("scenes/TemplateCollection.oscn",
+                  scene("TemplateCollectionNode", "",
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>)"
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="ShopItem"/></Properties>)" +
+                            title + "</SceneNode>"));
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+                      return p.rfind("scenes/TemplateCollection.oscn: text does not fit", 0) == 0 &&
+                             p.find("ShopItem/Text: \"Hello\" is 50 px wide in a box 45 px wide") != std::string::npos;
+                  }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
     }
 }
 

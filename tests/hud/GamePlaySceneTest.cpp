@@ -195,7 +195,7 @@ protected:
                "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Mill\">Mill</s><s n=\"Show\">Show</s>"
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
-               "<s n=\"Hud_FeatureLocked\">Locked</s></Dictionary>\n";
+               "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s></Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
         // After the load, which may make the engine and its own dictionary.
@@ -248,11 +248,12 @@ protected:
     }
     BaseNode* find(BaseNode* parent, const char* name) { return parent->findChild(makeNameId(name), 1); }
     // Hovers a button of that name placed at x in a parent placed at parentX.
-    void hoverButton(const char* name, float x = 0.0f, float parentX = 0.0f) {
+    void hoverButton(const char* name, float x = 0.0f, float parentX = 0.0f, bool enabled = true) {
         CountedRef<ControlNode> parent(new ControlNode(nullptr, nullptr, nullptr));
         parent->setPosition(vector3df(parentX, 0, 0));
         ControlNode* button = add(parent.get(), name);
         button->setPosition(vector3df(x, 10, 0));
+        button->setEnabled(enabled);
         CountedRef<NodeHoveredEvent> event(new NodeHoveredEvent(nullptr, button));
         hud->onNodeHovered(event.get());
     }
@@ -706,6 +707,53 @@ int32_t amountIn(const stringw& text) {
 }
 
 }  // namespace
+
+// The amount in a building's title says what it is: the player's own
+// building shows what it sells for, not a price to pay; a neighbour's
+// building shows what buying it costs.
+TEST_F(GamePlaySceneTest, ABuildingsTitleSaysWhetherItsAmountIsASaleValue) {
+    const struct {
+        const char* place;
+        int tab;
+        bool saleValue;
+    } cases[] = {{"Place02", 5, true}, {"Place04", 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        GBuildingNode* building = select(c.place);
+        const std::wstring title = wide(text(find(hud->getTab(c.tab), "BuildingInfoNode"), "NameText")->getText());
+        EXPECT_EQ(title.find(L"sells for $") != std::wstring::npos, c.saleValue) << title;
+        EXPECT_EQ(amountIn(stringw(title.c_str())), std::lround(building->price())) << title;
+    }
+}
+
+// A greyed Sell button says why it cannot be used.
+TEST_F(GamePlaySceneTest, TheSellHintSaysWhySellIsGreyed) {
+    const struct {
+        const char* what;
+        bool levelSells;
+        int32_t condition;
+        const wchar_t* hint;
+    } cases[] = {
+        {"a sound building", true, GBuildingNode::kNoCondition, L"%Hint_BuildingSellButton%"},
+        {"a level that sells nothing", false, GBuildingNode::kNoCondition, L"%Hint_CantSellInLevel%"},
+        {"a broken building", true, GBuildingNode::kBroken, L"%Hint_BuildingCantSellUnsound%"},
+    };
+    GBuildingNode* hotel = level.building("Place02");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->levelConfig->isSellOn = c.levelSells;
+        hotel->setCondition(c.condition);
+        select("Place02");
+        ControlNode* sell = nodeCast<ControlNode>(find(find(hud->getTab(5), "HotelButtonsNode"), "SellButton"));
+        ASSERT_TRUE(sell);
+        hoverButton("SellButton", 0.0f, 0.0f, sell->isEnabled());
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+    }
+    // An empty place of a level that sells nothing says so too.
+    select("Place01");
+    hoverButton("SellButton", 0.0f, 0.0f, false);
+    EXPECT_EQ(wide(text(hud->getTab(9), "HintText")->getText()), std::wstring(L"%Hint_CantSellInLevel%"));
+}
 
 TEST_F(GamePlaySceneTest, EveryPriceShownIsTheOneCharged) {
     // Prices apart from the plain record values, so that a shown value taken

@@ -59,13 +59,19 @@ using device_test::waitStep;
 class HudXvfbTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
     void SetUp() override {
-        const std::string missing = openWindow(kTree, L"Lodgeroo HUD");
+        const std::string missing = openWindow(kTree, L"Lodgeroo HUD", width, height);
         if (!missing.empty()) SKIP_OR_FAIL_UNDER_CI() << missing;
         app = std::make_unique<game::GGameApp>();
         app->createManagers(device.get());
         game::theGameApp = app.get();
         game::setGameServices(app.get());
         drawer->managers = {app->getSceneManager(0)};
+        // Another window shape shows the game letterboxed, as the game does.
+        game::Letterbox box;
+        if (game::computeLetterbox(width, height, box)) {
+            app->getSceneManager(0)->setPosition(box.position);
+            app->getSceneManager(0)->setScale(box.scale);
+        }
         drawer->beforeEnd = [this] {
             if (shotName.empty()) return;
             CountedRef<Image> frame(device->createScreenShot());
@@ -151,6 +157,13 @@ protected:
                 [this, name] { shotName = std::string(withTutorial ? "hud-tutorial-" : "hud-") + name; },
                 [this] { return shotName.empty(); }};
     }
+    // A node's centre in the window's pixels: its bounds scale with the
+    // letterboxed screen as its place does.
+    vector2df centreOf(BaseNode* node) const {
+        const matrix4& m = node->getAbsoluteTransform();
+        const vector3df bounds = node->getBounds(), scale = app->getSceneManager(0)->getScale();
+        return vector2df(m[12] + bounds.X * scale.X / 2, m[13] + bounds.Y * scale.Y / 2);
+    }
     int32_t activeTab() const { return hud->getActionsTabs() ? hud->getActionsTabs()->getActiveTabIndex() : -1; }
     // Closes the objectives shown over a new level; true once the HUD is on top.
     std::vector<device_test::ScriptStep> closeObjectives() {
@@ -181,6 +194,8 @@ protected:
     CountedRef<game::GGamePlayScene> hud;
     game::GGameLevelScene* level = nullptr;
     bool withTutorial = false;
+    // The window; clicks and hovers are given in its pixels.
+    int32_t width = 1024, height = 768;
     std::string shotName;
     int shots = 0;
 };
@@ -516,9 +531,22 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, HudTutorialXvfb, ::testing::Values(1, 2)
 
 // Level 11's fishing centre on the beach, waiting to be restored, with its
 // restore button hovered, then restored: it stands weathered and boarded up
-// until the work is done and restored after it. Shots hud-restore-waiting.png
-// and hud-restore-done.png.
-TEST_F(HudXvfbTest, ARestoredOneOffBuildingTakesItsRestoredLook) {
+// until the work is done and restored after it; its panel names it without a
+// price until then, and with what it sells for after. In a window of 1024 x
+// 768 and of 800 x 600: shots hud-restore-waiting.png, hud-restore-done.png
+// and hud-800x600-restore-*.png.
+class HudSizesXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudSizesXvfb() {
+        width = GetParam().first;
+        height = GetParam().second;
+    }
+    device_test::ScriptStep shot(const std::string& name) {
+        return HudXvfbTest::shot(width == 1024 ? name : std::to_string(width) + "x" + std::to_string(height) + "-" + name);
+    }
+};
+
+TEST_P(HudSizesXvfb, ARestoredOneOffBuildingTakesItsRestoredLook) {
     openLevel(11);
     if (HasFatalFailure()) return;
     game::GBuildingNode* ruin = nullptr;
@@ -563,15 +591,30 @@ TEST_F(HudXvfbTest, ARestoredOneOffBuildingTakesItsRestoredLook) {
         waitStep("restored look", 500),
         shot("restore-done")};
     steps.insert(steps.end(), more.begin(), more.end());
+    TextNode* title = nodeCast<TextNode>(
+        hud->getTab(5)->findChild(makeNameId("BuildingInfoNode"), 1)->findChild(makeNameId("NameText"), 1));
+    ASSERT_TRUE(title);
+    stringw waitingTitle;
+    steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(steps.size()) - 5,
+                 {"waiting title", [&] { waitingTitle = title->getText(); }, [] { return true; }});
     ASSERT_TRUE(runScript(steps));
     EXPECT_EQ(ruin->getCondition(), game::GBuildingNode::kNoCondition);
+    EXPECT_EQ(waitingTitle.findFirst(L'$'), -1) << stringc(waitingTitle).c_str();
+    EXPECT_NE(title->getText().find(L"sells for $"), -1) << stringc(title->getText()).c_str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The building tab of each kind of building the game ships (a hotel, the two
 // joys with a feature and a cleaning, the service with two features), with a
 // feature running, and the progress panel with the stop tooltip: every button
-// is captioned, within the HUD and clear of the others. Shots
-// hud-panel-<kind>.png, hud-upgrade-cost.png and hud-stop.png.
+// is captioned, within the HUD and clear of the others; the greyed Sell of a
+// level that sells nothing says why. Shots hud-panel-<kind>.png,
+// hud-upgrade-cost.png, hud-sell-greyed.png and hud-stop.png.
 TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     openLevel();
     if (HasFatalFailure()) return;
@@ -662,6 +705,15 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
          [&] { return hud->getCostTooltip() && hud->getCostTooltip()->isVisible(); }},
         waitStep("upgrade tooltip", 400),
         shot("upgrade-cost"),
+        // Level 1 sells nothing: its greyed Sell says so when hovered.
+        {"hover sell",
+         [&] { hover(centreOf(tab->findChild(makeNameId("HotelButtonsNode"), 1)->findChild(makeNameId("SellButton"), 1))); },
+         [&] {
+             TextNode* hint = nodeCast<TextNode>(tab->findChild(makeNameId("HintText"), 1));
+             return hint && hint->getText() == stringw(L"%Hint_CantSellInLevel%");
+         }},
+        waitStep("sell hint", 400),
+        shot("sell-greyed"),
         // A construction, and its stop button hovered.
         {"build",
          [&] {

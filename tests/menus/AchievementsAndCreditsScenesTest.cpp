@@ -88,6 +88,11 @@ protected:
                 auto* list = new ListNode(nullptr, page, nullptr);
                 list->setName(makeNameId("AchievementsList"));
                 list->release();
+                if (i == 2) {
+                    auto* none = new TextNode(nullptr, page, nullptr);
+                    none->setName(makeNameId("EmptyText"));
+                    none->release();
+                }
             }
         }
         scene->onLoaded();
@@ -110,7 +115,7 @@ TEST_F(AchievementsSceneTest, ListsAndCountFollowTheCurrentPlayersProgress) {
         std::vector<int32_t> earned;  // indexes, in order
     };
     const Case cases[] = {
-        {"", {}},  // a fresh player: counter 0 starts at 1
+        {"", {}},  // a fresh player, who has bought nothing
         {"6;0;3;0;49;0;0;1234567;0;0;35;0", {0, 2, 10}},
         {"6;3;3;3;250;250;250;10000000;10000000;10000000;35;30", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
@@ -132,6 +137,10 @@ TEST_F(AchievementsSceneTest, ListsAndCountFollowTheCurrentPlayersProgress) {
         ASSERT_EQ(open->getItemCount(), 12 - static_cast<int32_t>(c.earned.size()));
         EXPECT_EQ(std::string(stringc(scene->getEarnedText()->getText()).c_str()),
                   std::to_string(c.earned.size()) + "/12");
+        // The earned tab says so when it has nothing to list.
+        const TextNode* none = nodeCast<TextNode>(earned->getParent()->findChild(makeNameId("EmptyText"), 1));
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->isVisible(), c.earned.empty());
 
         size_t nextEarned = 0;
         int32_t nextOpen = 0;
@@ -168,7 +177,7 @@ TEST_F(AchievementsSceneTest, ProgressIsGroupedAndMoneyShownAsMoney) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "1/6"},
+        {0, "1/5"},
         {4, "1,234/50"},
         {6, "1,234/250"},
         {7, "$1,234,567/$2,500,000"},

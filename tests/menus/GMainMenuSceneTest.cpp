@@ -8,7 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/TextNode.h"
+#include "game/config/LevelConfig.h"
 #include "game/flow/GLevelCompletedScene.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/menus/GMainMenuScene.h"
 #include "support/LogCapture.h"
 
@@ -163,21 +165,28 @@ TEST_F(GMainMenuSceneTest, ReturnFromALevelWithoutAClosingSequenceKeepsThePanel)
 TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTheMenu) {
     struct Case {
         const char* what;
-        bool fromLastLevel;  // revealed by the level-completed scene
-        bool sequence;       // the menu has a closing sequence with its Back button
+        int32_t level;  // the level whose results reveal the menu; 0: another scene does
+        bool sequence;  // the menu has a closing sequence with its Back button
         bool creditsOnLanding;
         bool creditsAfterSequence;
     };
     const Case cases[] = {
-        {"after the last level", true, false, true, false},
-        {"after the last level's closing sequence", true, true, false, true},
-        {"back from another scene", false, false, false, false},
-        {"back from another scene with a sequence at hand", false, true, false, false},
+        {"after the last level", 35, false, true, false},
+        {"after the last level's closing sequence", 35, true, false, true},
+        // A level started from the menu reveals it on the way to the map:
+        // that is no ending, neither credits nor the closing sequence.
+        {"after a first level, on the way to the map", 1, false, false, false},
+        {"after a first level, with a sequence at hand", 1, true, false, false},
+        {"back from another scene", 0, false, false, false},
+        {"back from another scene with a sequence at hand", 0, true, false, false},
     };
-    addCurrentPlayer(L"Ann", 38);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clearPlayers();
+        ProfileParameters* player = addCurrentPlayer(L"Ann", 38);
+        player->setBool("ShowFinalCredits", true);
         CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
+        ControlNode* back = nullptr;
         if (c.sequence) {
             BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
             background->setName(makeNameId("BgScene"));
@@ -185,17 +194,34 @@ TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTh
             BaseNode* active = new BaseNode(nullptr, background, nullptr);
             active->setName(makeNameId("ActiveBg"));
             active->release();
-            ControlNode* back = new ControlNode(nullptr, active, nullptr);
+            back = new ControlNode(nullptr, active, nullptr);
             back->setName(makeNameId("BackButton"));
             back->release();
         }
         scene->onLoaded();
         CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
         CountedRef<GMainMenuScene> other(new GMainMenuScene(nullptr, nullptr, nullptr));
-        BaseNode* previous = c.fromLastLevel ? static_cast<BaseNode*>(completed.get()) : other.get();
+        BaseNode* previous = other.get();
+        if (c.level > 0) {
+            // The results leave as the player's OK makes them: only the last
+            // level's end closes down to the menu.
+            CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
+            auto* config = new game::GLevelConfig();
+            config->levelNumber = c.level;
+            level->levelConfig = config;  // the scene releases its record
+            completed->setLevelScene(level.get());
+            LogCapture leaving;
+            completed->continueAfterLevel();
+            EXPECT_EQ(completed->hasClosedTheGame(), c.level == 35);
+            previous = completed.get();
+        }
         LogCapture log;
         CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(previous, scene.get(), false));
         EXPECT_TRUE(scene->onSceneActivated(activated.get()));
+        // The closing sequence shows its Back button only at the game's end.
+        if (back) {
+            EXPECT_EQ(back->isVisible(), c.level == 35);
+        }
         CountedRef<SceneTransitionEndEvent> landed(new SceneTransitionEndEvent(previous, scene.get(), false));
         EXPECT_TRUE(scene->onSceneEvent37(landed.get()));
         // Without content the credits cannot open: the attempt is logged.

@@ -19,6 +19,7 @@
 #include "game/app/GGameApp.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/flow/GAchievementUnlockedScene.h"
+#include "game/menus/GAchievementsScene.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/menus/GMapLocationButton.h"
 #include "game/menus/GMapScene.h"
@@ -167,7 +168,7 @@ protected:
         player->setString("Scores", "10000");
         player->setString("BoughtUpgrades", "");
         player->setBool("ShowTutorialOn", false);
-        tracker()->load("1;0;0;0;0;0;0;0;0;0;0;0");
+        tracker()->load("0;0;0;0;0;0;0;0;0;0;0;0");
         showStart(new GBaseSceneNode(&context(), nullptr, nullptr));
     }
 
@@ -497,19 +498,19 @@ TEST_F(GShopSceneTest, HintShowsPriceAndInfoAboveTheHoveredButton) {
 
 // ---- Achievements ---------------------------------------------------------------------
 
-TEST_F(GShopSceneTest, SixthHotelEarnsTheAchievementOnceAndItsPopupOpens) {
+TEST_F(GShopSceneTest, FifthBoughtHotelEarnsTheAchievementOnceAndItsPopupOpens) {
     player->setString("Scores", "9000");
     player->setString("BoughtUpgrades", "Hostel;GuestHouse;BusinessHotel;HotelN5");
     GShopScene* shop = openShop();
     ASSERT_NE(shop, nullptr);
-    // Camping (free) and four bought: five hotels; AquaPark (free) counts
-    // as a service.
-    EXPECT_EQ(tracker()->getProgress(0), 5);
+    // Four hotels bought; the free Camping and AquaPark were never bought
+    // and count for nothing.
+    EXPECT_EQ(tracker()->getProgress(0), 4);
     EXPECT_EQ(top(), shop);
-    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "5;1;0;0;0;0;0;0;0;0;0;0");
+    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "4;0;0;0;0;0;0;0;0;0;0;0");
 
     press(*shop, button(*shop, "HotelN6"));
-    EXPECT_EQ(tracker()->getProgress(0), 6);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
     update(10);
     EXPECT_NE(dynamic_cast<GAchievementUnlockedScene*>(top()), nullptr);
 
@@ -517,12 +518,37 @@ TEST_F(GShopSceneTest, SixthHotelEarnsTheAchievementOnceAndItsPopupOpens) {
     update(10);
     shop = openShop();
     EXPECT_EQ(top(), shop);
-    EXPECT_EQ(tracker()->getProgress(0), 6);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
 
     // A profile that lost a purchase lowers the counter again.
     player->setString("BoughtUpgrades", "Hostel");
     shop->refresh(false);
-    EXPECT_EQ(tracker()->getProgress(0), 2);
+    EXPECT_EQ(tracker()->getProgress(0), 1);
+}
+
+// A new player has bought nothing: the shop's first visit leaves every
+// purchase counter at 0, though the starter upgrades are owned.
+TEST_F(GShopSceneTest, ANewPlayersPurchaseCountersStayAtNothingBought) {
+    AchievementsTracker fresh;
+    EXPECT_STREQ(fresh.toProfileText().c_str(), "0;0;0;0;0;0;0;0;0;0;0;0");
+    tracker()->load(player->getString("AchievementsProgress"));
+    GShopScene* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(tracker()->getProgress(i), 0) << "counter " << i;
+    press(*shop, button(*shop, "REAgency"));
+    EXPECT_EQ(tracker()->getProgress(3), 1);
+}
+
+// A profile saved by a game that counted the starter upgrades (or before the
+// shop was last visited) shows what was bought once the achievements open.
+TEST_F(GShopSceneTest, TheAchievementsCountWhatWasBoughtWhateverWasSaved) {
+    player->setString("BoughtUpgrades", "Hostel");
+    tracker()->load("1;1;0;1;7;0;0;0;0;0;0;0");
+    CountedRef<GAchievementsScene> scene(new GAchievementsScene(&context(), nullptr, nullptr));
+    CountedRef<SceneActivatedEvent> event(new SceneActivatedEvent(nullptr, scene.get(), true));
+    EXPECT_TRUE(scene->onSceneActivated(event.get()));
+    EXPECT_STREQ(tracker()->toProfileText().c_str(), "1;0;0;0;7;0;0;0;0;0;0;0");
+    EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "1;0;0;0;7;0;0;0;0;0;0;0");
 }
 
 TEST_F(GShopSceneTest, MissingPopupSceneIsLoggedAndTheShopStays) {

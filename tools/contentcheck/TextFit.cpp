@@ -6,6 +6,7 @@
 #include "engine/core/TextConvert.h"
 #include "engine/io/PathUtils.h"
 #include "engine/visual/TextNode.h"
+#include "game/hud/HudText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,36 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     for (const std::string& value : propertyValues(buildings, "GuestsCount")) mostGuests = std::max(mostGuests, std::stof(value));
     const std::wstring income = dictionary.format("GamePlay_Income", nines(2.0f * mostIncome)).c_str();
     const std::wstring guests = dictionary.format("GamePlay_Guests", nines(2.0f * mostGuests)).c_str();
+    // A building's title in its panel: its name in capitals with what it
+    // costs to build, or with what the player's own one sells for (the
+    // largest of its records' amounts, written in nines).
+    std::vector<std::wstring> titles;
+    for (const std::string& block : blocks(buildings, "<Building>", "</Building>")) {
+        const std::vector<std::string> names = propertyValues(block, "DisplayName");
+        if (names.empty() || names[0].empty()) continue;
+        float amount = 0.0f;
+        for (const char* property : {"Cost", "SellPrice"}) {
+            for (const std::string& value : propertyValues(block, property)) amount = std::max(amount, std::stof(value));
+        }
+        const stringw name = game::upperCaseText(dictionary.translate(stringw(("%" + names[0] + "%").c_str())));
+        const stringw money = dictionary.format("MoneyDollar", nines(amount));
+        titles.push_back((name + L": " + money).c_str());
+        titles.push_back((name + L": " + dictionary.format("GamePlay_SaleValue", money)).c_str());
+    }
+    // The hint lines of a building's panel and of an empty place's.
+    const std::string strings = readFile("strings/Dictionary.xml");
+    std::vector<std::wstring> buildingHints, placeHints;
+    for (const std::string& key : attributeValues(strings, "s", "n")) {
+        const std::wstring text = wide("%" + key + "%");
+        if (key.rfind("Hint_BuildingPlace", 0) == 0) {
+            placeHints.push_back(text);
+        } else if (key.rfind("Hint_Building", 0) == 0) {
+            buildingHints.push_back(text);
+        }
+    }
+    placeHints.push_back(L"%Hint_CantSellInLevel%");
+    buildingHints.push_back(L"%Hint_CantSellInLevel%");
+    for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
     // A level's totals: six-figure income, four-figure guests.
     const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
@@ -110,6 +141,9 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "DescriptionNode/Text", descriptions},
         {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/IncomeNode/Text", {income}},
         {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/GuestsNode/Text", {guests}},
+        {"scenes/GamePlayScene.oscn", "BuildingInfoNode/NameText", titles},
+        {"scenes/GamePlayScene.oscn", "Tab6/HintText", buildingHints},
+        {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
     };

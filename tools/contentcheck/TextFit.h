@@ -4,7 +4,8 @@
 // game's 1024 x 768: every fixed text of a scene (its Text, translated), and
 // the texts the game writes into known boxes (building and upgrade names in
 // the shop's cards and the map's hints, the shop's upgrade notes, building
-// descriptions in the HUD's panels, the panels' income and guests lines). A
+// descriptions in the HUD's panels, the panels' titles with their amounts,
+// income and guests lines, the building and place panels' hints). A
 // line wider than its box, or more lines than its box holds, is a problem.
 #include <functional>
 #include <string>

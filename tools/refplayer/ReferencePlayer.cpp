@@ -181,7 +181,8 @@ const game::OrderOption* ReferencePlayer::cheapestOption(bool materials) const {
 
 float ReferencePlayer::materialsWanted() const {
     const game::GLevelConfig* config = scene_.levelConfig;
-    float wanted = 0.0f;
+    // What the investment that waits for supplies needs, an upgrade as well.
+    float wanted = waitingForMaterials_;
     for (const GBuildingNode* building : scene_.buildings) {
         const GBuildingConfig* record = building->getRecord();
         if (!record || !building->isOwnedByThePlayer() || record->Level <= 0) continue;
@@ -451,6 +452,7 @@ void ReferencePlayer::invest() {
         }
     }
     savingFor_ = 0.0f;
+    waitingForMaterials_ = 0.0f;
     if (options.empty()) return;
     // Best value for the money first.
     auto worth = [](const Investment& i) { return i.value / std::max(1.0f, i.cost); };
@@ -459,10 +461,24 @@ void ReferencePlayer::invest() {
     auto forGoal = [](const Investment& i) { return i.value >= kGoalWeight / 2.0f; };
     auto paybackMs = [dayMs](const Investment& i) { return i.cost / std::max(1e-6f, i.value / dayMs); };
     const float spare = scene_.money - reserve();
+    // The last empty plot is kept for a goal that needs a new building there:
+    // an earner built on it would leave the goal nowhere to stand.
+    int32_t emptyPlaces = 0;
+    for (const GBuildingNode* building : scene_.buildings) emptyPlaces += emptyPlace(building) ? 1 : 0;
+    bool goalWantsPlace = false;
+    for (const Investment& choice : options) {
+        goalWantsPlace = goalWantsPlace || (forGoal(choice) && choice.kind == Investment::kBuild &&
+                                            emptyPlace(choice.building));
+    }
+    auto takesLastPlace = [&](const Investment& i) {
+        return goalWantsPlace && emptyPlaces <= 1 && !forGoal(i) && i.kind == Investment::kBuild &&
+               emptyPlace(i.building);
+    };
 
     // An income that pays for itself quickly comes before saving up for a goal.
     for (const Investment& choice : options) {
-        if (!forGoal(choice) && choice.value > 0.0f && choice.cost <= spare && paybackMs(choice) <= kQuickPaybackMs) {
+        if (!forGoal(choice) && !takesLastPlace(choice) && choice.value > 0.0f && choice.cost <= spare &&
+            paybackMs(choice) <= kQuickPaybackMs) {
             execute(choice);
             return;
         }
@@ -480,7 +496,7 @@ void ReferencePlayer::invest() {
     // before the goal would be reached without it.
     const float incomePerMs = std::max(1.0f, scene_.dailyIncome) / dayMs;
     for (const Investment& choice : options) {
-        if (forGoal(choice) || choice.value <= 0.0f) continue;
+        if (forGoal(choice) || takesLastPlace(choice) || choice.value <= 0.0f) continue;
         if (moneyTarget > 0.0f && !othersUnmet) {
             const float toTargetMs = std::max(0.0f, moneyTarget - scene_.money) / incomePerMs;
             if (paybackMs(choice) > toTargetMs * 0.5f) continue;
@@ -505,7 +521,10 @@ bool ReferencePlayer::execute(const Investment& choice) {
     }
     const GGameLevelScene::CommandCost cost = scene_.buildCost(choice.record);
     // Supplies come first: the materials order follows in this decision.
-    if (scene_.materials < cost.materials || scene_.workers < cost.workers) return true;
+    if (scene_.materials < cost.materials || scene_.workers < cost.workers) {
+        waitingForMaterials_ = cost.materials;
+        return true;
+    }
     auto build = [&] {
         return choice.building->getRecord()->Level == 0 ? scene_.build(choice.building, choice.record)
                                                         : scene_.upgrade(choice.building);

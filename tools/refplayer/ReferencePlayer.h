@@ -117,6 +117,8 @@ private:
     std::string trace_;
     // The money being saved up for a goal's investment (0: none).
     float savingFor_ = 0.0f;
+    // The materials the chosen investment waits for (0: none).
+    float waitingForMaterials_ = 0.0f;
 };
 
 // The build lists' records, the ones a player can pick to build.

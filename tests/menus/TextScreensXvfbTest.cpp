@@ -1,0 +1,183 @@
+// The menu screens whose texts a player reads, from the built content in a
+// real OpenGL window of 1024 x 768 and of 800 x 600: the shop of a player far
+// along (card titles, bought ticks, the needed line, a card's note), the map's
+// hint of a location that needs the business hotel, and the achievements of a
+// new player (nothing bought, an earned tab that says it is empty). Frames go
+// to screenshots/texts-<size>-<moment>.png in the test's folder for people to
+// look at; the test checks what each screen says and that nothing was logged
+// as an error.
+#include "engine/content/ProfileStore.h"
+#include "engine/controls/ListNode.h"
+#include "engine/controls/TabSceneNode.h"
+#include "engine/core/SceneManager.h"
+#include "engine/visual/TextNode.h"
+#include "game/common/AchievementsTracker.h"
+#include "game/menus/GAchievementsScene.h"
+#include "game/menus/GMapLocationButton.h"
+#include "game/menus/GMapScene.h"
+#include "game/menus/GShopButton.h"
+#include "game/menus/GShopScene.h"
+#include "menus/MenuWindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using device_test::waitStep;
+using Size = std::pair<int32_t, int32_t>;
+
+// The fixture keeps the prefix's pointer: one lasting text per size.
+const char* prefixOf(const Size& size) {
+    static const std::string big = "texts-1024x768-", small = "texts-800x600-";
+    return size.first == 1024 ? big.c_str() : small.c_str();
+}
+
+BaseNode* child(BaseNode* parent, const char* name) {
+    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
+}
+
+class TextScreensXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<Size> {
+protected:
+    TextScreensXvfbTest()
+        : MenuWindowTest(L"Lodgeroo texts", prefixOf(GetParam()), GetParam().first, GetParam().second) {}
+
+    // Content, a current player who has turned the tutorials off, and an
+    // empty start scene to open from.
+    ProfileParameters* setUpScenes() {
+        loadContent();
+        if (HasFatalFailure()) return nullptr;
+        ProfileParameters* player = addPlayer(L"Ann");
+        if (!player) return nullptr;
+        scenes = app->getSceneManager(0);
+        const CreationContext context(app->getContentManager(), "");
+        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+        if (!scenes->setScene(start.get())) return nullptr;
+        return player;
+    }
+
+    bool play(std::vector<device_test::ScriptStep> steps) {
+        device_test::FrameScript script(device.get(), std::move(steps));
+        drawer->onFrame = [&] { script.onFrame(); };
+        EXPECT_TRUE(device->run());
+        drawer->onFrame = nullptr;
+        EXPECT_TRUE(script.finished()) << "stopped at step " << script.current();
+        return script.finished();
+    }
+
+    // A node's centre in virtual-screen units, as click and hover take it:
+    // its absolute place is in the letterboxed window.
+    vector2df centre(BaseNode* node) const {
+        const matrix4& m = node->getAbsoluteTransform();
+        const vector3df bounds = node->getBounds();
+        const vector3df offset = scenes->getPosition(), scale = scenes->getScale();
+        return vector2df((m[12] - offset.X) / scale.X + bounds.X / 2, (m[13] - offset.Y) / scale.Y + bounds.Y / 2);
+    }
+
+    void noErrorsLogged() {
+        for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+    }
+
+    SceneManager* scenes = nullptr;
+};
+
+}  // namespace
+
+// Half the hotels bought, the rest for sale, the late cards locked.
+TEST_P(TextScreensXvfbTest, TheShopOfAPlayerFarAlong) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    player->setInt("MaxUnlockedLevelIndex", 12);
+    player->setInt("LevelIndex", 13);
+    player->setString("Scores", "3000;4000;5000;6000;7000;8000;9000;800;10000;11000;12000;13000;14000");
+    player->setString("BoughtUpgrades", "Hostel;Garden;GuestHouse");
+    auto* shop = dynamic_cast<game::GShopScene*>(start->openScene("scenes/ShopScene.oscn", true));
+    ASSERT_NE(shop, nullptr);
+    game::GShopButton* business = nullptr;
+    for (game::GShopButton* b : shop->getShopButtons()) {
+        if (b->getName() == makeNameId("BusinessHotel")) business = b;
+    }
+    ASSERT_NE(business, nullptr);
+    ASSERT_TRUE(play({
+        {"shop open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == shop; }},
+        waitStep("shop shown", 800),
+        // Off every card, after the window's own pointer has come in.
+        {"pointer away", [&] { hover(vector2df(1000, 760)); }, [&] { return !shop->getHint()->isVisible(); }},
+        waitStep("hint gone", 300),
+        shot("shop"),
+        {"hover business hotel", [&] { hover(centre(business)); }, [&] { return shop->getHint()->isVisible(); }},
+        waitStep("hint", 500),
+        shot("shop-hint"),
+    }));
+    EXPECT_TRUE(business->isEnabled());
+    noErrorsLogged();
+}
+
+// Level 5 finished: level 6 needs the business hotel, which its hint names.
+TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeeds) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    player->setInt("MaxUnlockedLevelIndex", 4);
+    player->setInt("LevelIndex", 5);
+    player->setString("Scores", "3000;4000;5000;6000;7000");
+    auto* map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
+    ASSERT_NE(map, nullptr);
+    game::GMapLocationButton* sixth = map->getLocationButtons()[5];
+    TextNode* needed = nullptr;
+    ASSERT_TRUE(play({
+        {"map open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == map; }},
+        waitStep("map shown", 400),
+        {"hover sixth", [&] { hover(vector2df(sixth->getPosition().X, sixth->getPosition().Y + 40)); },
+         [&] {
+             for (int32_t h = 0; h < game::GMapScene::kHintCount; ++h) {
+                 BaseNode* hint = map->getLevelHint(h);
+                 if (hint && hint->isVisible()) needed = nodeCast<TextNode>(hint->findChild(makeNameId("Place1Text")));
+             }
+             return needed != nullptr;
+         }},
+        waitStep("hint", 400),
+        shot("map-hint"),
+    }));
+    EXPECT_EQ(std::string(stringc(needed->getText()).c_str()), "%BusinessHotel%");
+    noErrorsLogged();
+}
+
+// A new player has bought and earned nothing: the purchase counts stand at
+// 0, and the earned tab says that nothing is earned yet.
+TEST_P(TextScreensXvfbTest, ANewPlayersAchievements) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    app->getAchievementsTracker()->load(player->getString("AchievementsProgress"));
+    auto* achievements = dynamic_cast<game::GAchievementsScene*>(start->openScene("scenes/AchievementsScene.oscn", true));
+    ASSERT_NE(achievements, nullptr);
+    BaseNode* tabs = child(child(achievements, "Scene"), "TabScene");
+    BaseNode* earnedTab = child(tabs, "Tab2");
+    BaseNode* none = child(earnedTab, "EmptyText");
+    ASSERT_TRUE(tabs && earnedTab && none);
+    ASSERT_TRUE(play({
+        {"achievements open", nullptr,
+         [&] { return drawer->frames >= 3 && scenes->getTopScene() == achievements; }},
+        waitStep("shown", 400),
+        shot("achievements-all"),
+        {"earned tab", [&] { click(centre(child(tabs, "Tab2Button"))); },
+         [&] { return earnedTab->isVisible() && none->isVisible(); }},
+        waitStep("earned shown", 300),
+        shot("achievements-earned"),
+    }));
+    const ListNode* all = nodeCast<ListNode>(child(child(tabs, "Tab1"), "AchievementsList"));
+    ASSERT_NE(all, nullptr);
+    const ListItem* first = all->getItem(0);
+    ASSERT_TRUE(first && first->texts.size() > 2);
+    EXPECT_EQ(std::string(stringc(first->texts[2]).c_str()), "0/5");
+    noErrorsLogged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextScreensXvfbTest, ::testing::Values(Size(1024, 768), Size(800, 600)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
