@@ -115,7 +115,8 @@ public:
     void fillMaterialsList();
     void fillWorkersList();
     void setUpGoals();
-    void layoutGoals(const std::vector<HeldNode<engine::CheckBoxNode>>& goals, GObjectiveList* objectives, bool withProgress);
+    void layoutGoals(const std::vector<HeldNode<engine::CheckBoxNode>>& goals, GObjectiveList* objectives,
+                     bool withProgress);
     // Stacks the first `count` goal boxes from the first one's place down,
     // each below the text of the one before (a wrapped goal pushes the next
     // down), and grows the panel they stand on, its "Bg" included, to hold
@@ -188,7 +189,7 @@ public:
     engine::BaseNode* getGameMenu() const { return gameMenu_; }
     engine::TabSceneNode* getActionsTabs() const { return actionsTabs_; }
     engine::BaseNode* getTab(int32_t index) const {
-        return index >= 0 && index < kTabCount ? tabs_[index] : nullptr;
+        return index >= 0 && index < kTabCount ? tabs_[index].get() : nullptr;
     }
     engine::ListNode* getBuildList(int32_t kind) const;
     engine::TextNode* getMoneyText() const { return moneyText_; }

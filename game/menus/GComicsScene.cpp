@@ -99,7 +99,7 @@ bool GComicsScene::isPastLastText() const {
     return !textBoxes_.empty() && textIndex_ >= 0 && static_cast<size_t>(textIndex_) >= textBoxes_.size();
 }
 
-BaseNode* GComicsScene::currentPart() const { return isPartIndexValid() ? parts_[partIndex_] : nullptr; }
+BaseNode* GComicsScene::currentPart() const { return isPartIndexValid() ? parts_[partIndex_].get() : nullptr; }
 
 void GComicsScene::listenToBg(BaseNode* bg) {
     stopListening();

@@ -76,7 +76,9 @@ public:
     GMapLocationButton* getSelected() const { return selected_; }
     const std::vector<MapLevelInfo>& getLevels() const { return levels_; }
     engine::ControlNode* getPlayButton() const { return playButton_; }
-    engine::BaseNode* getLevelHint(int32_t i) const { return i >= 0 && i < kHintCount ? levelHints_[i] : nullptr; }
+    engine::BaseNode* getLevelHint(int32_t i) const {
+        return i >= 0 && i < kHintCount ? levelHints_[i].get() : nullptr;
+    }
     GTutorial* getTutorial() const { return tutorial_.get(); }
     const engine::stringc& getTutorialKey() const { return tutorialKey_; }
     bool isShopAvailable() const { return shopAvailable_; }

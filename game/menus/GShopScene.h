@@ -61,7 +61,7 @@ public:
     int32_t getMoney() const { return money_; }
     std::vector<GShopButton*> getShopButtons() const { return heldPointers(shopButtons_); }
     GShopButton* getFeatureButton(int32_t i) const {
-        return i >= 0 && i < kFeatureButtons ? featurePairs_[i] : nullptr;
+        return i >= 0 && i < kFeatureButtons ? featurePairs_[i].get() : nullptr;
     }
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::BaseNode* getHint() const { return hint_; }

@@ -61,7 +61,9 @@ public:
     int32_t getTurnCount() const { return turnCount_; }
     int32_t getReward() const { return reward_; }
     const std::vector<std::pair<int32_t, int32_t>>& getSequence() const { return sequence_; }
-    engine::ControlNode* getZone(int32_t zone) const { return zone >= 0 && zone < kZoneCount ? zones_[zone] : nullptr; }
+    engine::ControlNode* getZone(int32_t zone) const {
+        return zone >= 0 && zone < kZoneCount ? zones_[zone].get() : nullptr;
+    }
     engine::TextNode* getTimeLeftText() const { return timeLeftText_; }
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::BaseNode* getLongArrow() const { return longArrow_; }

@@ -173,8 +173,8 @@ void GMiniGameHidden2Scene::readItemsToFind(XmlReader& reader) {
 }
 
 BaseNode* GMiniGameHidden2Scene::getCurrentObject() const {
-    return currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < findOrder_.size() ? findOrder_[currentIndex_]
-                                                                                       : nullptr;
+    if (currentIndex_ < 0 || static_cast<size_t>(currentIndex_) >= findOrder_.size()) return nullptr;
+    return findOrder_[currentIndex_].get();
 }
 
 stringc GMiniGameHidden2Scene::previewPath(BaseNode* object) const {

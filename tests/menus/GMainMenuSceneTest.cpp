@@ -72,6 +72,22 @@ protected:
         return menu->onNodePressed(event.get());
     }
 
+    // The results of the last level, left as the player's OK leaves them:
+    // they close the game down to the menu.
+    static CountedRef<game::GLevelCompletedScene> lastLevelResults() {
+        getProfileStore().getCurrentProfile()->setBool("ShowFinalCredits", true);
+        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
+        CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
+        auto* config = new game::GLevelConfig();
+        config->levelNumber = 35;
+        level->levelConfig = config;  // the scene releases its record
+        completed->setLevelScene(level.get());
+        LogCapture leaving;
+        completed->continueAfterLevel();
+        EXPECT_TRUE(completed->hasClosedTheGame());
+        return completed;
+    }
+
     CountedRef<SceneManager> manager;
     CountedRef<TimerScheduler> scheduler;
     CountedRef<GMainMenuScene> menu;
@@ -277,7 +293,7 @@ TEST_F(GMainMenuSceneTest, AClosingSequenceThatLeavesTheMenuIsTreatedAsNone) {
         EXPECT_GT(clip->getRefCount(), 1);
 
         if (c.leavesBeforeArrival) background->removeChild(active);
-        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
+        CountedRef<game::GLevelCompletedScene> completed = lastLevelResults();
         LogCapture log;
         CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(completed.get(), scene.get(), false));
         EXPECT_TRUE(scene->onSceneActivated(activated.get()));
