@@ -264,8 +264,8 @@ TEST_F(GMainMenuSceneTest, AClosingSequenceThatLeavesTheMenuIsTreatedAsNone) {
         bool creditsOnLanding;
     };
     const Case cases[] = {
-        {"gone before the menu comes back: no scroll, the credits roll at once", true, true},
         {"gone while it scrolls: Back still folds it away and rolls the credits", false, false},
+        {"gone before the menu comes back: no scroll, the credits roll at once", true, true},
     };
     addCurrentPlayer(L"Ann", 38);
     for (const Case& c : cases) {
