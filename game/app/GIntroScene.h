@@ -5,6 +5,7 @@
 // the atlas and particle collections it loaded alive.
 #include "engine/core/Content.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 #include <vector>
 
 namespace game {
@@ -65,8 +66,8 @@ private:
     // manager; the collection, or null.
     engine::BaseNode* loadTemplates(const char* particles, const char* templates, int managerIndex);
 
-    engine::BaseNode* progressBg_ = nullptr;  // children, not counted
-    engine::BaseNode* progress_ = nullptr;
+    HeldNode<engine::BaseNode> progressBg_;
+    HeldNode<engine::BaseNode> progress_;
     float shownWeight_ = 0.0f;
     float targetWeight_ = 0.0f;
     float totalWeight_ = 0.0f;

@@ -3,6 +3,7 @@
 // for its own time (a click ends a skippable one), then opens the intro. When
 // it becomes active it loads the dictionary and sets the window caption.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class SpriteNode;
@@ -38,7 +39,7 @@ public:
 private:
     bool skippable_ = false;
     int32_t timeLeftMs_ = 0;
-    engine::SpriteNode* logoSprites_[2] = {nullptr, nullptr};  // children, not counted
+    HeldNode<engine::SpriteNode> logoSprites_[2];
     bool finished_ = false;
     bool introFailureLogged_ = false;
 };

@@ -2,6 +2,7 @@
 // The pop-up announcing an achievement just earned: its icon, name and the
 // text of what was done. OK, Esc or Enter close it.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class SpriteNode;
@@ -29,9 +30,9 @@ public:
     engine::TextNode* getDescriptionText() const { return description_; }
 
 private:
-    engine::SpriteNode* image_ = nullptr;
-    engine::TextNode* name_ = nullptr;
-    engine::TextNode* description_ = nullptr;
+    HeldNode<engine::SpriteNode> image_;
+    HeldNode<engine::TextNode> name_;
+    HeldNode<engine::TextNode> description_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // Help pages in a tab scene with Back and Next buttons, opened from the
 // in-game menu and the HUD.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class ButtonNode;
@@ -27,9 +28,9 @@ public:
     engine::ButtonNode* getNextButton() const { return nextButton_; }
 
 private:
-    engine::TabSceneNode* tabScene_ = nullptr;
-    engine::ButtonNode* backButton_ = nullptr;
-    engine::ButtonNode* nextButton_ = nullptr;
+    HeldNode<engine::TabSceneNode> tabScene_;
+    HeldNode<engine::ButtonNode> backButton_;
+    HeldNode<engine::ButtonNode> nextButton_;
 };
 
 }  // namespace game

@@ -55,7 +55,7 @@ void GLevelCompletedScene::onLoaded() {
     expertTimeText_ = timeText_ = timeScoreText_ = expertScoreText_ = scoreText_ = doneText_ = noteText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
-    auto bind = [scene](const char* name, BaseNode*& node, TextNode*& text) {
+    auto bind = [scene](const char* name, HeldNode<BaseNode>& node, HeldNode<TextNode>& text) {
         node = scene->findChild(makeNameId(name), 1);
         text = node ? nodeCast<TextNode>(node->findChild(makeNameId("Text"), 1)) : nullptr;
     };

@@ -5,6 +5,7 @@
 // returns to the map and opens the comic that follows the level.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class TextNode;
@@ -62,22 +63,22 @@ private:
     int32_t countPhase_ = Idle;
     bool closedTheGame_ = false;
     int32_t phaseMs_ = 0;
-    engine::BaseNode* expertTimeNode_ = nullptr;
-    engine::TextNode* expertTimeText_ = nullptr;
-    engine::BaseNode* timeNode_ = nullptr;
-    engine::TextNode* timeText_ = nullptr;
+    HeldNode<engine::BaseNode> expertTimeNode_;
+    HeldNode<engine::TextNode> expertTimeText_;
+    HeldNode<engine::BaseNode> timeNode_;
+    HeldNode<engine::TextNode> timeText_;
     float shownTime_ = 0.0f;
     int32_t targetTime_ = 0;
-    engine::BaseNode* timeScoreNode_ = nullptr;
-    engine::TextNode* timeScoreText_ = nullptr;
-    engine::BaseNode* expertScoreNode_ = nullptr;
-    engine::TextNode* expertScoreText_ = nullptr;
-    engine::BaseNode* scoreNode_ = nullptr;
-    engine::TextNode* scoreText_ = nullptr;
+    HeldNode<engine::BaseNode> timeScoreNode_;
+    HeldNode<engine::TextNode> timeScoreText_;
+    HeldNode<engine::BaseNode> expertScoreNode_;
+    HeldNode<engine::TextNode> expertScoreText_;
+    HeldNode<engine::BaseNode> scoreNode_;
+    HeldNode<engine::TextNode> scoreText_;
     float shownScore_ = 0.0f;
     int32_t targetScore_ = 0;
-    engine::TextNode* doneText_ = nullptr;
-    engine::TextNode* noteText_ = nullptr;
+    HeldNode<engine::TextNode> doneText_;
+    HeldNode<engine::TextNode> noteText_;
     bool fanfarePlayed_ = false;
     bool musicRestarted_ = false;
     engine::CountedRef<GGameLevelScene> levelScene_;

@@ -72,7 +72,7 @@ void GLevelObjectivesScene::fillTexts() {
     if (scoreText_) scoreText_->setText(formatTarget("Obj_ScoreTxt", formatWithSeparator(level->score, L',')));
     if (levelIndex < 3) {
         // The first levels have no clock and one target: the expert score.
-        for (BaseNode* node : {clock_, static_cast<BaseNode*>(expertTimeText_), silverStar_,
+        for (BaseNode* node : {clock_.get(), static_cast<BaseNode*>(expertTimeText_), silverStar_.get(),
                                static_cast<BaseNode*>(scoreText_)}) {
             if (node) node->setVisible(false);
         }

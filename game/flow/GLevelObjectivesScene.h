@@ -5,6 +5,7 @@
 // below. OK, Esc or Enter close it.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class TextNode;
@@ -47,15 +48,15 @@ public:
     engine::BaseNode* getSilverStar() const { return silverStar_; }
 
 private:
-    engine::TextNode* levelText_ = nullptr;
-    engine::TextNode* welcomeText_ = nullptr;
-    engine::TextNode* infoText_ = nullptr;
-    engine::BaseNode* clock_ = nullptr;
-    engine::TextNode* expertTimeText_ = nullptr;
-    engine::BaseNode* goldStar_ = nullptr;
-    engine::TextNode* expertScoreText_ = nullptr;
-    engine::BaseNode* silverStar_ = nullptr;
-    engine::TextNode* scoreText_ = nullptr;
+    HeldNode<engine::TextNode> levelText_;
+    HeldNode<engine::TextNode> welcomeText_;
+    HeldNode<engine::TextNode> infoText_;
+    HeldNode<engine::BaseNode> clock_;
+    HeldNode<engine::TextNode> expertTimeText_;
+    HeldNode<engine::BaseNode> goldStar_;
+    HeldNode<engine::TextNode> expertScoreText_;
+    HeldNode<engine::BaseNode> silverStar_;
+    HeldNode<engine::TextNode> scoreText_;
     engine::CountedRef<GGameLevelScene> levelScene_;
 };
 

@@ -6,6 +6,7 @@
 // the same level anew.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace game {
 
@@ -47,8 +48,8 @@ private:
     bool fail();
 
     engine::stringc levelName_;
-    engine::BaseNode* progressBg_ = nullptr;
-    engine::BaseNode* progress_ = nullptr;
+    HeldNode<engine::BaseNode> progressBg_;
+    HeldNode<engine::BaseNode> progress_;
     float shownProgress_ = 0.0f;
     float targetProgress_ = 0.0f;
     float progressMaximum_ = 100.0f;

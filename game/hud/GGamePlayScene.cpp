@@ -113,7 +113,7 @@ void GGamePlayScene::clearBindings() {
     menuGoals_.clear();
     statisticsGoals_.clear();
     actionsTabs_ = nullptr;
-    for (BaseNode*& tab : tabs_) tab = nullptr;
+    for (HeldNode<BaseNode>& tab : tabs_) tab = nullptr;
     hotelsList_ = factoriesList_ = joysList_ = nullptr;
     materialsProgress_ = materialsButtons_ = workersButtons_ = workersProgress_ = nullptr;
     materialsHint_ = workersHint_ = buildingProgressHint_ = buildingHint_ = nullptr;
@@ -288,7 +288,7 @@ void GGamePlayScene::setUpGoals() {
     layoutGoals(statisticsGoals_, level->objectives.get(), false);
 }
 
-void GGamePlayScene::layoutGoals(const std::vector<CheckBoxNode*>& goals, GObjectiveList* objectives,
+void GGamePlayScene::layoutGoals(const std::vector<HeldNode<CheckBoxNode>>& goals, GObjectiveList* objectives,
                                  bool withProgress) {
     const uint32_t objectiveCount = objectives ? objectives->size() : 0;
     size_t j = 0;
@@ -311,7 +311,7 @@ void GGamePlayScene::layoutGoals(const std::vector<CheckBoxNode*>& goals, GObjec
     }
 }
 
-void GGamePlayScene::stackGoals(const std::vector<CheckBoxNode*>& goals, size_t count, float gap) {
+void GGamePlayScene::stackGoals(const std::vector<HeldNode<CheckBoxNode>>& goals, size_t count, float gap) {
     float y = 0.0f;
     float bottom = 0.0f;
     float top = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/core/Types.h"
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/GameEvents.h"
+#include "game/common/HeldNode.h"
 #include "game/flow/LevelStage.h"
 
 #include <vector>
@@ -114,12 +115,13 @@ public:
     void fillMaterialsList();
     void fillWorkersList();
     void setUpGoals();
-    void layoutGoals(const std::vector<engine::CheckBoxNode*>& goals, GObjectiveList* objectives, bool withProgress);
+    void layoutGoals(const std::vector<HeldNode<engine::CheckBoxNode>>& goals, GObjectiveList* objectives,
+                     bool withProgress);
     // Stacks the first `count` goal boxes from the first one's place down,
     // each below the text of the one before (a wrapped goal pushes the next
     // down), and grows the panel they stand on, its "Bg" included, to hold
     // them. Runs again whenever a goal's text changes.
-    void stackGoals(const std::vector<engine::CheckBoxNode*>& goals, size_t count, float gap);
+    void stackGoals(const std::vector<HeldNode<engine::CheckBoxNode>>& goals, size_t count, float gap);
     void refreshBuildTabButtons();
     void dropTutorial();
 
@@ -187,7 +189,7 @@ public:
     engine::BaseNode* getGameMenu() const { return gameMenu_; }
     engine::TabSceneNode* getActionsTabs() const { return actionsTabs_; }
     engine::BaseNode* getTab(int32_t index) const {
-        return index >= 0 && index < kTabCount ? tabs_[index] : nullptr;
+        return index >= 0 && index < kTabCount ? tabs_[index].get() : nullptr;
     }
     engine::ListNode* getBuildList(int32_t kind) const;
     engine::TextNode* getMoneyText() const { return moneyText_; }
@@ -196,15 +198,15 @@ public:
     engine::BaseNode* getRatingNode() const { return ratingNode_; }
     engine::TextNode* getGuestsText() const { return guestsText_; }
     engine::BaseProgressBarNode* getRatingBar() const { return ratingBar_; }
-    const std::vector<engine::BaseNode*>& getMenuStars() const { return menuStars_; }
-    const std::vector<engine::BaseNode*>& getStatisticsStars() const { return statisticsStars_; }
+    std::vector<engine::BaseNode*> getMenuStars() const { return heldPointers(menuStars_); }
+    std::vector<engine::BaseNode*> getStatisticsStars() const { return heldPointers(statisticsStars_); }
     engine::BaseNode* getTimeNode() const { return timeNode_; }
     GEllipseSectorNode* getClockSector() const { return clockSector_; }
     engine::TextNode* getTimeText() const { return timeText_; }
     engine::TextNode* getTargetTimeText() const { return targetTimeText_; }
     engine::BaseNode* getLongArrow() const { return longArrow_; }
-    const std::vector<engine::CheckBoxNode*>& getMenuGoals() const { return menuGoals_; }
-    const std::vector<engine::CheckBoxNode*>& getStatisticsGoals() const { return statisticsGoals_; }
+    std::vector<engine::CheckBoxNode*> getMenuGoals() const { return heldPointers(menuGoals_); }
+    std::vector<engine::CheckBoxNode*> getStatisticsGoals() const { return heldPointers(statisticsGoals_); }
     engine::TextNode* getMaterialsAmountText() const { return materialsAmountText_; }
     engine::TextNode* getWorkersAmountText() const { return workersAmountText_; }
     engine::BaseNode* getIncomeGuestsInfoNode() const { return incomeGuestsInfo_; }
@@ -260,46 +262,46 @@ private:
     bool levelEnded_ = false;
     bool completedSceneOpened_ = false;
 
-    engine::BaseNode* internalScene_ = nullptr;
-    engine::BaseNode* gameMenu_ = nullptr;
-    engine::TextNode* moneyText_ = nullptr;
-    engine::TextNode* incomeText_ = nullptr;
-    engine::BaseProgressBarNode* dayBar_ = nullptr;
-    engine::BaseNode* ratingNode_ = nullptr;
-    engine::TextNode* guestsText_ = nullptr;
-    engine::BaseProgressBarNode* ratingBar_ = nullptr;
-    std::vector<engine::BaseNode*> menuStars_;
-    engine::BaseNode* timeNode_ = nullptr;
-    GEllipseSectorNode* clockSector_ = nullptr;
-    engine::TextNode* timeText_ = nullptr;
-    engine::TextNode* targetTimeText_ = nullptr;
-    engine::BaseNode* longArrow_ = nullptr;
-    std::vector<engine::CheckBoxNode*> menuGoals_;
-    engine::TabSceneNode* actionsTabs_ = nullptr;
-    engine::BaseNode* tabs_[kTabCount] = {};
-    engine::ListNode* hotelsList_ = nullptr;
-    engine::ListNode* factoriesList_ = nullptr;
-    engine::ListNode* joysList_ = nullptr;
-    engine::BaseNode* materialsProgress_ = nullptr;
-    engine::BaseNode* materialsButtons_ = nullptr;
-    engine::TextNode* materialsHint_ = nullptr;
-    engine::BaseNode* workersButtons_ = nullptr;
-    engine::BaseNode* workersProgress_ = nullptr;
-    engine::TextNode* workersHint_ = nullptr;
-    engine::ControlNode* buildingProgress_ = nullptr;
-    engine::TextNode* buildingProgressHint_ = nullptr;
-    engine::TextNode* buildingHint_ = nullptr;
-    std::vector<engine::BaseNode*> statisticsStars_;
-    std::vector<engine::CheckBoxNode*> statisticsGoals_;
-    engine::TextNode* materialsAmountText_ = nullptr;
-    engine::TextNode* workersAmountText_ = nullptr;
-    engine::BaseNode* incomeGuestsInfo_ = nullptr;
-    engine::BaseNode* guestsInfo_ = nullptr;
-    engine::BaseNode* costTooltip_ = nullptr;
-    engine::BaseNode* workersTooltip_ = nullptr;
-    engine::BaseNode* moneyTooltip_ = nullptr;
-    engine::BaseNode* featureTooltip_ = nullptr;
-    engine::BaseNode* stopTooltip_ = nullptr;
+    HeldNode<engine::BaseNode> internalScene_;
+    HeldNode<engine::BaseNode> gameMenu_;
+    HeldNode<engine::TextNode> moneyText_;
+    HeldNode<engine::TextNode> incomeText_;
+    HeldNode<engine::BaseProgressBarNode> dayBar_;
+    HeldNode<engine::BaseNode> ratingNode_;
+    HeldNode<engine::TextNode> guestsText_;
+    HeldNode<engine::BaseProgressBarNode> ratingBar_;
+    std::vector<HeldNode<engine::BaseNode>> menuStars_;
+    HeldNode<engine::BaseNode> timeNode_;
+    HeldNode<GEllipseSectorNode> clockSector_;
+    HeldNode<engine::TextNode> timeText_;
+    HeldNode<engine::TextNode> targetTimeText_;
+    HeldNode<engine::BaseNode> longArrow_;
+    std::vector<HeldNode<engine::CheckBoxNode>> menuGoals_;
+    HeldNode<engine::TabSceneNode> actionsTabs_;
+    HeldNode<engine::BaseNode> tabs_[kTabCount];
+    HeldNode<engine::ListNode> hotelsList_;
+    HeldNode<engine::ListNode> factoriesList_;
+    HeldNode<engine::ListNode> joysList_;
+    HeldNode<engine::BaseNode> materialsProgress_;
+    HeldNode<engine::BaseNode> materialsButtons_;
+    HeldNode<engine::TextNode> materialsHint_;
+    HeldNode<engine::BaseNode> workersButtons_;
+    HeldNode<engine::BaseNode> workersProgress_;
+    HeldNode<engine::TextNode> workersHint_;
+    HeldNode<engine::ControlNode> buildingProgress_;
+    HeldNode<engine::TextNode> buildingProgressHint_;
+    HeldNode<engine::TextNode> buildingHint_;
+    std::vector<HeldNode<engine::BaseNode>> statisticsStars_;
+    std::vector<HeldNode<engine::CheckBoxNode>> statisticsGoals_;
+    HeldNode<engine::TextNode> materialsAmountText_;
+    HeldNode<engine::TextNode> workersAmountText_;
+    HeldNode<engine::BaseNode> incomeGuestsInfo_;
+    HeldNode<engine::BaseNode> guestsInfo_;
+    HeldNode<engine::BaseNode> costTooltip_;
+    HeldNode<engine::BaseNode> workersTooltip_;
+    HeldNode<engine::BaseNode> moneyTooltip_;
+    HeldNode<engine::BaseNode> featureTooltip_;
+    HeldNode<engine::BaseNode> stopTooltip_;
 
     engine::stringw tooltipTitle_;
     int32_t tooltipValues_[3] = {0, 0, 0};
@@ -308,7 +310,7 @@ private:
     GBuildingConfig* hoveredRecord_ = nullptr;
     engine::CountedRef<GGameLevelScene> levelScene_;
     engine::CountedRef<GTutorial> tutorial_;
-    engine::BaseNode* hintWindow_ = nullptr;
+    HeldNode<engine::BaseNode> hintWindow_;
     int32_t hintCountdownMs_ = 0;
     std::vector<engine::stringw> shownHints_;
     bool objectivesShown_ = false;

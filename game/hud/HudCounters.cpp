@@ -25,7 +25,7 @@ using namespace engine;
 
 namespace {
 
-void setStars(const std::vector<BaseNode*>& stars, int32_t full) {
+void setStars(const std::vector<HeldNode<BaseNode>>& stars, int32_t full) {
     for (size_t i = 0; i < stars.size(); ++i) {
         if (stars[i]) stars[i]->setState(makeNameId(static_cast<int32_t>(i) < full ? "Full" : "Empty"), nullptr);
     }

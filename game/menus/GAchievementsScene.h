@@ -3,6 +3,7 @@
 // still open), each with its icon, name, description and progress, and how
 // many are earned.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class ListNode;
@@ -42,10 +43,10 @@ public:
     engine::TextNode* getEarnedText() const { return earnedText_; }
 
 private:
-    engine::ListNode* allList_ = nullptr;
-    engine::ListNode* earnedList_ = nullptr;
-    engine::ListNode* openList_ = nullptr;
-    engine::TextNode* earnedText_ = nullptr;
+    HeldNode<engine::ListNode> allList_;
+    HeldNode<engine::ListNode> earnedList_;
+    HeldNode<engine::ListNode> openList_;
+    HeldNode<engine::TextNode> earnedText_;
 };
 
 }  // namespace game

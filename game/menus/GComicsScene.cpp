@@ -99,7 +99,7 @@ bool GComicsScene::isPastLastText() const {
     return !textBoxes_.empty() && textIndex_ >= 0 && static_cast<size_t>(textIndex_) >= textBoxes_.size();
 }
 
-BaseNode* GComicsScene::currentPart() const { return isPartIndexValid() ? parts_[partIndex_] : nullptr; }
+BaseNode* GComicsScene::currentPart() const { return isPartIndexValid() ? parts_[partIndex_].get() : nullptr; }
 
 void GComicsScene::listenToBg(BaseNode* bg) {
     stopListening();
@@ -162,6 +162,8 @@ void GComicsScene::nextPart() {
     stopListening();
     if (partIndex_ < -1) partIndex_ = -1;
     ++partIndex_;
+    // A part that has left the page (an effect over it ended) is not shown.
+    while (static_cast<size_t>(partIndex_) < parts_.size() && !parts_[partIndex_].isIn(this)) ++partIndex_;
     if (static_cast<size_t>(partIndex_) >= parts_.size()) {
         partIndex_ = static_cast<int32_t>(parts_.size());
         if (backButton_) {
@@ -204,10 +206,27 @@ void GComicsScene::nextText() {
     // Before the first part (-1) and after the last there is no text.
     if (partIndex_ < 0 || static_cast<size_t>(partIndex_) >= parts_.size()) return;
     waitMs_ = 0;
+    if (!parts_[partIndex_].isIn(this)) {
+        // The part has left the page while shown: nothing on it can end.
+        partClosing_ = false;
+        nextPart();
+        return;
+    }
     const int32_t part = partIndex_;
     BaseNode* leaving =
         isTextIndexValid() && textBoxes_[textIndex_]->getName() == names().textBg ? textBoxes_[textIndex_] : nullptr;
     if (static_cast<size_t>(textIndex_ + 1) <= textBoxes_.size()) ++textIndex_;
+    // Texts that have left the page (an effect over them ended) are passed
+    // over; their going will not be heard.
+    bool passedOver = false;
+    while (isTextIndexValid() && !textBoxes_[textIndex_].isIn(this)) {
+        ++textIndex_;
+        passedOver = true;
+    }
+    if (leaving && !isNodeIn(leaving, this)) {
+        leaving = nullptr;
+        passedOver = true;
+    }
     if (leaving) {
         // Counted past it first: a text without the state has left at once,
         // and when it was the last one the part has begun to close.
@@ -221,7 +240,12 @@ void GComicsScene::nextText() {
         playCue("ComicsText");
         return;
     }
-    // A part with texts closes when its last text has gone.
+    // A part with texts closes when its last text has gone, here when no
+    // text is left to say so.
+    if (passedOver && isPastLastText()) {
+        closePart();
+        return;
+    }
     if (!textBoxes_.empty()) return;
     partClosing_ = true;
     enterPartState(parts_[partIndex_], names().onDisappear);

@@ -8,6 +8,7 @@
 // the first time it is reached; the comic goes on with that part when the
 // player comes back.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 #include <vector>
 
@@ -52,8 +53,8 @@ public:
 
     engine::BaseNode* getDarkBg() const { return darkBg_; }
     engine::BaseNode* getBackButton() const { return backButton_; }
-    const std::vector<engine::BaseNode*>& getParts() const { return parts_; }
-    const std::vector<engine::BaseNode*>& getTextBoxes() const { return textBoxes_; }
+    std::vector<engine::BaseNode*> getParts() const { return heldPointers(parts_); }
+    std::vector<engine::BaseNode*> getTextBoxes() const { return heldPointers(textBoxes_); }
     int32_t getPartIndex() const { return partIndex_; }
     int32_t getTextIndex() const { return textIndex_; }
     bool isPartClosing() const { return partClosing_; }
@@ -74,13 +75,13 @@ private:
     void stopListening();
     void closeComic();
 
-    engine::BaseNode* darkBg_ = nullptr;
-    engine::BaseNode* partsNode_ = nullptr;
-    engine::BaseNode* backButton_ = nullptr;
-    engine::BaseNode* listenedBg_ = nullptr;
-    std::vector<engine::BaseNode*> parts_;
+    HeldNode<engine::BaseNode> darkBg_;
+    HeldNode<engine::BaseNode> partsNode_;
+    HeldNode<engine::BaseNode> backButton_;
+    HeldNode<engine::BaseNode> listenedBg_;
+    std::vector<HeldNode<engine::BaseNode>> parts_;
     int32_t partIndex_ = 0;
-    std::vector<engine::BaseNode*> textBoxes_;
+    std::vector<HeldNode<engine::BaseNode>> textBoxes_;
     int32_t textIndex_ = 0;
     bool partClosing_ = false;
     bool miniGameOpened_ = false;

@@ -102,7 +102,8 @@ bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
         BaseNode* previous = event->getFirstScene();
         // Only the Back button or the end of the scroll folds the sequence
         // away: a menu that has neither would keep its panel hidden for good.
-        const bool canEndSequence = clipNode_ || backButton_;
+        // A scroll or button that has left the menu counts as none.
+        const bool canEndSequence = clipNode_.isIn(this) || backButton_.isIn(this);
         // Only the end of the last level closes down to the menu: the game
         // is over, and its credits roll once the player is here.
         const GLevelCompletedScene* completed = nodeCast<GLevelCompletedScene>(previous);
@@ -113,12 +114,12 @@ bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
                 scene_->setVisible(false);
                 scene_->setPosition(vector3df(1024, 0, 0));
             }
-            if (clipNode_) {
+            if (clipNode_.isIn(this)) {
                 clipNode_->addListener(this);
                 clipNode_->setVisible(true);
                 clipNode_->enterStateInChildren(makeNameId("Scrolling"));
             }
-            if (backButton_) {
+            if (backButton_.isIn(this)) {
                 backButton_->setEnabled(true);
                 backButton_->setVisible(true);
                 backButton_->setState(makeNameId("Appear"), nullptr);

@@ -6,6 +6,7 @@
 // menu is covered; then it rolls the credits.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class ControlNode;
@@ -53,10 +54,10 @@ private:
     void openCredits();
 
     engine::CountedRef<GLevelPaths> paths_;
-    engine::TextNode* welcomeText_ = nullptr;
-    engine::BaseNode* scene_ = nullptr;
-    engine::ControlNode* backButton_ = nullptr;
-    engine::BaseNode* clipNode_ = nullptr;
+    HeldNode<engine::TextNode> welcomeText_;
+    HeldNode<engine::BaseNode> scene_;
+    HeldNode<engine::ControlNode> backButton_;
+    HeldNode<engine::BaseNode> clipNode_;
     bool scrolling_ = false;
     bool creditsDue_ = false;
 };

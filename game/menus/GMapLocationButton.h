@@ -5,6 +5,7 @@
 // mini-game (green), the medal earned (gold or silver star), a selection
 // marker and a looping "Wave" whose phase differs from button to button.
 #include "engine/controls/ButtonNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class SpriteNode;
@@ -57,10 +58,10 @@ private:
     void showImage(engine::SpriteNode* sprite, const char* path);
 
     engine::stringc associatedLevelName_;
-    engine::BaseNode* selector_ = nullptr;
-    engine::BaseNode* starGroup_ = nullptr;
-    engine::SpriteNode* star_ = nullptr;
-    engine::SpriteNode* platform_ = nullptr;
+    HeldNode<engine::BaseNode> selector_;
+    HeldNode<engine::BaseNode> starGroup_;
+    HeldNode<engine::SpriteNode> star_;
+    HeldNode<engine::SpriteNode> platform_;
 };
 
 }  // namespace game

@@ -96,7 +96,7 @@ void GMapScene::onLoaded() {
     locationButtons_.clear();
     selected_ = nullptr;
     playButton_ = nullptr;
-    for (BaseNode*& hint : levelHints_) hint = nullptr;
+    for (HeldNode<BaseNode>& hint : levelHints_) hint = nullptr;
     scene_ = findChild(makeNameId("Scene"), 1);
     if (!scene_) return;
     if (BaseNode* buttons = scene_->findChild(makeNameId("LocationButtons"), 1)) {

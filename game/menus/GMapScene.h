@@ -9,6 +9,7 @@
 // tutorials and, after a comic, starts a mini-game location at once.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 #include <vector>
 
@@ -71,11 +72,13 @@ public:
     // The location's position in the list, -1 when it is not one of them.
     int32_t indexOf(const engine::BaseNode* node) const;
 
-    const std::vector<GMapLocationButton*>& getLocationButtons() const { return locationButtons_; }
+    std::vector<GMapLocationButton*> getLocationButtons() const { return heldPointers(locationButtons_); }
     GMapLocationButton* getSelected() const { return selected_; }
     const std::vector<MapLevelInfo>& getLevels() const { return levels_; }
     engine::ControlNode* getPlayButton() const { return playButton_; }
-    engine::BaseNode* getLevelHint(int32_t i) const { return i >= 0 && i < kHintCount ? levelHints_[i] : nullptr; }
+    engine::BaseNode* getLevelHint(int32_t i) const {
+        return i >= 0 && i < kHintCount ? levelHints_[i].get() : nullptr;
+    }
     GTutorial* getTutorial() const { return tutorial_.get(); }
     const engine::stringc& getTutorialKey() const { return tutorialKey_; }
     bool isShopAvailable() const { return shopAvailable_; }
@@ -93,13 +96,13 @@ private:
     void closeBack();
     void loadTutorial(engine::BaseNode* previous);
 
-    std::vector<GMapLocationButton*> locationButtons_;
-    GMapLocationButton* selected_ = nullptr;
+    std::vector<HeldNode<GMapLocationButton>> locationButtons_;
+    HeldNode<GMapLocationButton> selected_;
     engine::CountedRef<GTutorial> tutorial_;
     engine::stringc tutorialKey_;
-    engine::BaseNode* scene_ = nullptr;
-    engine::ControlNode* playButton_ = nullptr;
-    engine::BaseNode* levelHints_[kHintCount] = {};
+    HeldNode<engine::BaseNode> scene_;
+    HeldNode<engine::ControlNode> playButton_;
+    HeldNode<engine::BaseNode> levelHints_[kHintCount];
     std::vector<MapLevelInfo> levels_;
     bool shopAvailable_ = false;
 };

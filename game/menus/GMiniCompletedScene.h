@@ -4,6 +4,7 @@
 // Esc or Enter) closes it together with the mini-game and the loading scene
 // below it.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 #include "game/config/LevelScores.h"
 
 namespace engine {
@@ -61,16 +62,16 @@ private:
 
     int32_t phase_ = Finished;
     int32_t phaseTime_ = 0;
-    engine::BaseNode* timeNode_ = nullptr;
-    engine::TextNode* timeText_ = nullptr;
+    HeldNode<engine::BaseNode> timeNode_;
+    HeldNode<engine::TextNode> timeText_;
     float shownTime_ = 0.0f;
     int32_t targetTime_ = 0;
-    engine::BaseNode* scoreNode_ = nullptr;
-    engine::TextNode* scoreText_ = nullptr;
+    HeldNode<engine::BaseNode> scoreNode_;
+    HeldNode<engine::TextNode> scoreText_;
     float shownScore_ = 0.0f;
     int32_t targetScore_ = 0;
-    engine::TextNode* doneText_ = nullptr;
-    engine::TextNode* titleText_ = nullptr;
+    HeldNode<engine::TextNode> doneText_;
+    HeldNode<engine::TextNode> titleText_;
     bool standingKnown_ = false;
     int32_t bestScore_ = 0;
     GLevelScore targets_;

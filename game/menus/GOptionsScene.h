@@ -5,6 +5,7 @@
 // on/off switches belong to the current player, the display choices to the
 // profile all players share.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 #include <memory>
 
@@ -73,12 +74,12 @@ private:
     void toggleCursor();
     void volumeChanged(engine::SliderNode* slider, const char* key, bool sample);
 
-    engine::SliderNode* soundSlider_ = nullptr;
-    engine::SliderNode* musicSlider_ = nullptr;
-    engine::ButtonNode* fullscreenButton_ = nullptr;
-    engine::ButtonNode* cursorButton_ = nullptr;
-    engine::ButtonNode* muteSoundButton_ = nullptr;
-    engine::ButtonNode* muteMusicButton_ = nullptr;
+    HeldNode<engine::SliderNode> soundSlider_;
+    HeldNode<engine::SliderNode> musicSlider_;
+    HeldNode<engine::ButtonNode> fullscreenButton_;
+    HeldNode<engine::ButtonNode> cursorButton_;
+    HeldNode<engine::ButtonNode> muteSoundButton_;
+    HeldNode<engine::ButtonNode> muteMusicButton_;
     std::unique_ptr<OptionsOutlet> outlet_;
 };
 

@@ -2,6 +2,7 @@
 // The player selection: the list of players (choose, delete after a
 // confirmation, add) and the name input that creates a new player.
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class ControlNode;
@@ -52,10 +53,10 @@ private:
     void updateButtons();
 
     uint32_t knownPlayerCount_ = 0;
-    engine::ListNode* playersList_ = nullptr;
-    engine::ControlNode* okButton_ = nullptr;
-    engine::ControlNode* newPlayerButton_ = nullptr;
-    engine::ControlNode* deletePlayerButton_ = nullptr;
+    HeldNode<engine::ListNode> playersList_;
+    HeldNode<engine::ControlNode> okButton_;
+    HeldNode<engine::ControlNode> newPlayerButton_;
+    HeldNode<engine::ControlNode> deletePlayerButton_;
 };
 
 class GSelectPlayerInputNameScene : public GBaseSceneNode {
@@ -79,9 +80,9 @@ public:
     void checkName();
 
 private:
-    engine::EditNode* nameEdit_ = nullptr;
-    engine::ControlNode* okButton_ = nullptr;
-    engine::TextNode* hintText_ = nullptr;
+    HeldNode<engine::EditNode> nameEdit_;
+    HeldNode<engine::ControlNode> okButton_;
+    HeldNode<engine::TextNode> hintText_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // an upgrade not yet on sale (its level not finished, or not in the
 // catalogue) into "Locked". Otherwise the ordinary control states apply.
 #include "engine/controls/ButtonNode.h"
+#include "game/common/HeldNode.h"
 
 namespace engine {
 class TextNode;
@@ -60,8 +61,8 @@ private:
     bool locked_ = false;
     int32_t price_ = 0;
     engine::NameId upgradeName_ = engine::kNoName;
-    engine::TextNode* priceText_ = nullptr;
-    engine::BaseNode* boughtNode_ = nullptr;
+    HeldNode<engine::TextNode> priceText_;
+    HeldNode<engine::BaseNode> boughtNode_;
 };
 
 }  // namespace game

@@ -105,7 +105,7 @@ GShopScene::~GShopScene() { dropTutorial(); }
 void GShopScene::onLoaded() {
     GBaseSceneNode::onLoaded();
     shopButtons_.clear();
-    for (GShopButton*& button : featurePairs_) button = nullptr;
+    for (HeldNode<GShopButton>& button : featurePairs_) button = nullptr;
     shopButtonsNode_ = nullptr;
     scoreText_ = nullptr;
     hint_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/RefCounted.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 
 #include <vector>
 
@@ -58,9 +59,9 @@ public:
     void dropTutorial();
 
     int32_t getMoney() const { return money_; }
-    const std::vector<GShopButton*>& getShopButtons() const { return shopButtons_; }
+    std::vector<GShopButton*> getShopButtons() const { return heldPointers(shopButtons_); }
     GShopButton* getFeatureButton(int32_t i) const {
-        return i >= 0 && i < kFeatureButtons ? featurePairs_[i] : nullptr;
+        return i >= 0 && i < kFeatureButtons ? featurePairs_[i].get() : nullptr;
     }
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::BaseNode* getHint() const { return hint_; }
@@ -75,13 +76,13 @@ private:
     bool isShopButton(const engine::BaseNode* node) const;
 
     int32_t money_ = 0;
-    engine::BaseNode* scene_ = nullptr;
-    engine::BaseNode* shopButtonsNode_ = nullptr;
-    std::vector<GShopButton*> shopButtons_;
-    GShopButton* featurePairs_[kFeatureButtons] = {};
-    engine::TextNode* scoreText_ = nullptr;
-    engine::BaseNode* hint_ = nullptr;
-    engine::BaseNode* highlightTemplate_ = nullptr;
+    HeldNode<engine::BaseNode> scene_;
+    HeldNode<engine::BaseNode> shopButtonsNode_;
+    std::vector<HeldNode<GShopButton>> shopButtons_;
+    HeldNode<GShopButton> featurePairs_[kFeatureButtons];
+    HeldNode<engine::TextNode> scoreText_;
+    HeldNode<engine::BaseNode> hint_;
+    HeldNode<engine::BaseNode> highlightTemplate_;
     engine::CountedRef<GTutorial> tutorial_;
     engine::stringc tutorialKey_;
 };

@@ -47,7 +47,7 @@ stringc GMiniGameAuctionScene::moneyImagePath(int32_t value, bool over) {
 
 void GMiniGameAuctionScene::onLoaded() {
     GMiniGameScene::onLoaded();
-    for (ControlNode*& zone : zones_) zone = nullptr;
+    for (HeldNode<ControlNode>& zone : zones_) zone = nullptr;
     timeLeftText_ = nullptr;
     longArrow_ = nullptr;
     clockSector_ = nullptr;

@@ -4,6 +4,7 @@
 // sends a flying number to the score and deals new sums; a wrong pick only
 // costs the turn. When the time limit has passed the play is saved and the
 // results scene opens.
+#include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
 
 #include <utility>
@@ -60,7 +61,9 @@ public:
     int32_t getTurnCount() const { return turnCount_; }
     int32_t getReward() const { return reward_; }
     const std::vector<std::pair<int32_t, int32_t>>& getSequence() const { return sequence_; }
-    engine::ControlNode* getZone(int32_t zone) const { return zone >= 0 && zone < kZoneCount ? zones_[zone] : nullptr; }
+    engine::ControlNode* getZone(int32_t zone) const {
+        return zone >= 0 && zone < kZoneCount ? zones_[zone].get() : nullptr;
+    }
     engine::TextNode* getTimeLeftText() const { return timeLeftText_; }
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::BaseNode* getLongArrow() const { return longArrow_; }
@@ -75,11 +78,11 @@ private:
     void launchFlyingNumber();
     void showMiss(int32_t zone);
 
-    engine::TextNode* timeLeftText_ = nullptr;
-    engine::BaseNode* longArrow_ = nullptr;
-    ::GEllipseSectorNode* clockSector_ = nullptr;
-    engine::TextNode* scoreText_ = nullptr;
-    engine::ControlNode* zones_[kZoneCount] = {nullptr, nullptr, nullptr};
+    HeldNode<engine::TextNode> timeLeftText_;
+    HeldNode<engine::BaseNode> longArrow_;
+    HeldNode<::GEllipseSectorNode> clockSector_;
+    HeldNode<engine::TextNode> scoreText_;
+    HeldNode<engine::ControlNode> zones_[kZoneCount];
     int32_t zoneValues_[kZoneCount] = {0, 0, 0};
     int32_t correctValue_ = 0;
     int32_t turnCount_ = 0;

@@ -173,8 +173,8 @@ void GMiniGameHidden2Scene::readItemsToFind(XmlReader& reader) {
 }
 
 BaseNode* GMiniGameHidden2Scene::getCurrentObject() const {
-    return currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < findOrder_.size() ? findOrder_[currentIndex_]
-                                                                                       : nullptr;
+    if (currentIndex_ < 0 || static_cast<size_t>(currentIndex_) >= findOrder_.size()) return nullptr;
+    return findOrder_[currentIndex_].get();
 }
 
 stringc GMiniGameHidden2Scene::previewPath(BaseNode* object) const {
@@ -227,7 +227,9 @@ void GMiniGameHidden2Scene::showCurrentItem(bool activating) {
 void GMiniGameHidden2Scene::onMouseMove(int32_t x, int32_t y) {
     BaseNode* current = getCurrentObject();
     if (!current) return;
-    const bool on = current->findNodeAt(vector2df(static_cast<float>(x), static_cast<float>(y))) != nullptr;
+    // An object that has left the scene is not under the cursor.
+    const bool on = isNodeIn(current, this) &&
+                    current->findNodeAt(vector2df(static_cast<float>(x), static_cast<float>(y))) != nullptr;
     if (on == cursorOnCurrent_) return;
     if (on && trailIdle()) startHint(current, kHoverHintPasses);
     cursorOnCurrent_ = on;
@@ -241,6 +243,13 @@ void GMiniGameHidden2Scene::pickItem(int32_t x, int32_t y) {
     }
     BaseNode* current = getCurrentObject();
     if (phase != Playing || !current) return;
+    if (!isNodeIn(current, this)) {
+        // The object has left the scene (an effect over it ended): nothing
+        // is there to find, so the next one is asked for.
+        ++currentIndex_;
+        showCurrentItem(false);
+        return;
+    }
     if (!current->findNodeAt(vector2df(static_cast<float>(x), static_cast<float>(y)))) return;
     getLogger().log("Hidden object was found", nameOfId(current->getName()).c_str(), LOG_DEBUG);
     if (hintTrail_) hintTrail_->stop();

@@ -8,6 +8,7 @@
 // sends it once.
 #include "engine/core/NameId.h"
 #include "engine/core/RefCounted.h"
+#include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
 
 #include <map>
@@ -57,7 +58,7 @@ public:
     // Sends the trail along the object's hint path, passes times over.
     void startHint(engine::BaseNode* object, int32_t passes);
 
-    const std::vector<engine::BaseNode*>& getFindOrder() const { return findOrder_; }
+    std::vector<engine::BaseNode*> getFindOrder() const { return heldPointers(findOrder_); }
     int32_t getCurrentIndex() const { return currentIndex_; }
     engine::BaseNode* getCurrentObject() const;
     bool isCursorOnCurrent() const { return cursorOnCurrent_; }
@@ -81,15 +82,15 @@ private:
     void readItemsToFind(engine::XmlReader& reader);
     bool trailIdle() const;
 
-    std::vector<engine::BaseNode*> findOrder_;
-    engine::TextNode* playTimeText_ = nullptr;
-    engine::TextNode* targetTimeText_ = nullptr;
-    engine::TextNode* objCountText_ = nullptr;
-    engine::SpriteNode* previewImage_ = nullptr;
+    std::vector<HeldNode<engine::BaseNode>> findOrder_;
+    HeldNode<engine::TextNode> playTimeText_;
+    HeldNode<engine::TextNode> targetTimeText_;
+    HeldNode<engine::TextNode> objCountText_;
+    HeldNode<engine::SpriteNode> previewImage_;
     int32_t currentIndex_ = 0;
     bool cursorOnCurrent_ = false;
-    engine::SpawnerNode* foundNode_ = nullptr;
-    GPathMovableNode* hintTrail_ = nullptr;
+    HeldNode<engine::SpawnerNode> foundNode_;
+    HeldNode<GPathMovableNode> hintTrail_;
     engine::CountedRef<GLevelPaths> hintPaths_;
     float hintTrailVelocity_ = kDefaultTrailVelocity;
     int32_t hintTrailPps_ = kDefaultTrailPps;

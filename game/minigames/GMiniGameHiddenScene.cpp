@@ -120,7 +120,9 @@ void GMiniGameHiddenScene::pickObject(int32_t x, int32_t y) {
         setPhase(Playing);
         return;
     }
-    if (phase != Playing || !hitObjects_) return;
+    // Objects that have left the scene (an effect over them ended) are not
+    // there to be found.
+    if (phase != Playing || !hitObjects_.isIn(this)) return;
     const vector2df point(static_cast<float>(x), static_cast<float>(y));
     BaseNode* found = nullptr;
     for (uint32_t i = 0; i < hitObjects_->getChildCount() && !found; ++i) {

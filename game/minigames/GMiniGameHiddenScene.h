@@ -6,6 +6,7 @@
 // button points at one of the objects left with a glow and a trail along its
 // hint path, once every four seconds.
 #include "engine/core/RefCounted.h"
+#include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
 
 class GHOHintParticlesNode;
@@ -65,15 +66,15 @@ private:
     void showObjectsLeft();
     void completePlay();
 
-    engine::BaseNode* hitObjects_ = nullptr;
-    engine::TextNode* objCountText_ = nullptr;
-    engine::TextNode* playTimeText_ = nullptr;
-    engine::TextNode* targetTimeText_ = nullptr;
-    engine::SpawnerNode* foundNode_ = nullptr;
-    GHOHintParticlesNode* hintEffect_ = nullptr;
-    engine::BaseNode* hintedObject_ = nullptr;
+    HeldNode<engine::BaseNode> hitObjects_;
+    HeldNode<engine::TextNode> objCountText_;
+    HeldNode<engine::TextNode> playTimeText_;
+    HeldNode<engine::TextNode> targetTimeText_;
+    HeldNode<engine::SpawnerNode> foundNode_;
+    HeldNode<GHOHintParticlesNode> hintEffect_;
+    HeldNode<engine::BaseNode> hintedObject_;
     int32_t hintCooldownMs_ = 0;
-    GPathMovableNode* hintTrail_ = nullptr;
+    HeldNode<GPathMovableNode> hintTrail_;
     engine::CountedRef<GLevelPaths> hintPaths_;
 };
 

@@ -7,6 +7,7 @@
 // mini-game.
 #include "engine/core/XmlReader.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/HeldNode.h"
 #include "game/flow/MiniGameStage.h"
 
 namespace game {
@@ -73,8 +74,8 @@ public:
     int32_t phase = Idle;
     int32_t phaseClockMs = 0;
     int32_t introDelayMs = kIntroDelayMs;
-    engine::BaseNode* linet = nullptr;
-    engine::BaseNode* linetText = nullptr;
+    HeldNode<engine::BaseNode> linet;
+    HeldNode<engine::BaseNode> linetText;
     uint32_t playTimeMs = 0;
     int32_t score = 0;
     // Milliseconds.

@@ -4,9 +4,10 @@
 // actions that watch the player or drive the level. A step ends when any of
 // its actions is complete, or, for a message step, when the window's button
 // is pressed. After the last step the window and the arrows go away.
-#include "engine/core/RefCounted.h"
 #include "engine/core/EventReceiver.h"
+#include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
+#include "game/common/HeldNode.h"
 #include "game/tutorial/GTutorialAction.h"
 
 namespace engine {
@@ -111,10 +112,10 @@ private:
     engine::CountedRef<engine::BaseNode> arrowLayer_;
     engine::CountedRef<engine::BaseNode> arrowTemplate_;
     engine::CountedRef<engine::BaseNode> window_;
-    engine::TextNode* windowText_ = nullptr;
-    engine::ControlNode* skipButton_ = nullptr;
-    engine::BaseNode* skipButtonBg_ = nullptr;
-    engine::BaseNode* okButton_ = nullptr;
+    HeldNode<engine::TextNode> windowText_;
+    HeldNode<engine::ControlNode> skipButton_;
+    HeldNode<engine::BaseNode> skipButtonBg_;
+    HeldNode<engine::BaseNode> okButton_;
     bool windowButtonPressed_ = false;
     bool registered_ = false;
     std::vector<engine::NameId> keptClear_;

@@ -346,6 +346,46 @@ TEST_F(GComicsSceneTest, ComicsWithoutPartsOrWithoutTheirNodesLetThePlayerOut) {
     }
 }
 
+TEST_F(GComicsSceneTest, APartOrTextsThatLeaveThePageArePassedOver) {
+    // Content may put a node with a life time over a part or its texts (an
+    // effect that ends takes itself out of its parent); with nothing else
+    // holding them the comic's parts and texts would be freed under it.
+    struct Case {
+        const char* what;
+        bool wholePart;  // the part leaves Parts, else its Bg (all its texts) leaves it
+        int32_t partAfterClick;
+    };
+    const Case cases[] = {
+        {"the texts' background leaves: the part closes at the click", false, 0},
+        {"the part leaves: the next part comes at the click", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GComicsScene* comics =
+            open(comic(part("P1", text("TextBg") + text("TextBg")) + part("P2", text("TextBg"))));
+        ASSERT_NE(comics, nullptr);
+        advance(200);
+        ASSERT_EQ(comics->getTextIndex(), 0);
+        BaseNode* first = comics->getParts()[0];
+        BaseNode* leaving = c.wholePart ? first : first->findChild(makeNameId("Bg"), 1);
+        ASSERT_NE(leaving, nullptr);
+        // The comic holds what it bound besides the page.
+        EXPECT_GT(comics->getTextBoxes()[0]->getRefCount(), 1);
+        leaving->getParent()->removeChild(leaving);
+
+        EXPECT_TRUE(click(*comics));
+        EXPECT_EQ(comics->getPartIndex(), c.partAfterClick);
+        // The part's picture goes; the next part comes with its text.
+        advance(250);
+        ASSERT_EQ(comics->getPartIndex(), 1);
+        EXPECT_TRUE(comics->getParts()[1]->isVisible());
+        advance(200);
+        EXPECT_EQ(comics->getTextIndex(), 0);
+        EXPECT_TRUE(keyUp(*comics, KeyCode::Escape));
+        advance(20);
+    }
+}
+
 TEST_F(GComicsSceneTest, AnimationsThatNeverEndDoNotHoldThePlayer) {
     const struct {
         const char* what;

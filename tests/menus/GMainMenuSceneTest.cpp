@@ -22,6 +22,14 @@ using testing_support::LogCapture;
 
 namespace {
 
+// A scroll that never ends a state it is put into, as a long closing
+// sequence still running.
+class EndlessScroll : public BaseNode {
+public:
+    using BaseNode::BaseNode;
+    void setState(NameId, StateResolver, NameId) override {}
+};
+
 class GMainMenuSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,6 +70,22 @@ protected:
         button->setName(makeNameId(name));
         CountedRef<NodePressedEvent> event(new NodePressedEvent(button.get()));
         return menu->onNodePressed(event.get());
+    }
+
+    // The results of the last level, left as the player's OK leaves them:
+    // they close the game down to the menu.
+    static CountedRef<game::GLevelCompletedScene> lastLevelResults() {
+        getProfileStore().getCurrentProfile()->setBool("ShowFinalCredits", true);
+        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
+        CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
+        auto* config = new game::GLevelConfig();
+        config->levelNumber = 35;
+        level->levelConfig = config;  // the scene releases its record
+        completed->setLevelScene(level.get());
+        LogCapture leaving;
+        completed->continueAfterLevel();
+        EXPECT_TRUE(completed->hasClosedTheGame());
+        return completed;
     }
 
     CountedRef<SceneManager> manager;
@@ -226,6 +250,67 @@ TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTh
             EXPECT_EQ(log.contains("scenes/CreditsScene.oscn"), c.creditsAfterSequence);
         }
         // Once: landing there again rolls nothing more.
+        EXPECT_FALSE(scene->areCreditsDue());
+    }
+}
+
+TEST_F(GMainMenuSceneTest, AClosingSequenceThatLeavesTheMenuIsTreatedAsNone) {
+    // Content may put a node with a life time over the closing sequence (an
+    // effect that ends takes itself out of its parent); with nothing else
+    // holding them its scroll and Back button would be freed under the menu.
+    struct Case {
+        const char* what;
+        bool leavesBeforeArrival;  // else while it scrolls
+        bool creditsOnLanding;
+    };
+    const Case cases[] = {
+        {"gone while it scrolls: Back still folds it away and rolls the credits", false, false},
+        {"gone before the menu comes back: no scroll, the credits roll at once", true, true},
+    };
+    addCurrentPlayer(L"Ann", 38);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
+        BaseNode* panel = new BaseNode(nullptr, scene.get(), nullptr);
+        panel->setName(makeNameId("Scene"));
+        panel->release();
+        BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
+        background->setName(makeNameId("BgScene"));
+        background->release();
+        BaseNode* active = new BaseNode(nullptr, background, nullptr);
+        active->setName(makeNameId("ActiveBg"));
+        active->release();
+        ControlNode* back = new ControlNode(nullptr, active, nullptr);
+        back->setName(makeNameId("BackButton"));
+        back->release();
+        BaseNode* clip = new BaseNode(nullptr, active, nullptr);
+        clip->setName(makeNameId("ClipNode"));
+        clip->release();
+        BaseNode* scroll = new EndlessScroll(nullptr, clip, nullptr);
+        scroll->release();
+        scene->onLoaded();
+        // The menu holds what it bound besides its tree.
+        EXPECT_GT(clip->getRefCount(), 1);
+
+        if (c.leavesBeforeArrival) background->removeChild(active);
+        CountedRef<game::GLevelCompletedScene> completed = lastLevelResults();
+        LogCapture log;
+        CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(completed.get(), scene.get(), false));
+        EXPECT_TRUE(scene->onSceneActivated(activated.get()));
+        CountedRef<SceneTransitionEndEvent> landed(new SceneTransitionEndEvent(completed.get(), scene.get(), false));
+        EXPECT_TRUE(scene->onSceneEvent37(landed.get()));
+        EXPECT_EQ(log.contains("scenes/CreditsScene.oscn"), c.creditsOnLanding);
+        EXPECT_EQ(panel->isVisible(), c.leavesBeforeArrival);
+        if (!c.leavesBeforeArrival) {
+            background->removeChild(active);
+            CountedRef<BaseNode> button(new BaseNode(nullptr, nullptr, nullptr));
+            button->setName(makeNameId("BackButton"));
+            CountedRef<NodePressedEvent> pressed(new NodePressedEvent(button.get()));
+            EXPECT_TRUE(scene->onNodePressed(pressed.get()));
+            EXPECT_TRUE(log.contains("scenes/CreditsScene.oscn"));
+        }
+        // The panel is back either way; the credits are not due again.
+        EXPECT_TRUE(panel->isVisible());
         EXPECT_FALSE(scene->areCreditsDue());
     }
 }

@@ -502,3 +502,51 @@ TEST_F(HiddenObjectGamesTest, SecondGameWithoutObjectsCompletesAfterItsActivatio
         EXPECT_EQ(completions(log), 1u);
     }
 }
+
+// ---- Objects that leave the scene ----------------------------------------------------------
+// Content may put a node with a life time over the objects (an effect that ends takes itself
+// out of its parent); with nothing else holding them they would be freed under the game.
+
+TEST_F(HiddenObjectGamesTest, FirstGameFindsNothingAmongObjectsThatLeftTheScene) {
+    CountedRef<GMiniGameHiddenScene> scene = makeScene<GMiniGameHiddenScene>({std::begin(kBoxes), std::end(kBoxes)});
+    startPlay(*scene, [&](int32_t x, int32_t y) { scene->pickObject(x, y); });
+    BaseNode* objects = scene->getHitObjects();
+    // The game holds what it bound besides its tree.
+    EXPECT_GT(objects->getRefCount(), 1);
+    objects->getParent()->removeChild(objects);
+    for (const Box& box : kBoxes) scene->pickObject(static_cast<int32_t>(box.x) + 5, static_cast<int32_t>(box.y) + 5);
+    EXPECT_EQ(scene->getHitObjects(), objects);
+    EXPECT_EQ(objects->getChildCount(), 3u);
+    EXPECT_FALSE(scene->isPlayCompleted());
+    EXPECT_EQ(completions(log), 0u);
+}
+
+TEST_F(HiddenObjectGamesTest, SecondGamePassesOverAnObjectThatLeftTheScene) {
+    CountedRef<GMiniGameHidden2Scene> scene = makeScene<GMiniGameHidden2Scene>({std::begin(kBoxes), std::end(kBoxes)});
+    readPaths(scene->getHintPaths(), kTwoPointPaths);
+    scene->expertScore = 500;
+    startPlay(*scene, [&](int32_t x, int32_t y) { scene->pickItem(x, y); });
+    BaseNode* gone = scene->getCurrentObject();
+    ASSERT_TRUE(gone);
+    EXPECT_GT(gone->getRefCount(), 1);
+    const vector3df at = gone->getPosition();
+    gone->getParent()->removeChild(gone);
+
+    // It is not under the pointer any more: no trail goes to it.
+    scene->onMouseMove(static_cast<int32_t>(at.X) + 5, static_cast<int32_t>(at.Y) + 5);
+    EXPECT_FALSE(scene->isCursorOnCurrent());
+    EXPECT_FALSE(scene->getHintTrail()->isWalking());
+    // The next click asks for the next object; the others are found as before.
+    scene->pickItem(static_cast<int32_t>(at.X) + 5, static_cast<int32_t>(at.Y) + 5);
+    EXPECT_EQ(scene->getCurrentIndex(), 1);
+    EXPECT_EQ(text(scene->getObjCountText()), "2");
+    for (int found = 0; found < 2; ++found) {
+        BaseNode* current = scene->getCurrentObject();
+        ASSERT_TRUE(current);
+        EXPECT_NE(current, gone);
+        const vector3df there = current->getPosition();
+        scene->pickItem(static_cast<int32_t>(there.X) + 5, static_cast<int32_t>(there.Y) + 5);
+    }
+    EXPECT_TRUE(scene->isPlayCompleted());
+    EXPECT_EQ(scene->score, 500);
+}

@@ -324,6 +324,32 @@ TEST_F(MiniGameSceneTest, ThePlayEndsAtTheFirstCallAfterTheLimitOnceAndTheClockS
     EXPECT_EQ(services.reports, 2);
 }
 
+TEST_F(MiniGameSceneTest, TheClockAndLotsThatLeaveTheSceneEndThePlayAsBefore) {
+    // Content may put a node with a life time over the clock or the lots (an
+    // effect that ends takes itself out of its parent); with nothing else
+    // holding them they would be freed under the auction.
+    for (const char* leaving : {"UI", "Game"}) {
+        SCOPED_TRACE(leaving);
+        CountedRef<GMiniGameAuctionScene> scene = auction();
+        scene->maxLevelTime = 1000;
+        startPlaying(*scene);
+        EXPECT_GT(scene->getTimeLeftText()->getRefCount(), 1);
+        EXPECT_GT(scene->getZone(0)->getRefCount(), 1);
+        const int32_t right = zoneOf(*scene, true);
+        press(*scene, scene->getZone(right));
+        BaseNode* root = scene->findChild(makeNameId("Scene"), 1);
+        root->removeChild(root->findChild(makeNameId(leaving), 1));
+
+        for (int i = 0; i < 50; ++i) scene->onTimer(10);
+        EXPECT_EQ(scene->getClockSector()->getAngle1(), 180);
+        for (int i = 0; i < 51; ++i) scene->onTimer(10);
+        EXPECT_TRUE(scene->isPlayCompleted());
+        EXPECT_EQ(stringc(scene->getTimeLeftText()->getText()), "00:00");
+        EXPECT_EQ(stringc(scene->getScoreText()->getText()), "15");
+    }
+    EXPECT_EQ(services.reports, 2);
+}
+
 TEST_F(MiniGameSceneTest, WithoutATimeLimitTheAuctionTakesAMinuteAndAZeroLimitShowsAFullClock) {
     // No configuration: logged, and a minute to play.
     CountedRef<GMiniGameAuctionScene> scene = auction();
