@@ -14,6 +14,7 @@
 #include "engine/core/RefCounted.h"
 #include "engine/core/TimerListener.h"
 #include "engine/core/Types.h"
+#include "game/common/HeldNode.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelObjectives.h"
@@ -217,7 +218,7 @@ public:
 
     // ---- Bound overlay nodes (null when missing) ---------------------------------
     engine::BaseNode* getStarIcons() const { return starIcons_.get(); }
-    const std::vector<engine::SpriteNode*>& getStars() const { return stars_; }
+    std::vector<engine::SpriteNode*> getStars() const { return heldPointers(stars_); }
     engine::TextNode* getSmileIcon() const { return smileIcon_.get(); }
     engine::BaseNode* getForSaleNode() const { return forSaleNode_.get(); }
     engine::TextNode* getPriceText() const { return priceText_; }
@@ -285,13 +286,13 @@ private:
     std::vector<GBuildingNode*> coveringBuildings_;
     std::map<engine::NameId, GBuildingNode*, engine::NameIdOrder> servedBy_;
     Ref<engine::BaseNode> starIcons_;
-    std::vector<engine::SpriteNode*> stars_;
+    std::vector<HeldNode<engine::SpriteNode>> stars_;
     Ref<engine::TextNode> smileIcon_;
     Ref<engine::BaseNode> forSaleNode_;
-    engine::TextNode* priceText_ = nullptr;
+    HeldNode<engine::TextNode> priceText_;
     Ref<engine::BaseNode> phoneIcon_;
     Ref<engine::BaseNode> conditionIcon_;
-    engine::BaseNode* selector_ = nullptr;
+    HeldNode<engine::BaseNode> selector_;
     Ref<engine::BaseNode> serveArea_;
     Ref<engine::TextNode> workersText_;
     Ref<engine::BaseNode> feature1Icon_;

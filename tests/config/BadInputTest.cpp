@@ -244,7 +244,9 @@ TEST(ConfigurationBadInput, MutatedFilesReadSafely) {
             size_t count = 0;
             bool keptOld = false;
             const bool ok = reader.read(*xmlReader, count, keptOld);
-            if (!ok) EXPECT_TRUE(log.hasErrors());
+            if (!ok) {
+                EXPECT_TRUE(log.hasErrors());
+            }
             if (keptOld) {
                 EXPECT_FALSE(ok);
                 EXPECT_EQ(count, 1u);
