@@ -21,6 +21,31 @@ void quietLogger() {
     (void)done;
 }
 
+Sections textSections(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Sections found;
+    std::string* current = nullptr;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("@@ ", 0) == 0) {
+            current = &found[line.substr(3)];
+        } else if (current) {
+            *current += line;
+            *current += '\n';
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+std::string section(const Sections& sections, const std::string& name, const std::string& missing) {
+    auto found = sections.find(name);
+    return found != sections.end() ? found->second : missing;
+}
+
 IrrRef<irr::io::IReadFile> memoryFile(const uint8_t* data, size_t size, const char* name) {
     char* copy = new char[size ? size : 1];
     if (size) std::memcpy(copy, data, size);

@@ -1,6 +1,6 @@
 #pragma once
-// What the fuzz targets share: a silent logger, the input as a memory file,
-// and a content manager over Irrlicht's null driver whose file system serves
+// What the fuzz targets share: a silent logger, the input as a memory file or
+// as text sections, and a content manager over Irrlicht's null driver whose file system serves
 // in-memory files only, so no input can reach the disk through an include.
 #include "engine/content/CContentManager.h"
 #include "engine/core/ContentType.h"
@@ -25,6 +25,17 @@ void quietLogger();
 // A read file over a private copy of the bytes, so reads past its end are
 // caught by AddressSanitizer.
 engine::IrrRef<irr::io::IReadFile> memoryFile(const uint8_t* data, size_t size, const char* name);
+
+// The game's targets read their input as text in sections, each started by
+// a line "@@ <name>"; a target names the files its sections stand for.
+using Sections = std::map<std::string, std::string>;
+
+// The sections of the input (text before the first "@@ " line belongs to
+// none).
+Sections textSections(const uint8_t* data, size_t size);
+
+// The text of the named section, or missing when the input has none.
+std::string section(const Sections& sections, const std::string& name, const std::string& missing = std::string());
 
 // The key the asset archive target reads with and its seeds are written with.
 inline constexpr const char* kAssetArchiveKey = "fuzz-seed-key";

@@ -197,25 +197,24 @@ private:
 
 }  // namespace
 
-Sections textSections(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    Sections found;
-    std::string* current = nullptr;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.rfind("@@ ", 0) == 0) {
-            current = &found[line.substr(3)];
-        } else if (current) {
-            *current += line;
-            *current += '\n';
-        }
-        at = end + 1;
-    }
-    return found;
-}
+const char* const kLoadingSceneXml = R"(<?xml version="1.0"?>
+<SceneNode Type="GLoadingLevelScene"/>
+)";
+
+const char* const kHintParticlesXml = R"(<?xml version="1.0"?>
+<HintParticle>
+  <EmitRadiusXRange Value="20, 20"/>
+  <EmitRadiusYRange Value="20, 20"/>
+  <ParticlesDensity Value="6, 10"/>
+  <ParticlesVelRange Value="10, 30"/>
+  <ParticlesLifetimeRange Value="700, 1100"/>
+  <PPS Value="8"/>
+  <ParticlesTimeline>
+    <Scale><k T="0" V="0.4"/><k T="1" V="0.6"/></Scale>
+    <ColorA><k T="0" V="0"/><k T="0.2" V="1"/><k T="1" V="0"/></ColorA>
+  </ParticlesTimeline>
+</HintParticle>
+)";
 
 void SceneFuzzApp::writeFiles(const Sections& sections, const std::initializer_list<File>& files) {
     const fs::path root(folder());
@@ -311,8 +310,9 @@ void SceneFuzzApp::update(uint32_t ms) {
     }
 }
 
-void SceneFuzzApp::play(const std::string& commands, uint32_t mostMs) {
-    Commands(*this, commands).play(mostMs);
+void SceneFuzzApp::play(const Sections& sections) {
+    const std::string commands = section(sections, "commands");
+    Commands(*this, commands).play(kMostSimulatedMs);
 }
 
 }  // namespace fuzz

@@ -5,17 +5,17 @@
 // by the input's command bytes (clicks on the nodes of the top scene or
 // anywhere, pointer moves, presses, keys and time steps) as a player would.
 //
-// The input is text in sections, each started by a line "@@ <name>"; a
-// target names the files its sections stand for. Two sections are common:
-// "profile" (lines "<key> <value>" set on the player, a whole number as an
-// int, anything else as text) and "commands" (bytes, see SceneFuzzApp::play).
+// The input is text in sections (see fuzz::textSections); a target names the
+// files its sections stand for. Two sections are common: "profile" (lines
+// "<key> <value>" set on the player, a whole number as an int, anything else
+// as text) and "commands" (bytes, see SceneFuzzApp::play).
 #include "engine/core/RefCounted.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/app/GGameApp.h"
 #include "game/common/GBaseSceneNode.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace engine {
@@ -24,11 +24,15 @@ class SceneNode;
 
 namespace fuzz {
 
-using Sections = std::map<std::string, std::string>;
+// How long the commands of one input play at the most, in simulated time.
+inline constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
 
-// The sections of the input ("@@ <name>" lines start them; text before the
-// first belongs to none).
-Sections textSections(const uint8_t* data, size_t size);
+// The loading scene that starts a level by its name (the map's way in to a
+// mini-game and the comic's to the auction).
+extern const char* const kLoadingSceneXml;
+
+// A small setting of the hint glow's particles.
+extern const char* const kHintParticlesXml;
 
 // The game object with its managers over a private folder that is the
 // working folder and the place profiles are saved, removed at exit. One per
@@ -64,14 +68,15 @@ public:
     // take their places on screen, effects start on their first draw).
     void update(uint32_t ms);
 
-    // Plays the command bytes until they end or mostMs of simulated time has
-    // passed. Each command takes a byte for its kind and more for its
-    // arguments, then time passes (10 ms steps) as the next byte says:
+    // Plays the bytes of the "commands" section (none when it is missing)
+    // until they end or kMostSimulatedMs of simulated time has passed. Each
+    // command takes a byte for its kind and more for its arguments, then time
+    // passes (10 ms steps) as the next byte says:
     //   click on a node of the top scene (its centre) or at a point, a press
     //   of a node as its button sends it, a pointer move, a right click, a
     //   key (Esc, Enter, Space, a letter), a long wait. Two seconds more run
     //   after the last.
-    void play(const std::string& commands, uint32_t mostMs);
+    void play(const Sections& sections);
 
 private:
     engine::CountedRef<game::GGameApp> app_;

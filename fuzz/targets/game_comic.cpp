@@ -15,8 +15,6 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
-
 const char* const kComic = R"(<?xml version="1.0"?>
 <SceneNode Type="GComicsScene">
   <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Scene"/><vector3d Name="Bounds" Value="1024;768;0"/></Properties>
@@ -58,23 +56,17 @@ const char* const kComic = R"(<?xml version="1.0"?>
 </SceneNode>
 )";
 
-const char* const kLoadingScene = R"(<?xml version="1.0"?>
-<SceneNode Type="GLoadingLevelScene"/>
-)";
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::Sections parts = fuzz::textSections(data, size);
     fuzz::SceneFuzzApp::writeFiles(parts, {{"scene", "scenes/ComicsScene1.oscn", kComic},
                                            {"templates", "scenes/TemplateCollection.oscn", ""},
-                                           {"loading", "scenes/LoadingLevelScene.oscn", kLoadingScene},
+                                           {"loading", "scenes/LoadingLevelScene.oscn", fuzz::kLoadingSceneXml},
                                            {"auction", "levels/minigame_auction/Level.oscn", "<SceneNode Type=\"BaseNode\"/>"}});
-    auto profile = parts.find("profile");
-    fuzz::SceneFuzzApp app(profile != parts.end() ? profile->second : std::string());
+    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile"));
     if (parts.count("templates")) app.useTemplates("scenes/TemplateCollection.oscn");
     if (!app.start()->openScene("scenes/ComicsScene1.oscn", false)) return 0;
-    auto commands = parts.find("commands");
-    app.play(commands != parts.end() ? commands->second : std::string(), kMostSimulatedMs);
+    app.play(parts);
     return 0;
 }

@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -56,25 +55,6 @@ const std::string& folder() {
         return new std::string(pattern.c_str());
     }();
     return *path;
-}
-
-std::map<std::string, std::string> sections(const std::string& text) {
-    std::map<std::string, std::string> found;
-    std::string* current = nullptr;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.rfind("@@ ", 0) == 0) {
-            current = &found[line.substr(3)];
-        } else if (current) {
-            *current += line;
-            *current += '\n';
-        }
-        at = end + 1;
-    }
-    return found;
 }
 
 [[noreturn]] void fail(const char* what, uint32_t elapsed) {
@@ -227,7 +207,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLogger();
     if (folder().empty()) std::abort();
-    std::map<std::string, std::string> parts = sections(std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::Sections parts = fuzz::textSections(data, size);
     testing_support::SmallContent content;
     const std::pair<const char*, std::string*> files[] = {
         {"configuration", &content.configuration}, {"buildings", &content.buildings}, {"upgrades", &content.upgrades},

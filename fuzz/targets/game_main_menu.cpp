@@ -17,8 +17,6 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
-
 const char* const kMenu = R"(<?xml version="1.0"?>
 <SceneNode Type="GMainMenuScene">
   <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="BgScene"/><vector3d Name="Bounds" Value="1024;768;0"/></Properties>
@@ -75,14 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SceneFuzzApp::writeFiles(parts, {{"scene", "scenes/MainMenuScene.oscn", kMenu},
                                            {"paths", "scenes/BgTrafficPaths.xml", kPaths},
                                            {"templates", "scenes/TemplateCollection.oscn", ""}});
-    auto profile = parts.find("profile");
     // After the last level's results the menu rolls the closing credits.
     constexpr int32_t kLevelCompletedScene = 1123;
-    fuzz::SceneFuzzApp app(profile != parts.end() ? profile->second : std::string(),
-                           parts.count("credits") ? kLevelCompletedScene : 0);
+    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile"), parts.count("credits") ? kLevelCompletedScene : 0);
     if (parts.count("templates")) app.useTemplates("scenes/TemplateCollection.oscn");
     if (!app.start()->openScene("scenes/MainMenuScene.oscn", false)) return 0;
-    auto commands = parts.find("commands");
-    app.play(commands != parts.end() ? commands->second : std::string(), kMostSimulatedMs);
+    app.play(parts);
     return 0;
 }

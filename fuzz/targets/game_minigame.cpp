@@ -22,8 +22,6 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
-
 const char* const kLevel = R"(<?xml version="1.0"?>
 <SceneNode Type="GMiniGameHiddenScene">
   <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Scene"/><vector3d Name="Bounds" Value="1024;768;0"/></Properties>
@@ -75,21 +73,6 @@ const char* const kPaths = R"(<?xml version="1.0"?>
 </CarPaths></LevelPaths>
 )";
 
-const char* const kHint = R"(<?xml version="1.0"?>
-<HintParticle>
-  <EmitRadiusXRange Value="20, 20"/>
-  <EmitRadiusYRange Value="20, 20"/>
-  <ParticlesDensity Value="6, 10"/>
-  <ParticlesVelRange Value="10, 30"/>
-  <ParticlesLifetimeRange Value="700, 1100"/>
-  <PPS Value="8"/>
-  <ParticlesTimeline>
-    <Scale><k T="0" V="0.4"/><k T="1" V="0.6"/></Scale>
-    <ColorA><k T="0" V="0"/><k T="0.2" V="1"/><k T="1" V="0"/></ColorA>
-  </ParticlesTimeline>
-</HintParticle>
-)";
-
 const char* const kTemplates = R"(<?xml version="1.0"?>
 <SceneNode Type="TemplateCollectionNode">
   <SceneNode Type="GShieldStarNode">
@@ -106,10 +89,6 @@ const char* const kTemplates = R"(<?xml version="1.0"?>
 </SceneNode>
 )";
 
-const char* const kLoadingScene = R"(<?xml version="1.0"?>
-<SceneNode Type="GLoadingLevelScene"/>
-)";
-
 const char* const kProfile = "LevelIndex 23\nMaxUnlockedLevelIndex 22\nLevelName minigame_fuzz\n";
 
 }  // namespace
@@ -120,19 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parts, {{"level", "levels/minigame_fuzz/Level.oscn", kLevel},
                 {"configuration", "levels/minigame_fuzz/MiniGameConfiguration.xml", kConfiguration},
                 {"paths", "levels/minigame_fuzz/HintPaths.xml", kPaths},
-                {"hint", "scenes/HiddenObjectsHint.xml", kHint},
+                {"hint", "scenes/HiddenObjectsHint.xml", fuzz::kHintParticlesXml},
                 {"templates", "scenes/TemplateCollection.oscn", kTemplates},
                 {"results", "scenes/MiniCompletedScene.oscn", minigame_tests::completedSceneXml()},
-                {"loading", "scenes/LoadingLevelScene.oscn", kLoadingScene},
+                {"loading", "scenes/LoadingLevelScene.oscn", fuzz::kLoadingSceneXml},
                 {"picture", "scenes/Sparkle.png", fuzz::sheetPng()}});
-    auto profile = parts.find("profile");
-    fuzz::SceneFuzzApp app(profile != parts.end() ? profile->second : kProfile);
+    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile", kProfile));
     app.useTemplates("scenes/TemplateCollection.oscn");
     auto* loading = dynamic_cast<game::GLoadingLevelScene*>(
         app.start()->openScene("scenes/LoadingLevelScene.oscn", false));
     if (!loading) return 0;
     loading->setLevelName("minigame_fuzz");
-    auto commands = parts.find("commands");
-    app.play(commands != parts.end() ? commands->second : std::string(), kMostSimulatedMs);
+    app.play(parts);
     return 0;
 }

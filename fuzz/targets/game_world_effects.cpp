@@ -18,8 +18,6 @@ FUZZ_NUMBER_MUTATOR
 
 namespace {
 
-constexpr uint32_t kMostSimulatedMs = 2u * 60u * 1000u;
-
 const char* const kScene = R"(<?xml version="1.0"?>
 <SceneNode Type="SceneNode">
   <Properties><vector3d Name="Bounds" Value="1024;768;0"/></Properties>
@@ -82,21 +80,6 @@ const char* const kTemplates = R"(<?xml version="1.0"?>
 </SceneNode>
 )";
 
-const char* const kHint = R"(<?xml version="1.0"?>
-<HintParticle>
-  <EmitRadiusXRange Value="20, 20"/>
-  <EmitRadiusYRange Value="20, 20"/>
-  <ParticlesDensity Value="6, 10"/>
-  <ParticlesVelRange Value="10, 30"/>
-  <ParticlesLifetimeRange Value="700, 1100"/>
-  <PPS Value="8"/>
-  <ParticlesTimeline>
-    <Scale><k T="0" V="0.4"/><k T="1" V="0.6"/></Scale>
-    <ColorA><k T="0" V="0"/><k T="0.2" V="1"/><k T="1" V="0"/></ColorA>
-  </ParticlesTimeline>
-</HintParticle>
-)";
-
 const char* const kWeather = R"(<?xml version="1.0"?>
 <WeatherParticle>
   <EmitRectangleXSize Value="-20, 1044"/>
@@ -123,14 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::Sections parts = fuzz::textSections(data, size);
     fuzz::SceneFuzzApp::writeFiles(parts, {{"scene", "scenes/Effects.oscn", kScene},
                                            {"templates", "scenes/TemplateCollection.oscn", kTemplates},
-                                           {"hint", "scenes/Hint.xml", kHint},
+                                           {"hint", "scenes/Hint.xml", fuzz::kHintParticlesXml},
                                            {"weather", "scenes/Weather.xml", kWeather},
                                            {"picture", "scenes/Sheet.png", fuzz::sheetPng()}});
-    auto profile = parts.find("profile");
-    fuzz::SceneFuzzApp app(profile != parts.end() ? profile->second : std::string());
+    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile"));
     app.useTemplates("scenes/TemplateCollection.oscn");
     if (!app.start()->openScene("scenes/Effects.oscn", false)) return 0;
-    auto commands = parts.find("commands");
-    app.play(commands != parts.end() ? commands->second : std::string(), kMostSimulatedMs);
+    app.play(parts);
     return 0;
 }
