@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace engine {
 class AudioDriver;
@@ -36,6 +37,25 @@ Sections textSections(const uint8_t* data, size_t size);
 
 // The text of the named section, or missing when the input has none.
 std::string section(const Sections& sections, const std::string& name, const std::string& missing = std::string());
+
+// The command bytes of an input, taken one at a time by the targets that play
+// them (past their end every byte reads as 0).
+class CommandBytes {
+public:
+    explicit CommandBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    bool more() const { return at_ < bytes_.size(); }
+    // A number below n from the next byte; no byte is taken when n is 0.
+    uint32_t pick(uint32_t n) {
+        if (n == 0) return 0;
+        const uint32_t value = at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_]) : 0u;
+        ++at_;
+        return value % n;
+    }
+
+private:
+    std::string bytes_;
+    size_t at_ = 0;
+};
 
 // The key the asset archive target reads with and its seeds are written with.
 inline constexpr const char* kAssetArchiveKey = "fuzz-seed-key";

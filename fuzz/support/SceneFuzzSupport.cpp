@@ -90,7 +90,7 @@ public:
     Commands(SceneFuzzApp& app, const std::string& bytes) : app_(app), bytes_(bytes) {}
 
     void play(uint32_t mostMs) {
-        while (at_ < bytes_.size() && elapsed_ < mostMs) {
+        while (bytes_.more() && elapsed_ < mostMs) {
             command();
             const uint32_t steps = 1 + pick(30);
             for (uint32_t i = 0; i < steps && elapsed_ < mostMs; ++i) step();
@@ -100,12 +100,7 @@ public:
     }
 
 private:
-    uint32_t pick(uint32_t n) {
-        if (n == 0) return 0;
-        const uint32_t value = at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_]) : 0u;
-        ++at_;
-        return value % n;
-    }
+    uint32_t pick(uint32_t n) { return bytes_.pick(n); }
     int32_t coordinate() { return static_cast<int32_t>(pick(256) * 5u) - 100; }
 
     void step() {
@@ -190,8 +185,7 @@ private:
     }
 
     SceneFuzzApp& app_;
-    const std::string& bytes_;
-    size_t at_ = 0;
+    CommandBytes bytes_;
     uint32_t elapsed_ = 0;
 };
 
@@ -311,8 +305,7 @@ void SceneFuzzApp::update(uint32_t ms) {
 }
 
 void SceneFuzzApp::play(const Sections& sections) {
-    const std::string commands = section(sections, "commands");
-    Commands(*this, commands).play(kMostSimulatedMs);
+    Commands(*this, section(sections, "commands")).play(kMostSimulatedMs);
 }
 
 }  // namespace fuzz

@@ -67,7 +67,7 @@ public:
     Player(HeadlessLevel& level, const std::string& commands) : level_(level), scene_(*level.scene()), bytes_(commands) {}
 
     void play() {
-        while (at_ < bytes_.size() && elapsed_ < kMostSimulatedMs) {
+        while (bytes_.more() && elapsed_ < kMostSimulatedMs) {
             command();
             advance(20u + 20u * pick(100));
             check();
@@ -75,12 +75,7 @@ public:
     }
 
 private:
-    uint32_t pick(uint32_t n) {
-        if (n == 0) return 0;
-        const uint32_t value = at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_]) : 0u;
-        ++at_;
-        return value % n;
-    }
+    uint32_t pick(uint32_t n) { return bytes_.pick(n); }
 
     void advance(uint32_t ms) {
         for (uint32_t done = 0; done < ms && elapsed_ < kMostSimulatedMs; done += HeadlessLevel::kStepMs) {
@@ -197,8 +192,7 @@ private:
 
     HeadlessLevel& level_;
     GGameLevelScene& scene_;
-    const std::string bytes_;
-    size_t at_ = 0;
+    fuzz::CommandBytes bytes_;
     uint32_t elapsed_ = 0;
 };
 
