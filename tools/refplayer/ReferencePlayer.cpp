@@ -297,8 +297,8 @@ void ReferencePlayer::useFeatures() {
             cost += scene_.featureCost(building, index).money;
         }
         if (covered == together.size() && cost <= scene_.money) {
-            for (const auto& [building, index] : ready) {
-                act([&] { return scene_.activateFeature(building, index); }, "feature", building);
+            for (const std::pair<GBuildingNode*, int32_t>& entry : ready) {
+                act([&] { return scene_.activateFeature(entry.first, entry.second); }, "feature", entry.first);
             }
         }
     }
