@@ -46,71 +46,11 @@ namespace {
 
 const std::filesystem::path kGameFolder = std::filesystem::path(LODGEROO_PROGRAM).parent_path();
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// A node of a scene file of the shipped content, placed on the screen.
+using FileNode = SceneFileNode;
 
-// A node of a scene file: its name, its place on the screen (the sum of its
-// own and its ancestors' positions), its bounds and its picture.
-struct FileNode {
-    std::string name;
-    float x = 0, y = 0, width = 0, height = 0;
-    std::string picture;
-    std::vector<std::string> path;  // the names of its ancestors, outermost first
-    int centreX() const { return static_cast<int>(x + width / 2); }
-    int centreY() const { return static_cast<int>(y + height / 2); }
-};
-
-std::string property(const std::string& properties, const char* key) {
-    std::smatch match;
-    if (!std::regex_search(properties, match, std::regex(std::string("Name=\"") + key + "\" Value=\"([^\"]*)\"")))
-        return std::string();
-    return match[1].str();
-}
-
-bool vectorProperty(const std::string& properties, const char* key, float& a, float& b) {
-    const std::string value = property(properties, key);
-    float c = 0;
-    return !value.empty() && std::sscanf(value.c_str(), "%f;%f;%f", &a, &b, &c) >= 2;
-}
-
-// Every named node of a scene file in file order. Templated buttons without
-// bounds of their own take the shipped button's size.
 std::vector<FileNode> sceneNodes(const std::string& file) {
-    const std::string xml = readText(kGameFolder / "assets" / file);
-    std::vector<FileNode> nodes, stack;
-    const std::regex tag("<SceneNode\\b[^>]*>|</SceneNode>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string text = it->str();
-        if (text[1] == '/') {
-            if (!stack.empty()) stack.pop_back();
-            continue;
-        }
-        const size_t after = static_cast<size_t>(it->position() + it->length());
-        const size_t start = xml.find_first_not_of(" \t\r\n", after);
-        std::string properties;
-        if (start != std::string::npos && xml.compare(start, 12, "<Properties>") == 0)
-            properties = xml.substr(start, xml.find("</Properties>", start) - start);
-        FileNode node;
-        node.name = property(properties, "Name");
-        float px = 0, py = 0;
-        vectorProperty(properties, "Position", px, py);
-        node.x = (stack.empty() ? 0 : stack.back().x) + px;
-        node.y = (stack.empty() ? 0 : stack.back().y) + py;
-        if (!vectorProperty(properties, "Bounds", node.width, node.height) &&
-            property(properties, "TemplateName") == "Button") {
-            node.width = 256;
-            node.height = 52;
-        }
-        node.picture = property(properties, "AtlasTexture");
-        for (const FileNode& outer : stack) node.path.push_back(outer.name);
-        nodes.push_back(node);
-        if (text[text.size() - 2] != '/') stack.push_back(node);
-    }
-    return nodes;
+    return sceneFileNodes((kGameFolder / "assets").string(), file);
 }
 
 FileNode sceneNode(const std::string& file, const std::string& name) {
@@ -140,9 +80,9 @@ std::vector<HiddenObject> hiddenObjects(const std::string& folder) {
     std::vector<HiddenObject> objects;
     for (const FileNode& node : sceneNodes("levels/" + folder + "/Level.oscn")) {
         if (node.path.empty() || node.path.back() != "HitObjects") continue;
-        engine::CountedRef<engine::Image> picture = loadPicture(kGameFolder / "assets/levels" / folder / node.picture);
+        engine::CountedRef<engine::Image> picture = loadPicture(kGameFolder / "assets/levels" / folder / sceneProperty(node.properties, "AtlasTexture"));
         if (!picture) {
-            ADD_FAILURE() << "no picture " << node.picture << " of " << node.name;
+            ADD_FAILURE() << "no picture " << sceneProperty(node.properties, "AtlasTexture") << " of " << node.name;
             continue;
         }
         const int width = static_cast<int>(picture->getDimension().Width);
@@ -320,8 +260,9 @@ protected:
                     if (end == std::string::npos) break;
                     names.push_back(log.substr(at + found.size(), end - at - found.size()));
                 }
-                if (names.size() == before + 1)
+                if (names.size() == before + 1) {
                     EXPECT_EQ(names.back(), left[i].name) << "a click at " << left[i].x << ", " << left[i].y;
+                }
                 left.erase(std::remove_if(left.begin(), left.end(),
                                           [&](const HiddenObject& object) {
                                               return std::find(names.begin(), names.end(), object.name) != names.end();

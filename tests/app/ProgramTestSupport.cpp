@@ -211,60 +211,67 @@ std::string readText(const std::string& path) {
     return text.str();
 }
 
-bool findNode(const std::string& assetsFolder, const std::string& file, const std::string& path, Box& box,
-              float originX, float originY) {
+std::string sceneProperty(const std::string& properties, const char* key) {
+    std::smatch match;
+    if (!std::regex_search(properties, match, std::regex(std::string("Name=\"") + key + "\" Value=\"([^\"]*)\"")))
+        return std::string();
+    return match[1].str();
+}
+
+std::vector<SceneFileNode> sceneFileNodes(const std::string& assetsFolder, const std::string& file, float originX,
+                                          float originY) {
     static const std::map<std::string, std::pair<float, float>> templateSizes = {
         {"Button", {256, 52}}, {"SmallButton", {130, 46}}, {"TutorialSkipLink", {160, 30}}};
+    const std::string xml = readText((std::filesystem::path(assetsFolder) / file).string());
+    std::vector<SceneFileNode> nodes, open;
+    const std::regex tag("<SceneNode\\b[^>]*>|</SceneNode>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
+        const std::string text = it->str();
+        if (text[1] == '/') {
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        // The node's own properties come first, before its states and children.
+        SceneFileNode node;
+        const size_t after = static_cast<size_t>(it->position() + it->length());
+        const size_t start = xml.find_first_not_of(" \t\r\n", after);
+        if (start != std::string::npos && xml.compare(start, 12, "<Properties>") == 0)
+            node.properties = xml.substr(start, xml.find("</Properties>", start) - start);
+        node.name = sceneProperty(node.properties, "Name");
+        float px = 0, py = 0;
+        readVector(node.properties, "Position", px, py);
+        node.x = (open.empty() ? originX : open.back().x) + px;
+        node.y = (open.empty() ? originY : open.back().y) + py;
+        if (!readVector(node.properties, "Bounds", node.width, node.height)) {
+            const auto size = templateSizes.find(sceneProperty(node.properties, "TemplateName"));
+            if (size != templateSizes.end()) {
+                node.width = size->second.first;
+                node.height = size->second.second;
+            }
+        }
+        for (const SceneFileNode& outer : open) node.path.push_back(outer.name);
+        nodes.push_back(node);
+        if (text[text.size() - 2] != '/') open.push_back(node);
+    }
+    return nodes;
+}
+
+bool findNode(const std::string& assetsFolder, const std::string& file, const std::string& path, Box& box,
+              float originX, float originY) {
     std::vector<std::string> names;
     for (size_t at = 0; at <= path.size();) {
         const size_t slash = path.find('/', at);
         names.push_back(path.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
         at = slash == std::string::npos ? path.size() + 1 : slash + 1;
     }
-    const std::string xml = readText((std::filesystem::path(assetsFolder) / file).string());
-    struct Open {
-        std::string name;
-        float x, y;
-    };
-    std::vector<Open> stack;
-    const std::regex tag("<SceneNode\\b[^>]*>|</SceneNode>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string text = it->str();
-        if (text[1] == '/') {
-            if (!stack.empty()) stack.pop_back();
-            continue;
-        }
-        // The node's own properties come first, before its states and children.
-        const size_t after = static_cast<size_t>(it->position() + it->length());
-        const size_t start = xml.find_first_not_of(" \t\r\n", after);
-        std::string properties;
-        if (start != std::string::npos && xml.compare(start, 12, "<Properties>") == 0)
-            properties = xml.substr(start, xml.find("</Properties>", start) - start);
-        std::smatch match;
-        const std::string name = std::regex_search(properties, match, std::regex("Name=\"Name\" Value=\"([^\"]*)\""))
-                                     ? match[1].str()
-                                     : std::string();
-        float px = 0, py = 0;
-        readVector(properties, "Position", px, py);
-        const float baseX = stack.empty() ? originX : stack.back().x, baseY = stack.empty() ? originY : stack.back().y;
-        stack.push_back({name, baseX + px, baseY + py});
-        if (text.back() == '/' || text[text.size() - 2] == '/') stack.pop_back();
-        if (name != names.back()) continue;
+    for (const SceneFileNode& node : sceneFileNodes(assetsFolder, file, originX, originY)) {
+        if (node.name != names.back()) continue;
         // The ancestors named in the path, in order.
         size_t wanted = 0;
-        for (size_t i = 0; i + 1 < stack.size() && wanted + 1 < names.size(); ++i)
-            if (stack[i].name == names[wanted]) ++wanted;
+        for (size_t i = 0; i < node.path.size() && wanted + 1 < names.size(); ++i)
+            if (node.path[i] == names[wanted]) ++wanted;
         if (wanted + 1 != names.size()) continue;
-        box.x = baseX + px;
-        box.y = baseY + py;
-        if (!readVector(properties, "Bounds", box.width, box.height) &&
-            std::regex_search(properties, match, std::regex("Name=\"TemplateName\" Value=\"([^\"]*)\""))) {
-            const auto size = templateSizes.find(match[1].str());
-            if (size != templateSizes.end()) {
-                box.width = size->second.first;
-                box.height = size->second.second;
-            }
-        }
+        box = node;
         return true;
     }
     return false;

@@ -95,6 +95,17 @@ struct Box {
 bool findNode(const std::string& assetsFolder, const std::string& file, const std::string& path, Box& box,
               float originX = 0, float originY = 0);
 
+// Every node of a scene file in file order, placed as findNode places it.
+struct SceneFileNode : Box {
+    std::string name;
+    std::string properties;         // the node's own <Properties> text
+    std::vector<std::string> path;  // the names of its ancestors, outermost first
+};
+std::vector<SceneFileNode> sceneFileNodes(const std::string& assetsFolder, const std::string& file,
+                                          float originX = 0, float originY = 0);
+// The value of one property of a node's <Properties> text; empty when absent.
+std::string sceneProperty(const std::string& properties, const char* key);
+
 // Synthetic input on the display through xdotool: true when the tool ended
 // with status 0 (its output goes to `logPath`).
 bool xdotool(const std::string& display, const std::string& logPath, const std::vector<std::string>& arguments);

@@ -172,6 +172,21 @@ protected:
         const vector3df bounds = node->getBounds(), scale = app->getSceneManager(0)->getScale();
         return vector2df(m[12] + bounds.X * scale.X / 2, m[13] + bounds.Y * scale.Y / 2);
     }
+    // The first two empty places the player owns: one to build on, and one
+    // to click away to so that the next click selects anew.
+    bool twoOwnedEmptyPlaces(game::GBuildingNode*& place, game::GBuildingNode*& site) const {
+        place = site = nullptr;
+        for (game::GBuildingNode* building : level->buildings) {
+            const game::GBuildingConfig* record = building->getRecord();
+            if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
+            if (!place) {
+                place = building;
+            } else if (!site) {
+                site = building;
+            }
+        }
+        return place && site;
+    }
     int32_t activeTab() const { return hud->getActionsTabs() ? hud->getActionsTabs()->getActiveTabIndex() : -1; }
     // Closes the objectives shown over a new level; true once the HUD is on top.
     // On a busy machine a click may come before the scene takes clicks: OK is
@@ -640,16 +655,7 @@ TEST_F(HudXvfbTest, EveryBuildingKindsPanelCaptionsItsButtonsWithinTheHud) {
     if (HasFatalFailure()) return;
     game::GBuildingNode* place = nullptr;
     game::GBuildingNode* site = nullptr;
-    for (game::GBuildingNode* building : level->buildings) {
-        const game::GBuildingConfig* record = building->getRecord();
-        if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
-        if (!place) {
-            place = building;
-        } else if (!site) {
-            site = building;
-        }
-    }
-    ASSERT_TRUE(place && site);
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, site));
     game::BuildingsConfiguration* records = level->buildingsConfiguration;
     ASSERT_TRUE(records);
     level->money = 500000.0f;
@@ -1010,16 +1016,7 @@ TEST_P(HudWinterXvfb, ThePanelShowsEachBuildingsSnowyIcon) {
     ASSERT_TRUE(level->levelConfig && level->levelConfig->settingIndex == 4);
     game::GBuildingNode* place = nullptr;
     game::GBuildingNode* site = nullptr;
-    for (game::GBuildingNode* building : level->buildings) {
-        const game::GBuildingConfig* record = building->getRecord();
-        if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
-        if (!place) {
-            place = building;
-        } else if (!site) {
-            site = building;
-        }
-    }
-    ASSERT_TRUE(place && site);
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, site));
     game::BuildingsConfiguration* records = level->buildingsConfiguration;
     ASSERT_TRUE(records);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);

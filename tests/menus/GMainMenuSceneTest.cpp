@@ -72,20 +72,37 @@ protected:
         return menu->onNodePressed(event.get());
     }
 
-    // The results of the last level, left as the player's OK leaves them:
-    // they close the game down to the menu.
-    static CountedRef<game::GLevelCompletedScene> lastLevelResults() {
+    // A level's results, left as the player's OK leaves them: only the last
+    // level's close the game down to the menu.
+    static CountedRef<game::GLevelCompletedScene> levelResults(int32_t number) {
         getProfileStore().getCurrentProfile()->setBool("ShowFinalCredits", true);
         CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
         CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
         auto* config = new game::GLevelConfig();
-        config->levelNumber = 35;
+        config->levelNumber = number;
         level->levelConfig = config;  // the scene releases its record
         completed->setLevelScene(level.get());
         LogCapture leaving;
         completed->continueAfterLevel();
-        EXPECT_TRUE(completed->hasClosedTheGame());
+        EXPECT_EQ(completed->hasClosedTheGame(), number == 35);
         return completed;
+    }
+    static CountedRef<game::GLevelCompletedScene> lastLevelResults() { return levelResults(35); }
+
+    // A named child, held by its parent only.
+    template <class Node = BaseNode>
+    static Node* addChild(BaseNode* parent, const char* name) {
+        Node* node = new Node(nullptr, parent, nullptr);
+        node->setName(makeNameId(name));
+        node->release();
+        return node;
+    }
+    // The closing sequence's background ("BgScene", "ActiveBg") with its Back
+    // button; returns the active background.
+    static BaseNode* addClosingSequence(BaseNode* menu, ControlNode*& back) {
+        BaseNode* active = addChild(addChild(menu, "BgScene"), "ActiveBg");
+        back = addChild<ControlNode>(active, "BackButton");
+        return active;
     }
 
     CountedRef<SceneManager> manager;
@@ -199,36 +216,16 @@ TEST_F(GMainMenuSceneTest, TheEndOfTheGameRollsTheCreditsOnceThePlayerIsBackOnTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearPlayers();
-        ProfileParameters* player = addCurrentPlayer(L"Ann", 38);
-        player->setBool("ShowFinalCredits", true);
+        addCurrentPlayer(L"Ann", 38);
         CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
         ControlNode* back = nullptr;
-        if (c.sequence) {
-            BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
-            background->setName(makeNameId("BgScene"));
-            background->release();
-            BaseNode* active = new BaseNode(nullptr, background, nullptr);
-            active->setName(makeNameId("ActiveBg"));
-            active->release();
-            back = new ControlNode(nullptr, active, nullptr);
-            back->setName(makeNameId("BackButton"));
-            back->release();
-        }
+        if (c.sequence) addClosingSequence(scene.get(), back);
         scene->onLoaded();
-        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
         CountedRef<GMainMenuScene> other(new GMainMenuScene(nullptr, nullptr, nullptr));
+        CountedRef<game::GLevelCompletedScene> completed;
         BaseNode* previous = other.get();
         if (c.level > 0) {
-            // The results leave as the player's OK makes them: only the last
-            // level's end closes down to the menu.
-            CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
-            auto* config = new game::GLevelConfig();
-            config->levelNumber = c.level;
-            level->levelConfig = config;  // the scene releases its record
-            completed->setLevelScene(level.get());
-            LogCapture leaving;
-            completed->continueAfterLevel();
-            EXPECT_EQ(completed->hasClosedTheGame(), c.level == 35);
+            completed = levelResults(c.level);
             previous = completed.get();
         }
         LogCapture log;
@@ -271,21 +268,11 @@ TEST_F(GMainMenuSceneTest, AClosingSequenceThatLeavesTheMenuIsTreatedAsNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CountedRef<GMainMenuScene> scene(new GMainMenuScene(nullptr, nullptr, nullptr));
-        BaseNode* panel = new BaseNode(nullptr, scene.get(), nullptr);
-        panel->setName(makeNameId("Scene"));
-        panel->release();
-        BaseNode* background = new BaseNode(nullptr, scene.get(), nullptr);
-        background->setName(makeNameId("BgScene"));
-        background->release();
-        BaseNode* active = new BaseNode(nullptr, background, nullptr);
-        active->setName(makeNameId("ActiveBg"));
-        active->release();
-        ControlNode* back = new ControlNode(nullptr, active, nullptr);
-        back->setName(makeNameId("BackButton"));
-        back->release();
-        BaseNode* clip = new BaseNode(nullptr, active, nullptr);
-        clip->setName(makeNameId("ClipNode"));
-        clip->release();
+        BaseNode* panel = addChild(scene.get(), "Scene");
+        ControlNode* back = nullptr;
+        BaseNode* active = addClosingSequence(scene.get(), back);
+        BaseNode* background = active->getParent();
+        BaseNode* clip = addChild(active, "ClipNode");
         BaseNode* scroll = new EndlessScroll(nullptr, clip, nullptr);
         scroll->release();
         scene->onLoaded();
