@@ -22,14 +22,6 @@ class MainMenuStreetXvfbTest : public menu_window_test::MenuWindowTest {
 protected:
     MainMenuStreetXvfbTest() : MenuWindowTest(L"Lodgeroo main menu", "menus-") {}
 
-    bool play(std::vector<device_test::ScriptStep> steps) {
-        device_test::FrameScript script(device.get(), std::move(steps));
-        drawer->onFrame = [&] { script.onFrame(); };
-        EXPECT_TRUE(device->run());
-        drawer->onFrame = nullptr;
-        EXPECT_TRUE(script.finished()) << "stopped at step " << script.current();
-        return script.finished();
-    }
 };
 
 // The actors of a kind under the node (spawned ones included) that stand

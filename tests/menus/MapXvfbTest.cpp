@@ -114,11 +114,7 @@ TEST_F(MapXvfbTest, PlayerAfterTheFirstLevelSeesTheMapItsTutorialAndAHint) {
         {"pointer away", [&] { hover(vector2df(600, 560)); }, [] { return true; }},
         waitStep("settled", 400),
         shot("chosen")};
-    device_test::FrameScript script(device.get(), steps);
-    drawer->onFrame = [&] { script.onFrame(); };
-    EXPECT_TRUE(device->run());
-    drawer->onFrame = nullptr;
-    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    ASSERT_TRUE(play(steps));
 
     // Level 1 finished and level 2 open; level 3 and everything after it locked.
     // Level 2 needs the hostel, not bought yet: Play is refused and the shop opened instead.
@@ -303,11 +299,7 @@ TEST_F(MapXvfbTest, TheWholeMapAtTheStartAfterLevelSixAfterLevelSevenAndNearTheE
                      [&] { return scenes->getTopScene() && scenes->getTopScene()->isOfType(SceneManager::kMessageBoxTypeId); }});
     steps.push_back(waitStep("notice shown", 500));
     steps.push_back(shot("whole-not-yet-open"));
-    device_test::FrameScript script(device.get(), steps);
-    drawer->onFrame = [&] { script.onFrame(); };
-    EXPECT_TRUE(device->run());
-    drawer->onFrame = nullptr;
-    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    ASSERT_TRUE(play(steps));
     SceneNode* notice = scenes->getTopScene();
     EXPECT_EQ(notice->getSceneBelow(), map);
     // The notice is drawn over every location.

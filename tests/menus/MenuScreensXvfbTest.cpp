@@ -50,14 +50,6 @@ protected:
         ASSERT_TRUE(scenes->setScene(start.get()));
     }
 
-    bool play(std::vector<device_test::ScriptStep> steps) {
-        device_test::FrameScript script(device.get(), std::move(steps));
-        drawer->onFrame = [&] { script.onFrame(); };
-        EXPECT_TRUE(device->run());
-        drawer->onFrame = nullptr;
-        EXPECT_TRUE(script.finished()) << "stopped at step " << script.current();
-        return script.finished();
-    }
 
     void key(int32_t code, wchar_t character) {
         CountedRef<Event> down(new KeyDownEvent(character, code, false, false));

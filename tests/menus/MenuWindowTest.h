@@ -97,6 +97,16 @@ protected:
         return player;
     }
 
+    // Runs the steps frame by frame to their end; false (and a failure that
+    // names the step) when the window closed first.
+    bool play(std::vector<device_test::ScriptStep> steps) {
+        device_test::FrameScript script(device.get(), std::move(steps));
+        drawer->onFrame = [&] { script.onFrame(); };
+        EXPECT_TRUE(device->run());
+        drawer->onFrame = nullptr;
+        EXPECT_TRUE(script.finished()) << "stopped at step " << script.current();
+        return script.finished();
+    }
     void click(const vector2df& at) {
         const vector2df window = toWindow(at);
         const int32_t x = static_cast<int32_t>(window.X), y = static_cast<int32_t>(window.Y);

@@ -145,11 +145,7 @@ TEST_P(OptionsXvfbTest, RowIconsShowInAWindowAndAfterSwitchingFullScreen) {
         waitStep("window shown", 800),
         shot("window-again"),
         {"check window again", [&] { backFaults = iconFaults(options); }, [] { return true; }}};
-    device_test::FrameScript script(device.get(), steps);
-    drawer->onFrame = [&] { script.onFrame(); };
-    EXPECT_TRUE(device->run());
-    drawer->onFrame = nullptr;
-    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    ASSERT_TRUE(play(steps));
     EXPECT_EQ(windowFaults, "");
     EXPECT_EQ(fullFaults, "");
     EXPECT_EQ(backFaults, "");

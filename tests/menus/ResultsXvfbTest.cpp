@@ -189,11 +189,7 @@ TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgree
          },
          [] { return true; }},
     };
-    device_test::FrameScript script(device.get(), steps);
-    drawer->onFrame = [&] { script.onFrame(); };
-    EXPECT_TRUE(device->run());
-    drawer->onFrame = nullptr;
-    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    ASSERT_TRUE(play(steps));
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
 }
 

@@ -100,11 +100,7 @@ TEST_F(ShopXvfbTest, ChoosingALockedLevelOpensTheShopWhereItsUpgradeIsBought) {
          [&] { return scenes->getTopScene() == map; }},
         waitStep("map again", 600),
         shot("map-after")};
-    device_test::FrameScript script(device.get(), steps);
-    drawer->onFrame = [&] { script.onFrame(); };
-    EXPECT_TRUE(device->run());
-    drawer->onFrame = nullptr;
-    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    ASSERT_TRUE(play(steps));
 
     EXPECT_EQ(player->getString("BoughtUpgrades"), "Hostel");
     EXPECT_TRUE(map->getPlayButton()->isEnabled());

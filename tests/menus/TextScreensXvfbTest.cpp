@@ -61,14 +61,6 @@ protected:
         return player;
     }
 
-    bool play(std::vector<device_test::ScriptStep> steps) {
-        device_test::FrameScript script(device.get(), std::move(steps));
-        drawer->onFrame = [&] { script.onFrame(); };
-        EXPECT_TRUE(device->run());
-        drawer->onFrame = nullptr;
-        EXPECT_TRUE(script.finished()) << "stopped at step " << script.current();
-        return script.finished();
-    }
 
     // A node's centre in virtual-screen units, as click and hover take it:
     // its absolute place is in the letterboxed window.
