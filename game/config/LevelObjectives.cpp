@@ -46,9 +46,11 @@ int32_t countValue(const XmlReader& reader, const wchar_t* name = L"Value", cons
 
 stringw countProgress(int32_t count, int32_t target) { return decimal(count) + L"/" + decimal(target); }
 
-// Owned, not for sale, not under another job and without a condition.
-bool passesOwnedFilter(const LevelBuildingView& b) {
-    return b.isOwned() && !b.isForSale() && b.jobState() != 3 && b.condition() == 0;
+// Owned, not for sale, not under another job and without a condition; with
+// `asRepaired` a broken building passes as it will once repaired.
+bool passesOwnedFilter(const LevelBuildingView& b, bool asRepaired = false) {
+    const bool sound = b.condition() == 0 || (asRepaired && b.condition() == 1);
+    return b.isOwned() && !b.isForSale() && b.jobState() != 3 && sound;
 }
 
 // The record a building counts with: none while it is destroyed, the one it
@@ -172,15 +174,26 @@ void GuestsCountObjective::read(const XmlReader& reader) { value = countValue(re
 
 stringw CountingObjective::getText(bool) const { return infoStr; }
 stringw CountingObjective::getProgressText(const LevelStateView& level) const {
-    return countProgress(count(level), target());
+    stringw text = countProgress(count(level), target());
+    // A goal that unticks when a building breaks says why.
+    const int32_t broken = brokenUncounted(level);
+    if (broken > 0) {
+        text += L", ";
+        text += formatKey("Obj_BrokenUncounted", decimal(broken));
+    }
+    return text;
 }
 
-int32_t HaveTypedBuildingsCountObjective::count(const LevelStateView& level) const {
+int32_t HaveTypedBuildingsCountObjective::brokenUncounted(const LevelStateView& level) const {
+    return mustOwn ? countOf(level, true) - countOf(level, false) : 0;
+}
+
+int32_t HaveTypedBuildingsCountObjective::countOf(const LevelStateView& level, bool asRepaired) const {
     const bool incomeBonusTest = minIncomeBonus != kNoIncomeBonusTest;
     int32_t counted = 0;
     for (uint32_t i = 0; i < level.buildingCount(); ++i) {
         const LevelBuildingView& b = level.building(i);
-        if (mustOwn && !passesOwnedFilter(b)) continue;
+        if (mustOwn && !passesOwnedFilter(b, asRepaired)) continue;
         if (incomeBonusTest) {
             if (b.incomeBonusPercent() < minIncomeBonus) continue;
         } else if (minServedGuests > 0 && b.servedGuests() < minServedGuests) {
@@ -209,11 +222,15 @@ void HaveTypedBuildingsCountObjective::read(const XmlReader& reader) {
     mustOwn = reader.getAttributeValue(L"MustOwn") == L"true";
 }
 
-int32_t HaveEachTypeBuildingsCountObjective::count(const LevelStateView& level) const {
+int32_t HaveEachTypeBuildingsCountObjective::brokenUncounted(const LevelStateView& level) const {
+    return mustOwn ? countOf(level, true) - countOf(level, false) : 0;
+}
+
+int32_t HaveEachTypeBuildingsCountObjective::countOf(const LevelStateView& level, bool asRepaired) const {
     std::vector<int32_t> counters(buildingTypes.size(), 0);
     for (uint32_t i = 0; i < level.buildingCount(); ++i) {
         const LevelBuildingView& b = level.building(i);
-        if (mustOwn && !passesOwnedFilter(b)) continue;
+        if (mustOwn && !passesOwnedFilter(b, asRepaired)) continue;
         if (buildingTypes.empty()) continue;
         const GBuildingConfig* record = recordOfCount(b);
         if (!record) continue;

@@ -140,6 +140,9 @@ public:
     engine::stringw getProgressText(const LevelStateView& level) const override;
     virtual int32_t count(const LevelStateView& level) const = 0;
     virtual int32_t target() const { return value; }
+    // How many more would count once the broken buildings are repaired (a
+    // broken building is not the player's to count while it is broken).
+    virtual int32_t brokenUncounted(const LevelStateView&) const { return 0; }
 
     engine::array<engine::NameId> buildingTypes;
     engine::array<engine::NameId> placeNames;
@@ -150,20 +153,29 @@ public:
 class HaveTypedBuildingsCountObjective : public CountingObjective {
 public:
     static constexpr float kNoIncomeBonusTest = -10000.0f;
-    int32_t count(const LevelStateView& level) const override;
+    int32_t count(const LevelStateView& level) const override { return countOf(level, false); }
+    int32_t brokenUncounted(const LevelStateView& level) const override;
     void read(const engine::XmlReader& reader) override;
     float minIncomeBonus = kNoIncomeBonusTest;
     int32_t minServedGuests = 0;
     bool mustOwn = false;
+
+private:
+    // The count, with broken buildings counted as repaired ones or not.
+    int32_t countOf(const LevelStateView& level, bool asRepaired) const;
 };
 
 class HaveEachTypeBuildingsCountObjective : public CountingObjective {
 public:
-    int32_t count(const LevelStateView& level) const override;
+    int32_t count(const LevelStateView& level) const override { return countOf(level, false); }
+    int32_t brokenUncounted(const LevelStateView& level) const override;
     // The value for each type; a long list of types cannot overflow it.
     int32_t target() const override;
     void read(const engine::XmlReader& reader) override;
     bool mustOwn = false;
+
+private:
+    int32_t countOf(const LevelStateView& level, bool asRepaired) const;
 };
 
 class TypedHistoryActionsCountObjective : public CountingObjective {

@@ -64,6 +64,15 @@ float tooltipWidth(const BaseNode* tooltip) {
     return width;
 }
 
+// What the level lacks of the cost, as a greyed button's hint says it
+// ("Short of 5 materials, 1 worker."); empty when nothing is short.
+stringw shortageText(const GGameLevelScene* level, const GGameLevelScene::CommandCost& cost) {
+    const GGameLevelScene::CommandCost lacking = level->shortOf(cost);
+    const stringw list = amountsText(saturatingInt(std::ceil(lacking.money)), saturatingInt(std::ceil(lacking.materials)),
+                                     lacking.workers);
+    return list.empty() ? list : formatText("Hint_BuildTabShort", list);
+}
+
 // What the build card of the record on the place says: that a click builds
 // it, or what keeps the build from being accepted (the level's own rule).
 stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* record, const GBuildingNode* place) {
@@ -72,27 +81,7 @@ stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* recor
     if (block == Block::None) return formatText("Hint_BuildTabBuild", displayName(record));
     if (block == Block::OneOffStands) return formatText("Hint_BuildTabOneOff", displayName(record));
     if (block != Block::Short) return lookupText("Hint_BuildTabPlaceBusy");
-    const GGameLevelScene::CommandCost cost = level->buildCost(record);
-    std::vector<stringw> missing;
-    if (cost.money > level->money) {
-        const int32_t lacking = saturatingInt(std::ceil(cost.money - level->money));
-        missing.push_back(formatText("Hint_NeedMoney", moneyText(lacking)));
-    }
-    if (cost.materials > level->materials) {
-        const int32_t lacking = saturatingInt(std::ceil(cost.materials - level->materials));
-        missing.push_back(formatText("Hint_NeedMaterials", grouped(lacking)));
-    }
-    if (cost.workers > level->workers) {
-        const int32_t lacking = cost.workers - level->workers;
-        missing.push_back(lacking == 1 ? lookupText("Hint_NeedWorker")
-                                       : formatText("Hint_NeedWorkers", decimalText(lacking)));
-    }
-    stringw list;
-    for (size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) list += L", ";
-        list += missing[i];
-    }
-    return formatText("Hint_BuildTabShort", list);
+    return shortageText(level, level->buildCost(record));
 }
 
 }  // namespace
@@ -165,10 +154,10 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
             if (guests != baseGuests) argument += L" + " + formatText("GuestsSign", grouped(guests - baseGuests));
             stats += formatText("GamePlay_Guests", argument) + L"\n";
         }
-        if (record->ServeIncome > 0.0f) {
-            stats += formatText("GamePlay_ServedGuests", formatText("GuestsSign", grouped(building->servedGuests(record)))) +
-                     L"\n";
-        }
+        // A building with no guests in its reach says what it does in its
+        // description, not that it serves 0 guests.
+        const int32_t served = record->ServeIncome > 0.0f ? building->servedGuests(record) : 0;
+        if (served > 0) stats += formatText("GamePlay_ServedGuests", formatText("GuestsSign", grouped(served))) + L"\n";
         if (statsText) {
             statsText->setText(stats);
             if (!stats.empty()) statsText->setVisible(true);
@@ -201,21 +190,42 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
                 description->setPosition(vector3df(position.X, y, position.Z));
             }
         }
+        // The next level's income and guests, or what a repair takes, stand
+        // in two rows at the foot of the panel; a description that would run
+        // into them gives way, but a hovered feature's text keeps its place.
+        BaseNode* footer = nullptr;
         if (building->isOwnedByThePlayer()) {
             if (building->isOperating()) {
                 BuildingsConfiguration* buildings = gameBuildings();
                 GBuildingConfig* next = record->Type == 0 && record->NextLevelName != kNoName && levelScene_ && buildings
                                             ? buildings->find(record->NextLevelName)
                                             : nullptr;
-                if (next && afterUpgrade) {
+                const bool featureText =
+                    hoveredFeature_ >= 0 && hoveredFeature_ < static_cast<int32_t>(record->ActiveFeatures.size());
+                if (next && afterUpgrade && !(featureText && description && description->isVisible())) {
                     setChildText(child(afterUpgrade, "IncomeNode"), "Text",
                                  formatText("GamePlay_Income", grouped(roundToInt(building->income(next)))));
                     setChildText(child(afterUpgrade, "GuestsNode"), "Text",
                                  formatText("GamePlay_Guests", decimalText(next->guestsCount(level))));
-                    afterUpgrade->setVisible(true);
+                    footer = afterUpgrade;
                 }
             } else if (building->getCondition() == GBuildingNode::kBroken && broken) {
-                broken->setVisible(true);
+                // A repair takes more as the building's level grows: the
+                // amounts of the Repair button's tooltip.
+                if (levelScene_) {
+                    const GGameLevelScene::CommandCost cost = levelScene_->maintenanceCost(building, GBuildingNode::kBroken);
+                    setChildText(broken, "CostText",
+                                 formatText("Hud_BrokenRepair", amountsText(0, saturatingInt(cost.materials), cost.workers)));
+                }
+                footer = broken;
+            }
+        }
+        if (footer) {
+            footer->setVisible(true);
+            TextNode* descriptionText = childOf<TextNode>(description, "Text");
+            if (descriptionText && description->isVisible() &&
+                description->getPosition().Y + descriptionText->getTextHeight() > footer->getPosition().Y) {
+                description->setVisible(false);
             }
         }
     }
@@ -694,9 +704,15 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
                    : can    ? L"%Hint_BuildingTabUpgrade%"
                             : L"%Hint_BuildingTabCantUpgrade%";
         } else if (named(control, "RepairButton")) {
+            // A greyed Repair names what is short, as a build card does.
+            const stringw shortage = condition == GBuildingNode::kBroken && !can && levelScene_
+                                         ? shortageText(levelScene_.get(), levelScene_->maintenanceCost(b, condition))
+                                         : stringw();
             text = condition != GBuildingNode::kBroken ? L"%Hint_BuildingTabNoRepare%"
                    : can                               ? L"%Hint_BuildingTabRepare%"
-                                                       : L"%Hint_BuildingTabCantRepare%";
+                   : shortage.empty()                  ? L"%Hint_BuildingTabCantRepare%"
+                                                       : nullptr;
+            if (!shortage.empty()) buildingHint_->setText(shortage);
         } else if (named(control, "CleanButton")) {
             text = condition != GBuildingNode::kDirty ? L"%Hint_BuildingTabNoClean%"
                    : can                              ? L"%Hint_BuildingTabClean%"

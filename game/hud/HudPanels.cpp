@@ -219,9 +219,8 @@ void GGamePlayScene::setUpHotelButtons(GBuildingNode* building, BaseNode* group)
         sell->setEnabled(level && level->isSellOn && sound);
     }
     if (ControlNode* repair = childOf<ControlNode>(group, "RepairButton")) {
-        const GGameLevelScene::CommandCost cost = levelScene_->maintenanceCost(building, GBuildingNode::kBroken);
-        repair->setEnabled(building->getCondition() == GBuildingNode::kBroken && levelScene_->materials >= cost.materials &&
-                           levelScene_->workers >= cost.workers);
+        repair->setEnabled(building->getCondition() == GBuildingNode::kBroken &&
+                           levelScene_->canAfford(levelScene_->maintenanceCost(building, GBuildingNode::kBroken)));
     }
     if (ControlNode* custom = childOf<ControlNode>(group, "CustomAction1Button")) {
         custom->setVisible(false);
@@ -308,10 +307,9 @@ void GGamePlayScene::setUpJoyButtons(GBuildingNode* building, BaseNode* group) {
     }
     ButtonNode* clean = childOf<ButtonNode>(group, "CleanButton");
     if (clean) {
-        const GGameLevelScene::CommandCost cost = levelScene_->maintenanceCost(building, GBuildingNode::kDirty);
         clean->setVisible(record->ServeAreaIncomeBonus > 0.0f);
-        clean->setEnabled(building->getCondition() == GBuildingNode::kDirty && levelScene_->materials >= cost.materials &&
-                          levelScene_->workers >= cost.workers);
+        clean->setEnabled(building->getCondition() == GBuildingNode::kDirty &&
+                          levelScene_->canAfford(levelScene_->maintenanceCost(building, GBuildingNode::kDirty)));
     }
     ButtonNode* destroy = childOf<ButtonNode>(group, "DestroyButton");
     // The shown buttons side by side from the left of the button area, in

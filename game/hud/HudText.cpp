@@ -45,6 +45,19 @@ stringw grouped(int32_t value) { return formatWithSeparator(value, L','); }
 
 stringw decimalText(int32_t value) { return stringw(std::to_wstring(value).c_str()); }
 
+stringw amountsText(int32_t money, int32_t materials, int32_t workers) {
+    stringw text;
+    auto add = [&text](const stringw& part) {
+        if (!text.empty()) text += L", ";
+        text += part;
+    };
+    if (money > 0) add(formatText("Hint_NeedMoney", moneyText(money)));
+    if (materials > 0) add(formatText("Hint_NeedMaterials", grouped(materials)));
+    if (workers == 1) add(lookupText("Hint_NeedWorker"));
+    if (workers > 1) add(formatText("Hint_NeedWorkers", decimalText(workers)));
+    return text;
+}
+
 bool setChildText(BaseNode* parent, const char* name, const stringw& text) {
     TextNode* node = parent ? nodeCast<TextNode>(parent->findChild(makeNameId(name), 1)) : nullptr;
     if (!node) return false;

@@ -27,6 +27,9 @@ engine::stringw upperCaseText(const engine::stringw& text);
 engine::stringw decimalText(int32_t value);
 // The decimal text grouped by thousands with ",".
 engine::stringw grouped(int32_t value);
+// The amounts that are not 0, as the player reads them: "$500, 20 materials,
+// 1 worker".
+engine::stringw amountsText(int32_t money, int32_t materials, int32_t workers);
 // Sets the text of a direct child TextNode of the parent; false when there is none.
 bool setChildText(engine::BaseNode* parent, const char* name, const engine::stringw& text);
 void setText(engine::TextNode* node, const engine::stringw& text);

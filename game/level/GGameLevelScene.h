@@ -140,6 +140,11 @@ public:
 
     // ---- Commands (true when done; a refused command changes nothing) -----
     bool canAfford(const GBuildingConfig* record) const;
+    // Whether money, materials and workers cover the cost (equal amounts
+    // suffice), and what they lack of it (0 where they suffice): the one rule
+    // by which the commands refuse and the HUD greys a button and says why.
+    bool canAfford(const CommandCost& cost) const;
+    CommandCost shortOf(const CommandCost& cost) const;
     // Why `build` would refuse the record on the place, the one rule that the
     // command and the HUD's build cards both follow. Without a place only the
     // record is judged (what a card of the build list shows before a place

@@ -117,11 +117,20 @@ float GGameLevelScene::moneyLostOnStop(const GBuildingNode* building) const {
 // ---- Commands -------------------------------------------------------------------------
 
 bool GGameLevelScene::canAfford(const GBuildingConfig* record) const {
-    if (!record) return false;
-    const CommandCost cost = buildCost(record);
-    if (cost.money > money) return false;
-    if (cost.materials > materials) return false;
-    return workers >= cost.workers;
+    return record && canAfford(buildCost(record));
+}
+
+bool GGameLevelScene::canAfford(const CommandCost& cost) const {
+    const CommandCost lacking = shortOf(cost);
+    return lacking.money <= 0.0f && lacking.materials <= 0.0f && lacking.workers <= 0;
+}
+
+GGameLevelScene::CommandCost GGameLevelScene::shortOf(const CommandCost& cost) const {
+    CommandCost lacking;
+    if (cost.money > money) lacking.money = cost.money - money;
+    if (cost.materials > materials) lacking.materials = cost.materials - materials;
+    if (cost.workers > workers) lacking.workers = cost.workers - workers;
+    return lacking;
 }
 
 bool GGameLevelScene::canBuy(GBuildingNode* building) const {

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 #include "engine/content/Dictionary.h"
+#include "engine/core/TextConvert.h"
 #include "game/config/LevelObjectives.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
@@ -201,4 +202,62 @@ TEST(LevelObjectives, ConcurrentFeaturesLatchUntilReset) {
     level.buildings[1].features[1] = 1;
     level.buildings[1].cond = 1;
     EXPECT_FALSE(goal->isMet(level));
+}
+
+// A goal on owned buildings does not count a broken one; its progress says so,
+// and names only the broken buildings a repair would make count.
+TEST_F(ObjectiveTexts, AGoalOnOwnedBuildingsSaysWhenABrokenOneIsLeftOut) {
+    engine::Dictionary notes;
+    const std::string path = dir_.write("notes.xml",
+                                        "<Dictionary><s n='Obj_BrokenUncounted'>not counting #p broken</s></Dictionary>");
+    ASSERT_TRUE(notes.load(path.c_str()));
+    engine::setCurrentDictionary(&notes);
+    auto a = record("A");
+    auto b = record("B");
+    struct Building {
+        const game::GBuildingConfig* record;
+        int32_t condition;
+        bool forSale;
+    };
+    struct Case {
+        const char* name;
+        const char* attributes;
+        std::vector<Building> buildings;
+        const wchar_t* progress;
+    };
+    const Case cases[] = {
+        {"a broken one", "Type='HaveEachTypeBuildingsCount' BuildingTypes='A;B' Value='1' MustOwn='true'",
+         {{a.get(), 0, false}, {b.get(), 1, false}},
+         L"1/2, not counting 1 broken"},
+        {"two broken", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='3' MustOwn='true'",
+         {{a.get(), 1, false}, {a.get(), 1, false}, {a.get(), 0, false}},
+         L"1/3, not counting 2 broken"},
+        // A repair would add nothing: the type has its one already.
+        {"its type is full", "Type='HaveEachTypeBuildingsCount' BuildingTypes='A;B' Value='1' MustOwn='true'",
+         {{a.get(), 0, false}, {a.get(), 1, false}},
+         L"1/2"},
+        // Dirty, or for sale: not what a repair mends.
+        {"dirty or for sale", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2' MustOwn='true'",
+         {{a.get(), 2, false}, {a.get(), 1, true}},
+         L"0/2"},
+        // Without MustOwn a broken building counts already.
+        {"not owned goal", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2'",
+         {{a.get(), 1, false}},
+         L"1/2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StubLevel level;
+        for (const Building& building : c.buildings) {
+            StubBuilding stub;
+            stub.current = building.record;
+            stub.cond = building.condition;
+            stub.forSale = building.forSale;
+            level.buildings.push_back(stub);
+        }
+        auto goal = objective(c.attributes);
+        ASSERT_NE(goal, nullptr);
+        EXPECT_TRUE(goal->getProgressText(level) == c.progress)
+            << engine::narrow(goal->getProgressText(level)).c_str();
+    }
 }

@@ -13,6 +13,7 @@
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
@@ -55,7 +56,7 @@ void addInfo(BaseNode* tab) {
     BaseNode* info = add(tab, "BuildingInfoNode");
     add<TextNode>(info, "NameText");
     add<TextNode>(info, "StatsText");
-    add(info, "BrokenNode");
+    add<TextNode>(add(info, "BrokenNode"), "CostText");
     add<TextNode>(add(info, "DescriptionNode"), "Text");
 }
 
@@ -201,7 +202,9 @@ protected:
                "<s n=\"Hint_BuildTabShort\">Need #p</s><s n=\"Hint_NeedMoney\">#p more</s>"
                "<s n=\"Hint_NeedMaterials\">#p materials</s><s n=\"Hint_NeedWorkers\">#p workers</s>"
                "<s n=\"Hint_NeedWorker\">a worker</s><s n=\"Hint_BuildTabOneOff\">One #p only</s>"
-               "<s n=\"Hint_BuildTabPlaceBusy\">Busy</s><s n=\"Cafe\">Cafe</s></Dictionary>\n";
+               "<s n=\"Hint_BuildTabPlaceBusy\">Busy</s><s n=\"Cafe\">Cafe</s>"
+               "<s n=\"Hud_BrokenRepair\">Broken: repair for #p</s><s n=\"GamePlay_ServedGuests\">Serves #p</s>"
+               "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
         // After the load, which may make the engine and its own dictionary.
@@ -761,6 +764,55 @@ TEST_F(GamePlaySceneTest, TheSellHintSaysWhySellIsGreyed) {
     select("Place01");
     hoverButton("SellButton", 0.0f, 0.0f, false);
     EXPECT_EQ(wide(text(hud->getTab(9), "HintText")->getText()), std::wstring(L"%Hint_CantSellInLevel%"));
+}
+
+// A broken building's panel names what its repair takes, and a greyed
+// Repair what is short of it, in the words of a build card that is short.
+TEST_F(GamePlaySceneTest, ABrokenBuildingNamesWhatItsRepairTakesAndWhatIsShort) {
+    GBuildingNode* hotel = level.building("Place02");  // a repair: 5 materials, a worker
+    hotel->setCondition(GBuildingNode::kBroken);
+    struct Case {
+        const char* what;
+        float materials;
+        int32_t workers;
+        const wchar_t* hint;
+    } cases[] = {
+        {"short of both", 2.0f, 0, L"Need 3 materials, a worker"},
+        {"short of workers", 50.0f, 0, L"Need a worker"},
+        {"enough", 5.0f, 1, L"%Hint_BuildingTabRepare%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->materials = c.materials;
+        scene()->workers = c.workers;
+        select("Place02");
+        BaseNode* broken = find(find(hud->getTab(5), "BuildingInfoNode"), "BrokenNode");
+        ASSERT_TRUE(broken && broken->isVisible());
+        EXPECT_EQ(wide(dictionary.translate(text(broken, "CostText")->getText())), L"Broken: repair for 5 materials, a worker");
+        ControlNode* repair = nodeCast<ControlNode>(find(find(hud->getTab(5), "HotelButtonsNode"), "RepairButton"));
+        ASSERT_TRUE(repair);
+        EXPECT_EQ(repair->isEnabled(), c.workers >= 1 && c.materials >= 5.0f);
+        hoverButton("RepairButton", 0.0f, 0.0f, repair->isEnabled());
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+    }
+}
+
+// A building that serves guests says how many; with none in its reach it
+// does not claim to serve 0.
+TEST_F(GamePlaySceneTest, ABuildingWithNoGuestsInReachDoesNotSayItServesNone) {
+    GBuildingNode* garden = level.building("Place03");  // its area reaches the hotels of Place02 and Place04
+    garden->getRecord()->ServeIncome = 2.0f;
+    const auto stats = [&] {
+        select("Place03");
+        return wide(text(find(hud->getTab(5), "BuildingInfoNode"), "StatsText")->getText());
+    };
+    ASSERT_GT(garden->servedGuests(garden->getRecord()), 0);
+    EXPECT_NE(stats().find(L"Serves"), std::wstring::npos) << narrow(stats().c_str()).c_str();
+    // Broken hotels have no guests to serve.
+    level.building("Place02")->setCondition(GBuildingNode::kBroken);
+    level.building("Place04")->setCondition(GBuildingNode::kBroken);
+    ASSERT_EQ(garden->servedGuests(garden->getRecord()), 0);
+    EXPECT_EQ(stats().find(L"Serves"), std::wstring::npos) << narrow(stats().c_str()).c_str();
 }
 
 TEST_F(GamePlaySceneTest, EveryPriceShownIsTheOneCharged) {

@@ -1197,3 +1197,133 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// A broken upgraded camping in level 3 (whose goal asks for an owned 3-level
+// camping) and in winter level 28, at both window sizes, with too few
+// materials to repair it: the panel names the repair's cost, the greyed
+// Repair's hint names what is short while its tooltip shows the cost, and
+// level 3's goal line says why the camping is not counted. Then a camping
+// with a next level, whose income and guests after the upgrade stand apart,
+// and the PR agency, which claims no served guests it does not have. Shots
+// hud-broken-<level>-<size>-*.png.
+class HudBrokenXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+protected:
+    HudBrokenXvfb() {
+        width = std::get<1>(GetParam());
+        height = std::get<2>(GetParam());
+    }
+};
+
+TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
+    const int number = std::get<0>(GetParam());
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* site = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, site));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    const std::string label = "broken-" + std::to_string(number) + "-" + std::to_string(width) + "x" + std::to_string(height);
+    BaseNode* tab = hud->getTab(5);
+    BaseNode* info = tab->findChild(makeNameId("BuildingInfoNode"), 1);
+    ASSERT_TRUE(info);
+    auto textOf = [](BaseNode* parent, const char* name) -> std::wstring {
+        auto* node = parent ? nodeCast<TextNode>(parent->findChild(makeNameId(name))) : nullptr;
+        return node ? std::wstring(getCurrentDictionary()->translate(node->getText()).c_str()) : std::wstring();
+    };
+    auto put = [&](const char* name, int32_t condition) {
+        game::GBuildingConfig* record = records->find(makeNameId(name));
+        ASSERT_TRUE(record) << name;
+        place->setRecord(record, false);
+        place->setTemplateName(record->Name);
+        place->setCondition(condition);
+        level->refresh();
+        CountedRef<game::GLevelChangedEvent> changed(new game::GLevelChangedEvent());
+        hud->handleEvent(changed.get());
+        click(centreOf(place));
+    };
+    std::wstring brokenLine, hint, goal;
+    std::string goalOutside;
+    rectf incomeRect, guestsRect;
+    std::wstring prStats;
+    BaseNode* repair = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"few materials",
+         [&] {
+             level->materials = 5.0f;
+             level->workers = 3;
+         },
+         [] { return true; }},
+        {"broken camping", [&] { put("Camping3", game::GBuildingNode::kBroken); }, [&] { return activeTab() == 5; }},
+        waitStep("broken panel", 800),
+        {"read panel",
+         [&] {
+             brokenLine = textOf(info->findChild(makeNameId("BrokenNode"), 1), "CostText");
+             game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+             const std::vector<CheckBoxNode*>& goals = hud->getMenuGoals();
+             const rectf panel = game::screenRectOf(goals[0]->getParent());
+             for (uint32_t i = 0; objectives && i < objectives->size() && i < goals.size(); ++i) {
+                 const std::wstring line = getCurrentDictionary()->translate(goals[i]->getText()).c_str();
+                 if (line.find(L"camping") != std::wstring::npos) goal = line;
+                 // The longer line still stands inside the goals panel.
+                 if (!inside(goalTextRect(goals[i]), panel)) goalOutside = narrow(line.c_str()).c_str();
+             }
+             if (panel.LowerRightCorner.Y > 626.0f) goalOutside = "the panel reaches the bottom panel";
+         },
+         [] { return true; }},
+        {"shot panel", [&] { shotName = "hud-" + label + "-panel"; }, [&] { return shotName.empty(); }},
+        {"hover repair",
+         [&] {
+             repair = tab->findChild(makeNameId("HotelButtonsNode"), 1)->findChild(makeNameId("RepairButton"), 1);
+             ASSERT_TRUE(repair);
+             hover(centreOf(repair));
+         },
+         [&] { return hud->getCostTooltip() && hud->getCostTooltip()->isVisible(); }},
+        waitStep("repair tooltip", 400),
+        {"read hint", [&] { hint = textOf(tab, "HintText"); }, [] { return true; }},
+        {"shot repair", [&] { shotName = "hud-" + label + "-repair"; }, [&] { return shotName.empty(); }},
+        {"away before camping", [&] { hover(vector2df(512, 560)); click(centreOf(site)); },
+         [&] { return activeTab() == 9; }},
+        {"camping with a next level", [&] { put("Camping2", 0); }, [&] { return activeTab() == 5; }},
+        waitStep("camping panel", 800),
+        {"read next level",
+         [&] {
+             BaseNode* after = info->findChild(makeNameId("AfterUpgradeNode"), 1);
+             ASSERT_TRUE(after && after->isVisible());
+             for (auto [node, r] : {std::make_pair("IncomeNode", &incomeRect), std::make_pair("GuestsNode", &guestsRect)}) {
+                 auto* text = nodeCast<TextNode>(after->findChild(makeNameId(node), 1)->findChild(makeNameId("Text"), 1));
+                 ASSERT_TRUE(text);
+                 *r = game::screenRectOf(text);
+                 r->LowerRightCorner.Y = r->UpperLeftCorner.Y + text->getTextHeight();
+             }
+         },
+         [] { return true; }},
+        {"shot next level", [&] { shotName = "hud-" + label + "-next-level"; }, [&] { return shotName.empty(); }},
+        {"away before agency", [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+        {"pr agency", [&] { put("PRAgency", 0); }, [&] { return activeTab() == 5; }},
+        waitStep("agency panel", 800),
+        {"read agency", [&] { prStats = textOf(info, "StatsText"); }, [] { return true; }},
+        {"shot agency", [&] { shotName = "hud-" + label + "-pr-agency"; }, [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    // Camping3's repair: 20 materials and a worker; 15 materials short.
+    EXPECT_NE(brokenLine.find(L"20 materials, 1 worker"), std::wstring::npos) << narrow(brokenLine.c_str()).c_str();
+    EXPECT_NE(hint.find(L"15 materials"), std::wstring::npos) << narrow(hint.c_str()).c_str();
+    EXPECT_EQ(hint.find(L"workers"), std::wstring::npos) << narrow(hint.c_str()).c_str();
+    if (number == 3) EXPECT_NE(goal.find(L"broken"), std::wstring::npos) << narrow(goal.c_str()).c_str();
+    EXPECT_EQ(goalOutside, "");
+    // The income and guests after the upgrade stand on lines of their own.
+    EXPECT_LE(incomeRect.LowerRightCorner.Y, guestsRect.UpperLeftCorner.Y) << text(incomeRect) << " " << text(guestsRect);
+    EXPECT_EQ(prStats.find(L"Serves 0"), std::wstring::npos) << narrow(prStats.c_str()).c_str();
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_WARNING) << entry.text << " " << entry.hint;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudBrokenXvfb,
+                         ::testing::Values(LevelAndSize(3, 1024, 768), LevelAndSize(3, 800, 600),
+                                           LevelAndSize(28, 1024, 768), LevelAndSize(28, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });

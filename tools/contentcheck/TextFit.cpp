@@ -39,6 +39,13 @@ stringw nines(float amount) {
     return stringw(text.c_str());
 }
 
+// The amount written in nines, as a number (20 gives 99).
+int32_t ninesValue(float amount) {
+    int32_t value = 0;
+    for (size_t i = std::to_string(static_cast<long long>(amount)).size(); i > 0; --i) value = value * 10 + 9;
+    return value;
+}
+
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The text nodes named by a path "A/B/C": every node C with an A and then a B
@@ -127,6 +134,18 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
             buildingHints.push_back(text);
         }
     }
+    // What a broken building's panel says its repair takes, and what a
+    // greyed Repair says is short, at the largest repair of a record.
+    float mostRepairMaterials = 0.0f, mostRepairWorkers = 0.0f;
+    for (const std::string& value : propertyValues(buildings, "RepairMaterialsCost")) {
+        mostRepairMaterials = std::max(mostRepairMaterials, std::stof(value));
+    }
+    for (const std::string& value : propertyValues(buildings, "RepairWorkersCost")) {
+        mostRepairWorkers = std::max(mostRepairWorkers, std::stof(value));
+    }
+    const stringw repair = game::amountsText(0, ninesValue(mostRepairMaterials), ninesValue(mostRepairWorkers));
+    const std::wstring brokenLine = game::formatText("Hud_BrokenRepair", repair).c_str();
+    buildingHints.push_back(game::formatText("Hint_BuildTabShort", repair).c_str());
     placeHints.push_back(L"%Hint_CantSellInLevel%");
     buildingHints.push_back(L"%Hint_CantSellInLevel%");
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
@@ -141,6 +160,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "DescriptionNode/Text", descriptions},
         {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/IncomeNode/Text", {income}},
         {"scenes/GamePlayScene.oscn", "AfterUpgradeNode/GuestsNode/Text", {guests}},
+        {"scenes/GamePlayScene.oscn", "BrokenNode/CostText", {brokenLine}},
         {"scenes/GamePlayScene.oscn", "BuildingInfoNode/NameText", titles},
         {"scenes/GamePlayScene.oscn", "Tab6/HintText", buildingHints},
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
