@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <sstream>
@@ -133,6 +134,21 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     // A level's totals: six-figure income, four-figure guests.
     const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
+    // The money counters hold as much as the richest level's money goal asks
+    // for, with as many digits (in nines).
+    float mostMoney = 0.0f;
+    if (fs::is_directory("levels")) {
+        for (const fs::directory_entry& entry : fs::directory_iterator("levels")) {
+            const std::string level = readFile((entry.path() / "LevelConfiguration.xml").string());
+            for (const std::string& goal : blocks(level, "<Objective Type=\"Money\"", "/>")) {
+                for (const std::string& value : attributeValues(goal + "/>", "Objective", "Value")) {
+                    mostMoney = std::max(mostMoney, std::strtof(value.c_str(), nullptr));
+                }
+            }
+        }
+    }
+    const std::wstring money = dictionary.format("MoneyDollar", nines(mostMoney)).c_str();
+    const std::wstring levelMoney = dictionary.format("GamePlay_MONEY", nines(mostMoney)).c_str();
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
         {"scenes/ShopScene.oscn", "Info", upgradeInfos},
@@ -144,6 +160,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "BuildingInfoNode/NameText", titles},
         {"scenes/GamePlayScene.oscn", "Tab6/HintText", buildingHints},
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
+        {"scenes/GamePlayScene.oscn", "MoneyNode/MoneyText", {money}},
+        {"scenes/GamePlayScene.oscn", "Tab8/MoneyText", {levelMoney}},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
     };
