@@ -7,6 +7,7 @@
 #include "engine/io/PathUtils.h"
 #include "engine/visual/TextNode.h"
 #include "game/hud/HudText.h"
+#include "game/menus/GMainMenuScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,11 +131,28 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     placeHints.push_back(L"%Hint_CantSellInLevel%");
     buildingHints.push_back(L"%Hint_CantSellInLevel%");
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
+    // The notices, with the longest file names and the address they name.
+    const std::wstring kLongestFile = L"levels/minigame_hidden2/LevelConfiguration.xml";
+    const std::vector<std::pair<const char*, std::wstring>> noticeBodies = {
+        {"Notice_FileBody", kLongestFile},      {"Notice_LevelBody", kLongestFile},
+        {"Notice_FileClosesBody", L"scenes/MainMenuScene.oscn"},
+        {"Notice_WebPageBody", widen(game::kPublisherWebPage).c_str()}};
+    std::vector<std::wstring> notices;
+    for (const auto& body : noticeBodies) {
+        if (dictionary.hasKey(body.first)) notices.push_back(dictionary.format(body.first, body.second.c_str()).c_str());
+    }
+    std::vector<std::wstring> noticeTitles;
+    for (const std::string& key : attributeValues(strings, "s", "n")) {
+        if (key.rfind("Notice_", 0) == 0 && key.size() > 5 && key.compare(key.size() - 5, 5, "Title") == 0)
+            noticeTitles.push_back(wide("%" + key + "%"));
+    }
     // A level's totals: six-figure income, four-figure guests.
     const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
+        {"scenes/TemplateCollection.oscn", "MessageBox1Button/BodyText", notices},
+        {"scenes/TemplateCollection.oscn", "MessageBox1Button/TitleText", noticeTitles},
         {"scenes/ShopScene.oscn", "Info", upgradeInfos},
         {"scenes/MapScene.oscn", "Place1Text", upgradeNames},
         {"scenes/MapScene.oscn", "Place2Text", upgradeNames},
