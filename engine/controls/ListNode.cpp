@@ -361,8 +361,11 @@ void ListNode::updateElements() {
 void ListNode::updateSlider() {
     if (!slider_) return;
     const LineCounts c = getLineCounts();
-    if (c.visible == 0 || c.perLine == 0 || c.total == 0) return;
     CountedRef<ControlNode> slider = slider_;
+    // A list whose lines all show (an empty one too) has nothing to scroll: a
+    // bar there would offer a thumb that moves nothing.
+    slider->setVisible(c.visible > 0 && c.perLine > 0 && c.total > c.visible);
+    if (c.visible == 0 || c.perLine == 0 || c.total == 0) return;
     setByName(slider.get(), "MinValue", CountedRef<IPropertyData>(makeFloatProperty(0.0f)));
     setByName(slider.get(), "MaxValue", CountedRef<IPropertyData>(makeFloatProperty(static_cast<float>(c.total))));
     setByName(slider.get(), "Value",

@@ -2,6 +2,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace engine {
 
@@ -11,7 +12,7 @@ namespace {
 // worker safe all the same.
 struct Problems {
     std::mutex lock;
-    std::deque<std::string> waiting;
+    std::deque<std::pair<std::string, ContentProblemEffect>> waiting;
     std::set<std::string> reported;
 };
 
@@ -22,19 +23,25 @@ Problems& problems() {
 
 }  // namespace
 
-void reportContentProblem(const std::string& file) {
+void reportContentProblem(const std::string& file, ContentProblemEffect effect) {
     if (file.empty()) return;
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);
-    if (!p.reported.insert(file).second) return;
-    p.waiting.push_back(file);
+    if (p.reported.insert(file).second) {
+        p.waiting.emplace_back(file, effect);
+        return;
+    }
+    if (effect != ContentProblemEffect::NotStarted) return;
+    for (auto& waiting : p.waiting)
+        if (waiting.first == file) waiting.second = effect;
 }
 
-bool peekContentProblem(std::string& file) {
+bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);
     if (p.waiting.empty()) return false;
-    file = p.waiting.front();
+    file = p.waiting.front().first;
+    if (effect) *effect = p.waiting.front().second;
     return true;
 }
 

@@ -10,11 +10,19 @@
 
 namespace engine {
 
-// Queues the file unless it was reported before in this run. Empty names are
+// What the problem cost: a part of what uses the file may be missing, or what
+// needed the file was given up and did not start.
+enum class ContentProblemEffect { PartMayNotWork, NotStarted };
+
+// Queues the file unless it was reported before in this run; a report that
+// something did not start, of a file still waiting, says so of the waiting
+// report (the loader that met the file first cannot know it). Empty names are
 // ignored.
-void reportContentProblem(const std::string& file);
-// The oldest report not yet taken; false when none waits.
-bool peekContentProblem(std::string& file);
+void reportContentProblem(const std::string& file,
+                          ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
+// The oldest report not yet taken and, when asked, what it cost; false when
+// none waits.
+bool peekContentProblem(std::string& file, ContentProblemEffect* effect = nullptr);
 // Removes the oldest report (after it was shown).
 void dropContentProblem();
 // Forgets every report, and which files were reported.

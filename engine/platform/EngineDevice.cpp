@@ -269,15 +269,37 @@ bool EngineDevice::openURL(const char* url) {
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
         getLogger().log("Unable to open URL", url, LOG_WARNING);
+        failedUrls_.emplace_back(url);
         return false;
     }
-    children_.push_back(child);
+    children_.emplace_back(child, url);
+    return true;
+}
+
+bool EngineDevice::takeFailedURL(std::string& url) {
+    reapChildren();
+    if (failedUrls_.empty()) return false;
+    url = failedUrls_.front();
+    failedUrls_.erase(failedUrls_.begin());
     return true;
 }
 
 void EngineDevice::reapChildren() {
-    for (auto it = children_.begin(); it != children_.end();)
-        it = waitpid(*it, nullptr, WNOHANG) != 0 ? children_.erase(it) : it + 1;
+    for (auto it = children_.begin(); it != children_.end();) {
+        int status = 0;
+        const pid_t done = waitpid(it->first, &status, WNOHANG);
+        if (done == 0) {
+            ++it;
+            continue;
+        }
+        // xdg-open exits with a failure when the desktop has nothing to open
+        // the address with.
+        if (done == it->first && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            getLogger().log("Unable to open URL", it->second.c_str(), LOG_WARNING);
+            failedUrls_.push_back(it->second);
+        }
+        it = children_.erase(it);
+    }
 }
 
 Image* EngineDevice::createScreenShot() {

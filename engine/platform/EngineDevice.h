@@ -15,6 +15,8 @@
 #include "engine/visual/RenderContext.h"
 
 #include <sys/types.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -53,6 +55,11 @@ public:
     bool getGammaRamp(float& red, float& green, float& blue, float& brightness, float& contrast) override;
     // Opens the address with xdg-open (no shell); false and logged when it cannot be started.
     bool openURL(const char* url) override;
+    // The oldest address whose opening failed and was not yet taken: xdg-open
+    // could not be started, or it ended with a failure (no browser to open
+    // the address with). The desktop shows nothing then, so whoever asked can
+    // tell the player the address instead. False when none.
+    bool takeFailedURL(std::string& url);
 
     // The engine's drawing state for the current driver; null without one.
     RenderContext* getRenderContext() const { return renderContext_.get(); }
@@ -104,7 +111,9 @@ private:
     bool keyShift_ = false;
     bool keyControl_ = false;
     int32_t keyCharacters_[256] = {};
-    std::vector<pid_t> children_;
+    // The running openers, with the address each was given.
+    std::vector<std::pair<pid_t, std::string>> children_;
+    std::vector<std::string> failedUrls_;
 };
 
 // The process-wide device, made with the default parameters (null driver, no

@@ -51,13 +51,19 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
 
 bool gameCannotGoOnWithout(const std::string& file) { return file == "scenes/MainMenuScene.oscn"; }
 
-NoticeTexts contentProblemTexts(const std::string& file) {
+NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect effect) {
     NoticeTexts texts;
     texts.title = noticeText("Notice_FileTitle", L"A game file is missing or damaged");
     if (gameCannotGoOnWithout(file)) {
         texts.body = noticeText("Notice_FileClosesBody",
                                 L"The game could not use the file #p and cannot go on without it, so it closes. "
                                 L"Installing the game again repairs it.",
+                                widen(file.c_str()));
+    } else if (effect == ContentProblemEffect::NotStarted) {
+        texts.title = noticeText("Notice_LevelTitle", L"This level cannot be played");
+        texts.body = noticeText("Notice_LevelBody",
+                                L"The game could not use the file #p, which this level needs, so the level cannot "
+                                L"start and you are back where you chose it. Installing the game again repairs it.",
                                 widen(file.c_str()));
     } else {
         texts.body = noticeText("Notice_FileBody",
@@ -100,6 +106,15 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
     return texts;
 }
 
+NoticeTexts webPageNoticeTexts(const std::string& address) {
+    NoticeTexts texts;
+    texts.title = noticeText("Notice_WebPageTitle", L"Could not open a web browser");
+    texts.body = noticeText("Notice_WebPageBody", L"Visit our web page at #p in your web browser.",
+                            widen(address.c_str()));
+    texts.button = okText();
+    return texts;
+}
+
 SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts& texts) {
     array<stringw> buttons;
     buttons.push_back(texts.button);
@@ -116,8 +131,12 @@ bool PlayerNotices::showNext(SceneManager* manager) {
     }
     if (profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
     std::string file;
-    const bool problem = profile_.kind == ProfileNotice::None && peekContentProblem(file);
-    if (profile_.kind == ProfileNotice::None && !problem) return false;
+    ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
+    const bool problem = profile_.kind == ProfileNotice::None && peekContentProblem(file, &effect);
+    EngineDevice* engine = getEngine();
+    if (failedUrl_.empty() && engine) engine->takeFailedURL(failedUrl_);
+    const bool webPage = profile_.kind == ProfileNotice::None && !problem && !failedUrl_.empty();
+    if (profile_.kind == ProfileNotice::None && !problem && !webPage) return false;
 
     SceneNode* top = manager ? manager->getTopScene() : nullptr;
     if (!top || manager->isBusy(top) || top->isOfType(SceneManager::kMessageBoxTypeId)) return false;
@@ -137,16 +156,23 @@ bool PlayerNotices::showNext(SceneManager* manager) {
         // The player cannot be told on screen; the log has it.
         logError("No message box template to tell the player with", kNoticeTemplate);
         profile_ = ProfileNotice();
+        failedUrl_.clear();
         if (problem) dropContentProblem();
         return false;
     }
-    const NoticeTexts texts = problem ? contentProblemTexts(file) : profileNoticeTexts(profile_);
+    const NoticeTexts texts = problem   ? contentProblemTexts(file, effect)
+                              : webPage ? webPageNoticeTexts(failedUrl_)
+                                        : profileNoticeTexts(profile_);
     SceneNode* box = showNotice(*manager, *top, texts);
     if (!box) return false;
-    logInfo(problem ? ("Told the player about the file " + file).c_str() : "Told the player about the saved progress");
+    logInfo(problem   ? ("Told the player about the file " + file).c_str()
+            : webPage ? ("Told the player the web page address " + failedUrl_).c_str()
+                      : "Told the player about the saved progress");
     if (problem) {
         if (gameCannotGoOnWithout(file)) closingBox_ = CountedRef<SceneNode>::share(box);
         dropContentProblem();
+    } else if (webPage) {
+        failedUrl_.clear();
     } else {
         profile_ = ProfileNotice();
     }

@@ -2,11 +2,13 @@
 // What the player must be told though nothing asked: a game file the game
 // could not use (reported through engine::reportContentProblem) and saved
 // progress that was restored, lost or cannot be saved (the profile store's
-// notices). Each is shown once, in a one-button message box over the top
+// notices); and a web page the desktop could not open, which would otherwise
+// leave the player's click without an answer. Each is shown once, in a one-button message box over the top
 // scene, when that scene is at rest. A file the game cannot go on without
 // (its main menu, from which everything else is reached) is told as such, and
 // the game closes once the player closed the box.
 #include "engine/content/ProfileStore.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/Types.h"
@@ -32,8 +34,13 @@ bool gameCannotGoOnWithout(const std::string& file);
 
 // The texts, from the dictionary when it has them, else in English; ready to
 // be shown as they stand (a "%" of a file name does not start a key).
-NoticeTexts contentProblemTexts(const std::string& file);
+// A level that did not start for want of the file is told as such: the player
+// is back where the level was chosen, and only that level is lost.
+NoticeTexts contentProblemTexts(const std::string& file,
+                                engine::ContentProblemEffect effect = engine::ContentProblemEffect::PartMayNotWork);
 NoticeTexts profileNoticeTexts(const engine::ProfileNotice& notice);
+// The web page the desktop could not open, with its address to visit.
+NoticeTexts webPageNoticeTexts(const std::string& address);
 
 // Shows the texts over the scene; the box, or null when the manager cannot
 // show one there now (busy, no template yet).
@@ -52,6 +59,8 @@ public:
 
 private:
     engine::ProfileNotice profile_;
+    // The address of a web page that could not be opened, until told.
+    std::string failedUrl_;
     // The box telling of a file the game cannot go on without, while shown;
     // counted, as the manager lets it go when it closes.
     engine::CountedRef<engine::SceneNode> closingBox_;

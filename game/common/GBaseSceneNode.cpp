@@ -35,6 +35,10 @@ SceneNode* openSceneOrLog(SceneNode& from, const char* path, bool keepCovered, N
     return opened;
 }
 
+SceneNode* openQuitConfirmation(SceneNode& from) {
+    return openSceneOrLog(from, "scenes/QuitConfirmationScene.oscn", true, makeNameId("NoTransTo"), navToName());
+}
+
 void playCue(const char* cue) {
     if (SoundManager* sounds = getCurrentSoundManager()) sounds->playCue(makeNameId(cue), false, 0);
 }

@@ -61,6 +61,10 @@ protected:
 engine::SceneNode* openSceneOrLog(engine::SceneNode& from, const char* path, bool keepCovered,
                                   engine::NameId coveredTransition, engine::NameId newTransition);
 
+// Asks whether to leave the game ("scenes/QuitConfirmationScene.oscn") above
+// the given scene, which stays drawn and still beneath the question.
+engine::SceneNode* openQuitConfirmation(engine::SceneNode& from);
+
 // Plays a cue by name through the engine's sound manager (not only if not
 // playing, the group's fade-in); nothing without a sound manager.
 void playCue(const char* cue);

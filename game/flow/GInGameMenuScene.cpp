@@ -55,7 +55,7 @@ bool GInGameMenuScene::onNodePressed(NodePressedEvent* event) {
         tearDownLevel();
         closeToSceneType(kMainMenuSceneType, navBackFromName(), navBackToName());
     } else if (name == makeNameId("ExitGameButton")) {
-        openSceneOrLog(*this, "scenes/QuitConfirmationScene.oscn", true, makeNameId("NoTransTo"), navToName());
+        openQuitConfirmation(*this);
     } else {
         return false;
     }

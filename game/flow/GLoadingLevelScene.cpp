@@ -95,7 +95,7 @@ bool GLoadingLevelScene::runStep() {
             // Without a level there is nothing to wait for: back to where the
             // player came from.
             getLogger().log("Unable to load level scene", folder.c_str(), LOG_ERROR);
-            reportContentProblem(std::string(folder.c_str()) + "Level.oscn");
+            reportContentProblem(std::string(folder.c_str()) + "Level.oscn", ContentProblemEffect::NotStarted);
             return fail();
         }
         loadedLevel_.reset(level);
@@ -107,7 +107,7 @@ bool GLoadingLevelScene::runStep() {
         if (loadedLevel_ && loadedLevel_->isOfType(MiniGameStage::kMiniGameSceneType)) return startMiniGame(folder);
         if (!loadedLevel_ || !loadedLevel_->isOfType(kGameLevelSceneType)) {
             getLogger().log("Unable to identify level scene", folder.c_str(), LOG_ERROR);
-            reportContentProblem(std::string(folder.c_str()) + "Level.oscn");
+            reportContentProblem(std::string(folder.c_str()) + "Level.oscn", ContentProblemEffect::NotStarted);
             loadedLevel_.reset();
             return fail();
         }
@@ -122,7 +122,7 @@ bool GLoadingLevelScene::runStep() {
             if (loaded) loaded->release();
             getLogger().log(hud ? "Unable to identify GamePlayScene.oscn" : "Unable to load GamePlayScene.oscn",
                             folder.c_str(), LOG_ERROR);
-            reportContentProblem(kHudScene);
+            reportContentProblem(kHudScene, ContentProblemEffect::NotStarted);
             loadedLevel_.reset();
             return fail();
         }

@@ -112,7 +112,7 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
         // The level cannot start: the player is told rather than left
         // wondering why Play did nothing.
         getLogger().log("Unable to find configuration for the level", folder.c_str(), LOG_ERROR);
-        reportContentProblem(std::string(folder.c_str()) + "LevelConfiguration.xml");
+        reportContentProblem(std::string(folder.c_str()) + "LevelConfiguration.xml", ContentProblemEffect::NotStarted);
         return false;
     }
     CountedRef<GLevelConfig> config(new GLevelConfig());

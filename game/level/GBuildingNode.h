@@ -71,6 +71,11 @@ public:
     // The template root's tint while a build choice is previewed on the place.
     static constexpr uint32_t kBuildPreviewTint = 0xCCFFFFFFu;
     static constexpr uint32_t kTickMs = 50;
+    // How long after its construction, upgrade, repair or cleaning a
+    // building is spared: a breakdown waits longer than dirt, so that a
+    // hotel just opened or mended runs a while before it can break again.
+    static constexpr int32_t kDirtGraceMs = 10000;
+    static constexpr int32_t kBreakdownGraceMs = 60000;
 
     GBuildingNode(const engine::CreationContext* context, engine::BaseNode* parent, engine::BaseNode* manager,
                   bool mostDerived = true);
@@ -275,7 +280,8 @@ private:
     int32_t saleWait_ = 0;
     int32_t saleElapsed_ = 0;
     int32_t sinceMoneyLetter_ = 5000;
-    int32_t sinceCondition_ = 10000;
+    // A building that stood when the level began is no newcomer.
+    int32_t sinceCondition_ = kBreakdownGraceMs;
     int32_t condition_ = kNoCondition;
     int32_t savedCondition_ = kNoCondition;
     GGameLevelScene* levelScene_ = nullptr;

@@ -298,7 +298,9 @@ private:
     // restoring): the checks, the task and the payment they share.
     bool startMaintenance(GBuildingNode* building, int32_t condition);
     // The broken and dirty requests: an operating building of the record Type
-    // that passes the request's lists gets the condition.
+    // that passes the request's lists, and was left alone long enough, gets
+    // the condition; a breakdown passes over the building that broke last
+    // while another one can break.
     bool strikeBuilding(const GRequestEvent& event, int32_t type, const char* cue, int32_t condition);
     int32_t findLetterOf(const GBuildingNode* building) const;
     void removeLetterAt(size_t index);
@@ -309,6 +311,8 @@ private:
     // GLevelCompletedEvent has gone out. A level won before it joins its
     // manager (objectives met at the start) sends it on activation.
     bool completionSent_ = false;
+    // The building the last breakdown struck (compared only, never used).
+    const GBuildingNode* lastBroken_ = nullptr;
 };
 
 // The direct child of the node with that name, or null.

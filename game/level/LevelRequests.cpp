@@ -180,17 +180,26 @@ bool GGameLevelScene::onDirtyRequest(GDirtyBuildingRequestEvent* event) {
 }
 
 bool GGameLevelScene::strikeBuilding(const GRequestEvent& event, int32_t type, const char* cue, int32_t condition) {
+    const bool breakdown = condition == GBuildingNode::kBroken;
+    const int32_t graceMs = breakdown ? GBuildingNode::kBreakdownGraceMs : GBuildingNode::kDirtGraceMs;
     std::vector<GBuildingNode*> candidates;
     for (GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
-        if (building->isOperating() && record && record->Type == type && building->sinceCondition() >= 10000 &&
+        if (building->isOperating() && record && record->Type == type && building->sinceCondition() >= graceMs &&
             matchesTypeAndPlace(building, event.buildingTypes, event.placeNames)) {
             candidates.push_back(building);
         }
     }
+    // Breakdowns spread over the hotels: the one that broke last waits its
+    // turn while another can break.
+    if (breakdown && candidates.size() > 1) {
+        candidates.erase(std::remove(candidates.begin(), candidates.end(), lastBroken_), candidates.end());
+    }
     if (candidates.empty()) return true;
     playCue(cue);
-    pickAtRandom(candidates)->setCondition(condition);
+    GBuildingNode* struck = pickAtRandom(candidates);
+    struck->setCondition(condition);
+    if (breakdown) lastBroken_ = struck;
     refresh();
     routeToParentNew(new GLevelChangedEvent());
     return true;

@@ -208,7 +208,7 @@ bool GMainMenuScene::onNodePressed(NodePressedEvent* event) {
     if (!node) return false;
     const NameId name = node->getName();
     if (name == makeNameId("QuitButton")) {
-        openOrLog(*this, "scenes/QuitConfirmationScene.oscn", true, "NoTransTo", "NavTo");
+        openQuitConfirmation(*this);
     } else if (name == makeNameId("ChangePlayerButton")) {
         openOrLog(*this, kSelectPlayerScene, true, "NavFromSlide", "NavTo");
     } else if (name == makeNameId("NewGameButton")) {

@@ -111,13 +111,13 @@ void GSelectPlayerScene::fillList(bool selectCurrent) {
     playersList_->updateElements();
 }
 
-void GSelectPlayerScene::confirm() {
+bool GSelectPlayerScene::confirm() {
     ProfileStore& store = getProfileStore();
     const int32_t index = playersList_ ? playersList_->getSelectedItem() : 0;
-    if (index < 0 || static_cast<uint32_t>(index) >= store.getProfileCount()) return;
+    if (index < 0 || static_cast<uint32_t>(index) >= store.getProfileCount()) return false;
     store.selectProfile(static_cast<uint32_t>(index));
     ProfileParameters* player = store.getCurrentProfile();
-    if (!player) return;
+    if (!player) return false;
     store.savePlayerProfiles();
     if (gameServices()) {
         gameServices()->applySoundSettings();
@@ -125,6 +125,7 @@ void GSelectPlayerScene::confirm() {
             tracker->load(player->getString("AchievementsProgress"));
     }
     closeScene(0, kNoName, makeNameId("NavBackToSlide"));
+    return true;
 }
 
 void GSelectPlayerScene::deleteSelected() {
@@ -148,6 +149,8 @@ bool GSelectPlayerScene::onNodePressed(NodePressedEvent* event) {
         confirm();
     } else if (isPressOf(event, "NewPlayerButton")) {
         openSceneOrLog(*this, "scenes/SelectPlayerInputNameScene.oscn", true, navFromName(), navToName());
+    } else if (isPressOf(event, "QuitButton")) {
+        openQuitConfirmation(*this);
     } else if (isPressOf(event, "DeletePlayerButton")) {
         array<stringw> buttons;
         buttons.push_back(L"%Yes%");
@@ -170,8 +173,14 @@ bool GSelectPlayerScene::onMessageBoxResult(MessageBoxResultEvent* event) {
 
 bool GSelectPlayerScene::onEvent32(KeyUpEvent* event) {
     if (GBaseSceneNode::onEvent32(event)) return true;
-    if (!isKeyUp(event, KeyCode::Escape) && !isKeyUp(event, KeyCode::Enter)) return false;
-    confirm();
+    if (isKeyUp(event, KeyCode::Enter)) {
+        confirm();
+        return true;
+    }
+    if (!isKeyUp(event, KeyCode::Escape)) return false;
+    // With nobody to go back as (no players yet, as on a first start), Esc
+    // would leave the player stuck here: it asks whether to leave the game.
+    if (!confirm()) openQuitConfirmation(*this);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The player selection: the list of players (choose, delete after a
-// confirmation, add) and the name input that creates a new player.
+// confirmation, add, or leave the game) and the name input that creates a new
+// player.
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/HeldNode.h"
 
@@ -37,8 +38,9 @@ public:
 
     void fillList(bool selectCurrent);
     // Makes the highlighted player current, saves, applies its sound settings
-    // and loads its achievements, then closes the list.
-    void confirm();
+    // and loads its achievements, then closes the list; false (the list
+    // stays) when no player is highlighted.
+    bool confirm();
     // Removes the highlighted player after the Yes of the confirmation.
     void deleteSelected();
 

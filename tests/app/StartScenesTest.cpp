@@ -309,6 +309,41 @@ TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
     clearContentProblems();
 }
 
+// Each notice says what is true for its case: a level that could not start
+// for want of a file is lost on its own and the player is back where it was
+// chosen; any other file may leave a part missing; without the main menu the
+// game closes, whatever else was given up. A web page that could not be
+// opened is told with its address.
+TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
+    const struct {
+        const char* file;
+        ContentProblemEffect effect;
+        const wchar_t* told;
+        const wchar_t* notTold;
+    } cases[] = {
+        {"levels/level1/LevelConfiguration.xml", ContentProblemEffect::NotStarted, L"the level cannot start",
+         L"may not work"},
+        {"scenes/GamePlayScene.oscn", ContentProblemEffect::NotStarted, L"you are back where you chose it",
+         L"may not work"},
+        {"scenes/CreditsScene.oscn", ContentProblemEffect::PartMayNotWork, L"part of it may not work", L"level"},
+        {"scenes/MainMenuScene.oscn", ContentProblemEffect::NotStarted, L"so it closes", L"level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const NoticeTexts texts = contentProblemTexts(c.file, c.effect);
+        const std::wstring body(texts.body.c_str());
+        EXPECT_NE(body.find(widen(c.file).c_str()), std::wstring::npos);
+        EXPECT_NE(body.find(c.told), std::wstring::npos) << narrow(texts.body).c_str();
+        EXPECT_EQ(body.find(c.notTold), std::wstring::npos) << narrow(texts.body).c_str();
+    }
+    EXPECT_EQ(contentProblemTexts("levels/level1/Level.oscn", ContentProblemEffect::NotStarted).title,
+              stringw(L"This level cannot be played"));
+    const NoticeTexts web = webPageNoticeTexts("https://www.example.test/100%");
+    EXPECT_EQ(web.title, stringw(L"Could not open a web browser"));
+    EXPECT_NE(std::wstring(web.body.c_str()).find(L"https://www.example.test/100%%"), std::wstring::npos)
+        << "the address as the box shows it";
+}
+
 // A damaged main menu leaves the player nothing to do: the notice says the
 // game closes, and it does once the player closed the box, not before.
 TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheBox) {

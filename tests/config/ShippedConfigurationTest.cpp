@@ -187,3 +187,25 @@ TEST_F(ShippedConfiguration, ScoresCoverEveryMapLocationAndRiseAlongTheRoute) {
     // Nothing in the file that no location asks for.
     EXPECT_EQ(scores.entries().size(), route.size());
 }
+
+// The shop's note of the crew bus says what buying it brings: the truck
+// station's crew bus, for as long as the feature lasts in a level, with its
+// faster workers and smaller crews.
+TEST_F(ShippedConfiguration, TheCrewBusNoteTellsWhatTheFeatureDoes) {
+    const game::Upgrade* upgrade = upgrades.find(engine::makeNameId("TruckStationFeature2"));
+    ASSERT_NE(upgrade, nullptr);
+    ASSERT_EQ(upgrade->AllowsBuildingFeature.size(), 1u);
+    const game::GBuildingConfig* station = buildings.find(upgrade->AllowsBuildingFeature[0].first);
+    ASSERT_NE(station, nullptr);
+    const size_t index = static_cast<size_t>(upgrade->AllowsBuildingFeature[0].second);
+    ASSERT_LT(index, station->ActiveFeatures.size());
+    const game::GActiveFeatureConfig& bus = station->ActiveFeatures[index];
+    engine::Dictionary texts;
+    ASSERT_TRUE(texts.load(assetPath("strings/Dictionary.xml").c_str()));
+    EXPECT_EQ(texts.translate(bus.name), engine::stringw(L"Crew bus"));
+    const std::string note = engine::narrow(texts.translate(upgrade->Info)).c_str();
+    for (const std::string& told : {std::string("crew bus"), std::to_string(bus.durationTime / 1000) + " seconds",
+                                    std::string("twice as fast"), std::string("a worker less")}) {
+        EXPECT_NE(note.find(told), std::string::npos) << "\"" << note << "\" does not tell " << told;
+    }
+}

@@ -389,6 +389,27 @@ TEST_F(ListFixture, CheckBoxesAndTheSlider) {
     EXPECT_FALSE(list->handleEvent(other.get()));
 }
 
+// The bar shows only while there is something to scroll: an empty list and
+// one whose items all fit have none; growing past a page brings it back.
+TEST_F(ListFixture, TheScrollBarShowsOnlyWhileTheListHasMoreLinesThanItShows) {
+    const struct {
+        int32_t items;
+        bool circular;
+        bool shown;
+    } cases[] = {{0, false, false}, {0, true, false}, {3, false, false}, {4, true, false},
+                 {5, false, true},  {5, true, true},  {10, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + (c.circular ? " circular" : ""));
+        fill(c.items, c.circular, "Checks");
+        EXPECT_EQ(templatePart("Slider")->isVisible(), c.shown);
+    }
+    // Emptied again after it was shown.
+    fill(10, false, "Checks");
+    list->setItemCount(0);
+    list->updateElements();
+    EXPECT_FALSE(templatePart("Slider")->isVisible());
+}
+
 TEST_F(ListFixture, TheWheelAndAScrollBarAtItsEndStopAtTheLastPageAlsoWhenCircular) {
     // Ten items, four rows: the last page starts at item 6.
     for (bool circular : {false, true}) {

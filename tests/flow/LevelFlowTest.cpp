@@ -228,10 +228,14 @@ TEST_F(LevelFlowTest, ALoadingFailureIsLoggedAndReturnsToTheStartScene) {
         for (size_t k = 0; k < keys.size(); ++k) {
             EXPECT_EQ(player->getString(keys[k].c_str()).c_str(), before[k]) << keys[k];
         }
-        // Kept for the game to tell the player, who would see Play do nothing.
+        // Kept for the game to tell the player, who would see Play do nothing,
+        // as a level that did not start (a file the loader met first as
+        // merely damaged included).
         std::string reported;
-        EXPECT_TRUE(peekContentProblem(reported));
+        ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
+        EXPECT_TRUE(peekContentProblem(reported, &effect));
         EXPECT_EQ(reported, "levels/" + std::string(c.level) + "/" + c.reported);
+        EXPECT_EQ(effect, ContentProblemEffect::NotStarted);
     }
     clearContentProblems();
     // A HUD file of another kind is released and the loading scene closes too

@@ -38,6 +38,7 @@
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
 #include "tools/contentcheck/ContentChecker.h"
+#include "tools/contentcheck/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -636,6 +637,42 @@ TEST_P(HudSizesXvfb, ARestoredOneOffBuildingTakesItsRestoredLook) {
     EXPECT_EQ(ruin->getCondition(), game::GBuildingNode::kNoCondition);
     EXPECT_EQ(waitingTitle.findFirst(L'$'), -1) << stringc(waitingTitle).c_str();
     EXPECT_NE(title->getText().find(L"sells for $"), -1) << stringc(title->getText()).c_str();
+}
+
+// A late level's fortune over the HUD: level 35 nearly at its ten-million
+// goal, the goal's progress written out in full, then past it with eight
+// digits; the money counter holds them on one line within its box. Shots
+// hud-fortune-goal.png, hud-fortune.png and their hud-800x600- pair.
+TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    TextNode* money = hud->getMoneyText();
+    ASSERT_TRUE(money);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    auto holds = [&](float amount, const wchar_t* text) -> device_test::ScriptStep {
+        return {"money",
+                [this, amount] {
+                    level->money = amount;
+                    hud->onLevelChanged();
+                },
+                [money, text] { return money->getText().find(text) != -1; }};
+    };
+    const std::vector<device_test::ScriptStep> more = {
+        holds(9876543.0f, L"9,876,543"),
+        waitStep("goals", 300),
+        shot("fortune-goal"),
+        {"fortune",
+         [&] {
+             level->money = 12345678.0f;
+             hud->onLevelChanged();
+         },
+         [&] { return money->getText().size() >= std::wstring(L"$12,345,678").size(); }},
+        waitStep("counters", 300),
+        shot("fortune")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(money->getLineCount(), 1u) << stringc(money->getText()).c_str();
+    EXPECT_EQ(contentcheck::textOverflow(money, money->getText().c_str()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,

@@ -108,10 +108,13 @@ TEST_F(LevelRequestTest, BreakdownsHitOnlyOperatingHotelsLeftAloneLongEnough) {
     EXPECT_EQ(withCondition(GBuildingNode::kBroken), std::vector<GBuildingNode*>{place("Place02")});
     ASSERT_TRUE(scene->repair(place("Place02")));
     ASSERT_TRUE(finishJob(place("Place02")));
-    // Repaired a moment ago: spared.
+    // Repaired a moment ago, and still ten seconds later: spared.
     EXPECT_TRUE(scene->handleEvent(broken.get()));
     EXPECT_TRUE(withCondition(GBuildingNode::kBroken).empty());
     level.advance(10000);
+    EXPECT_TRUE(scene->handleEvent(broken.get()));
+    EXPECT_TRUE(withCondition(GBuildingNode::kBroken).empty());
+    level.advance(GBuildingNode::kBreakdownGraceMs - 10000);
     EXPECT_TRUE(scene->handleEvent(broken.get()));
     EXPECT_EQ(withCondition(GBuildingNode::kBroken).size(), 1u);
     // A place list that names nothing that fits.
@@ -119,6 +122,48 @@ TEST_F(LevelRequestTest, BreakdownsHitOnlyOperatingHotelsLeftAloneLongEnough) {
     auto elsewhere = request<game::GBrokenBuildingRequestEvent>({}, {"Place03"});
     EXPECT_TRUE(scene->handleEvent(elsewhere.get()));
     EXPECT_TRUE(withCondition(GBuildingNode::kBroken).empty());
+}
+
+// A hotel the player has just opened runs a while before it can break, as
+// one just mended does; a hotel that stood when the level began can break
+// at once.
+TEST_F(LevelRequestTest, AHotelJustOpenedIsSparedBreakdownsAWhile) {
+    start();
+    GBuildingNode* opened = place("Place01");
+    ASSERT_TRUE(scene->build(opened, record("Hotel1")));
+    ASSERT_TRUE(finishJob(opened));
+    level.advance(20000);
+    auto there = request<game::GBrokenBuildingRequestEvent>({}, {"Place01"});
+    EXPECT_TRUE(scene->handleEvent(there.get()));
+    EXPECT_TRUE(withCondition(GBuildingNode::kBroken).empty());
+    level.advance(GBuildingNode::kBreakdownGraceMs);
+    EXPECT_TRUE(scene->handleEvent(there.get()));
+    EXPECT_EQ(withCondition(GBuildingNode::kBroken), std::vector<GBuildingNode*>{opened});
+    auto standing = request<game::GBrokenBuildingRequestEvent>({}, {"Place02"});
+    EXPECT_TRUE(scene->handleEvent(standing.get()));
+    EXPECT_EQ(withCondition(GBuildingNode::kBroken).size(), 2u);
+}
+
+// Breakdowns spread over the hotels: the one that broke last is passed over
+// while another can break, and breaks again when it is the only one left.
+TEST_F(LevelRequestTest, BreakdownsPassOverTheHotelThatBrokeLast) {
+    start();
+    place("Place04")->setOwned(true);
+    auto broken = request<game::GBrokenBuildingRequestEvent>({});
+    GBuildingNode* last = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(scene->handleEvent(broken.get()));
+        const std::vector<GBuildingNode*> struck = withCondition(GBuildingNode::kBroken);
+        ASSERT_EQ(struck.size(), 1u) << "breakdown " << i;
+        EXPECT_NE(struck[0], last) << "breakdown " << i;
+        last = struck[0];
+        last->setCondition(GBuildingNode::kNoCondition);
+    }
+    // The other hotel is for sale, so it does not run: the last one breaks.
+    GBuildingNode* other = last == place("Place02") ? place("Place04") : place("Place02");
+    other->setForSale(true);
+    EXPECT_TRUE(scene->handleEvent(broken.get()));
+    EXPECT_EQ(withCondition(GBuildingNode::kBroken), std::vector<GBuildingNode*>{last});
 }
 
 TEST_F(LevelRequestTest, NoBreakdownsWhereTheLevelForbidsThem) {

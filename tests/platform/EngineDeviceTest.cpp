@@ -232,6 +232,49 @@ TEST_F(DeviceTest, OpensAddressesWithXdgOpen) {
     EXPECT_EQ(log.entries().back().level, LOG_WARNING);
 }
 
+// Where the desktop shows nothing for an address (no opener, or one that
+// finds no browser and fails), the address is kept for the player to be told;
+// an opener that succeeds leaves nothing to tell.
+TEST_F(DeviceTest, AnAddressThatCouldNotBeOpenedIsKeptForThePlayer) {
+    make();
+    testing_support::TempDir bin;
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    const struct {
+        const char* opener;  // the script's text; null for no opener at all
+        const char* address;
+        bool failed;
+    } cases[] = {
+        {"#!/bin/sh\nexit 0\n", "https://example.test/opened", false},
+        {"#!/bin/sh\nexit 0\n", "https://example.test/opened-again", false},
+        {"#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n", "https://example.test/no-browser", true},
+        {"#!/bin/sh\nkill -9 $$\n", "https://example.test/killed", true},
+        {nullptr, "https://example.test/no-opener", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        std::filesystem::remove(bin.file("xdg-open"));
+        if (c.opener) {
+            bin.write("xdg-open", c.opener);
+            std::filesystem::permissions(bin.file("xdg-open"), std::filesystem::perms::owner_all);
+        }
+        setenv("PATH", bin.path().string().c_str(), 1);
+        EXPECT_EQ(device->openURL(c.address), c.opener != nullptr);
+        setenv("PATH", savedPath.c_str(), 1);
+        // The opener ends in its own time. A success told as a failure
+        // would come out here as the address of an earlier case.
+        std::string failed;
+        bool told = false;
+        for (int i = 0; i < (c.failed ? 500 : 20) && !told; ++i) {
+            told = device->takeFailedURL(failed);
+            if (!told) usleep(10000);
+        }
+        EXPECT_EQ(told, c.failed);
+        if (told) EXPECT_EQ(failed, c.address);
+        EXPECT_FALSE(device->takeFailedURL(failed)) << "told once";
+    }
+}
+
 // ---- Receivers and delivery ---------------------------------------------
 
 TEST_F(DeviceTest, ReceiversAreHeapSortedByOrderNumber) {

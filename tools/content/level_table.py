@@ -35,8 +35,16 @@ def ruin(template):
 # ---------------------------------------------------------------- goals
 # Each goal is (Type, attributes, text); a text becomes the InfoStr key
 # Obj_L<level>_<n> of the dictionary's generated block.
-def money(v):
-    return ("Money", {"Value": v}, "Have $%s" % format(v, ","))
+def money(v, fixed=False):
+    """A money goal; a fixed one (a fortune the money achievements ask for)
+    keeps its amount whatever the level's tuning factor."""
+    attrs = {"Value": v}
+    if fixed:
+        attrs[FIXED] = True
+    return ("Money", attrs, "Have $%s" % format(v, ","))
+
+
+FIXED = "_fixed"  # marks a goal amount the tuning leaves alone; never written
 
 
 def income(v):
@@ -349,9 +357,9 @@ LEVELS = {
              events=[broken(), letters(), weather()],
              intro="Winter festival: run the aqua park and a PR campaign at the same time.",
              lesson="concurrent features of late buildings."),
-    31: dict(places=[P("HotelN63"), P("HotelN61"), E, E, E, L1, E, E], money=280000, materials=650, workers=7,
-             day=30, bonus=(15, -10),
-             goals=[money(500000), history(REPAIRED, 2, "Repair two buildings")],
+    31: dict(places=[P("HotelN63"), P("HotelN61"), E, E, E, L1, E, E], money=600000, materials=1500, workers=7,
+             day=20, bonus=(15, -10),
+             goals=[money(2500000, fixed=True), history(REPAIRED, 2, "Repair two buildings")],
              events=[broken((30000, 45000), (60000, 90000)), letters(), weather()],
              intro="The cold breaks pipes. Repair quickly and save up a fortune.",
              lesson="a big money goal."),
@@ -374,9 +382,9 @@ LEVELS = {
              events=[broken(), regular("Dirty", (40000, 60000), (60000, 90000)), letters(), weather()],
              intro="The winter games come to town: fill every bed in town.",
              lesson="a big guests goal."),
-    35: dict(places=[P("HotelN63"), P("HotelN63"), E, E, E, L1, E, E], money=350000, materials=700, workers=8,
-             day=30, bonus=(15, -10),
-             goals=[money(700000), income(150000), have(N6, 3, "Own 3 palace hotels")],
+    35: dict(places=[P("HotelN63"), P("HotelN63"), E, E, E, L1, E, E], money=2000000, materials=2500, workers=8,
+             day=8, bonus=(15, -10),
+             goals=[money(10000000, fixed=True), income(150000), have(N6, 3, "Own 3 palace hotels")],
              events=[broken(), letters(), weather()],
              intro="The last resort of the route: make the town the finest in the land.",
              lesson="the finale."),
@@ -403,7 +411,8 @@ def goals(level):
     out = []
     for kind, attrs, text in LEVELS[level]["goals"]:
         attrs = dict(attrs)
-        if kind in ("Money", "Income", "GuestsCount") and factor != 1.0:
+        fixed = attrs.pop(FIXED, False)
+        if kind in ("Money", "Income", "GuestsCount") and factor != 1.0 and not fixed:
             attrs["Value"] = nice(attrs["Value"] * factor, 10 if kind == "GuestsCount" else 1000)
             if kind == "Money":  # never a goal met with the starting money
                 attrs["Value"] = max(attrs["Value"], nice(LEVELS[level]["money"] * 1.2, 1000))

@@ -7,9 +7,11 @@
 #include "engine/io/PathUtils.h"
 #include "engine/visual/TextNode.h"
 #include "game/hud/HudText.h"
+#include "game/menus/GMainMenuScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <sstream>
@@ -149,11 +151,43 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     placeHints.push_back(L"%Hint_CantSellInLevel%");
     buildingHints.push_back(L"%Hint_CantSellInLevel%");
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
+    // The notices, with the longest file names and the address they name.
+    const std::wstring kLongestFile = L"levels/minigame_hidden2/LevelConfiguration.xml";
+    const std::vector<std::pair<const char*, std::wstring>> noticeBodies = {
+        {"Notice_FileBody", kLongestFile},      {"Notice_LevelBody", kLongestFile},
+        {"Notice_FileClosesBody", L"scenes/MainMenuScene.oscn"},
+        {"Notice_WebPageBody", widen(game::kPublisherWebPage).c_str()}};
+    std::vector<std::wstring> notices;
+    for (const auto& body : noticeBodies) {
+        if (dictionary.hasKey(body.first)) notices.push_back(dictionary.format(body.first, body.second.c_str()).c_str());
+    }
+    std::vector<std::wstring> noticeTitles;
+    for (const std::string& key : attributeValues(strings, "s", "n")) {
+        if (key.rfind("Notice_", 0) == 0 && key.size() > 5 && key.compare(key.size() - 5, 5, "Title") == 0)
+            noticeTitles.push_back(wide("%" + key + "%"));
+    }
     // A level's totals: six-figure income, four-figure guests.
     const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
+    // The money counters hold as much as the richest level's money goal asks
+    // for, with as many digits (in nines).
+    float mostMoney = 0.0f;
+    if (fs::is_directory("levels")) {
+        for (const fs::directory_entry& entry : fs::directory_iterator("levels")) {
+            const std::string level = readFile((entry.path() / "LevelConfiguration.xml").string());
+            for (const std::string& goal : blocks(level, "<Objective Type=\"Money\"", "/>")) {
+                for (const std::string& value : attributeValues(goal + "/>", "Objective", "Value")) {
+                    mostMoney = std::max(mostMoney, std::strtof(value.c_str(), nullptr));
+                }
+            }
+        }
+    }
+    const std::wstring money = dictionary.format("MoneyDollar", nines(mostMoney)).c_str();
+    const std::wstring levelMoney = dictionary.format("GamePlay_MONEY", nines(mostMoney)).c_str();
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
+        {"scenes/TemplateCollection.oscn", "MessageBox1Button/BodyText", notices},
+        {"scenes/TemplateCollection.oscn", "MessageBox1Button/TitleText", noticeTitles},
         {"scenes/ShopScene.oscn", "Info", upgradeInfos},
         {"scenes/MapScene.oscn", "Place1Text", upgradeNames},
         {"scenes/MapScene.oscn", "Place2Text", upgradeNames},
@@ -164,6 +198,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "BuildingInfoNode/NameText", titles},
         {"scenes/GamePlayScene.oscn", "Tab6/HintText", buildingHints},
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
+        {"scenes/GamePlayScene.oscn", "MoneyNode/MoneyText", {money}},
+        {"scenes/GamePlayScene.oscn", "Tab8/MoneyText", {levelMoney}},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
     };

@@ -15,11 +15,20 @@
 // than six in seven reach their expert score (30 of 35). The upgrades the player owns at each level are the
 // ones a player who finished every level before it could have bought; the
 // table's last columns show that the scores earned so far cover their prices.
+//
+// Played over the whole game (no level named), it ends with the twelve
+// achievement counters that one pass earns, raised as the game raises them,
+// against their thresholds; --check then also fails when a money achievement
+// is not earned. The building achievements may need the levels played again:
+// the table says how many buildings one pass builds.
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/core/MathRoutines.h"
 #include "engine/platform/EngineKinds.h"
+#include "game/common/AchievementsTracker.h"
+#include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelScores.h"
 #include "game/config/RandomEvents.h"
@@ -43,6 +52,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kDecisionMs = 250;
+// The achievement counters of the money held in a level.
+constexpr int32_t kFirstMoneyCounter = 7;
+constexpr int32_t kLastMoneyCounter = 9;
 
 // The breakdowns of the player's buildings that the level's breakdown events
 // can strike, against the time each of them stood: breakdowns per building
@@ -63,11 +75,22 @@ public:
             buildingMs_ += stepMs;
             const bool broken = building->getCondition() == game::GBuildingNode::kBroken;
             bool& wasBroken = broken_[building];
-            if (broken && !wasBroken) ++breakdowns_;
+            if (broken && !wasBroken) {
+                ++breakdowns_;
+                // Which hotel broke, and how long after it opened or was last mended.
+                trace_ += std::string(" broke@") + engine::nameOfId(building->getName()).c_str() + "(" +
+                          std::to_string(building->sinceCondition() / 1000) + "s)";
+            }
             wasBroken = broken;
         }
     }
     int32_t breakdowns() const { return breakdowns_; }
+    // The breakdowns since the last call (for --trace).
+    std::string takeTrace() {
+        std::string text;
+        text.swap(trace_);
+        return text;
+    }
     float perBuildingMinute() const {
         return buildingMs_ > 0 ? static_cast<float>(breakdowns_) * 60000.0f / static_cast<float>(buildingMs_) : 0.0f;
     }
@@ -88,7 +111,34 @@ private:
     std::map<const game::GBuildingNode*, bool> broken_;
     int32_t breakdowns_ = 0;
     uint64_t buildingMs_ = 0;
+    std::string trace_;
 };
+
+// The buildings the player put up new in the level (a finished construction
+// whose record is a first level), as the building achievements count them.
+int32_t newBuildings(const game::GGameLevelScene& scene) {
+    int32_t count = 0;
+    for (const game::HistoryRecord& entry : scene.history) {
+        if (entry.action != game::GGameLevelScene::kBuilt || !scene.buildingsConfiguration) continue;
+        const game::GBuildingConfig* record = scene.buildingsConfiguration->find(entry.buildingType);
+        count += record && record->Level == 1 ? 1 : 0;
+    }
+    return count;
+}
+
+// The money achievements, as the game raises them: the most money held at
+// once, to the nearest whole unit.
+void raiseMoney(game::AchievementsTracker& tracker, float money) {
+    const int32_t held = engine::roundedInt(money);
+    for (int32_t counter = kFirstMoneyCounter; counter <= kLastMoneyCounter; ++counter) {
+        if (tracker.getProgress(counter) < held) tracker.addProgress(counter, held);
+    }
+}
+
+const char* const kAchievementNames[game::AchievementsTracker::kCount] = {
+    "hotel upgrades bought", "service upgrades bought", "sight upgrades bought", "business upgrades bought",
+    "buildings built",       "buildings built",         "buildings built",      "money held in a level",
+    "money held in a level", "money held in a level",   "levels finished",      "levels at the expert score"};
 
 struct Row {
     std::string level;
@@ -101,6 +151,7 @@ struct Row {
     int32_t earned = 0;
     int64_t earnedSoFar = 0;
     int64_t pricesSoFar = 0;
+    int32_t newBuildings = 0;
 };
 
 int levelNumber(const std::string& folder) {
@@ -194,6 +245,13 @@ int main(int argc, char** argv) {
         everyUpgrade += ";";
     }
 
+    engine::CountedRef<game::AchievementsTracker> achievements(new game::AchievementsTracker());
+    // The shop's upgrades a player who finished every level could have bought.
+    for (const auto& entry : upgrades->upgrades()) {
+        const int32_t group =
+            entry.second->Price > 0 ? game::AchievementsTracker::purchaseCounterOf(engine::nameOfId(entry.first)) : -1;
+        if (group >= 0) achievements->addProgress(group, 1);
+    }
     int64_t earnedSoFar = 0;
     for (Row& row : rows) {
         // The scores of every level before this one (each won once, at the
@@ -227,11 +285,12 @@ int main(int argc, char** argv) {
             elapsed += kDecisionMs;
             breakdowns.watch(scene, kDecisionMs);
             row.outcome.peakMoney = std::max(row.outcome.peakMoney, scene.money);
+            raiseMoney(*achievements, scene.money);
             if (trace && elapsed % 15000u == 0u) {
                 std::printf("%s %s money %.0f income %.0f materials %.0f workers %d/%d guests %d:%s\n",
                             row.level.c_str(), minutes(elapsed).c_str(), scene.money, scene.dailyIncome,
                             scene.materials, scene.workers, scene.workersHired, scene.guests,
-                            player.takeTrace().c_str());
+                            (breakdowns.takeTrace() + player.takeTrace()).c_str());
             }
         }
         row.outcome.won = scene.objectivesMet;
@@ -240,26 +299,34 @@ int main(int argc, char** argv) {
         row.outcome.buildingsBuilt = player.buildingsBuilt();
         row.breakdowns = breakdowns.breakdowns();
         row.breakdownRate = breakdowns.perBuildingMinute();
+        row.newBuildings = newBuildings(scene);
+        achievements->addProgress(4, row.newBuildings);
+        achievements->addProgress(5, row.newBuildings);
+        achievements->addProgress(6, row.newBuildings);
         if (row.outcome.won) {
             row.earned = row.outcome.timeMs <= expertMs ? row.score.ExpertScore : row.score.Score;
+            achievements->addProgress(10, 1);
+            if (row.earned == row.score.ExpertScore) achievements->addProgress(11, 1);
         }
         earnedSoFar += row.earned;
     }
 
     std::printf("%s pace, cap %.2g times the expert time\n", human ? "human" : "instant", capFactor);
-    std::printf("%-8s %-4s %7s %7s %8s %6s %7s %7s %9s %9s %7s %10s %11s %11s\n", "level", "won", "time", "expert",
-                "spare", "ratio", "score", "expert", "commands", "built", "breaks", "/bldg/min", "earned", "prices");
+    std::printf("%-8s %-4s %7s %7s %8s %6s %7s %7s %9s %9s %7s %10s %12s %11s %11s\n", "level", "won", "time", "expert",
+                "spare", "ratio", "score", "expert", "commands", "built", "breaks", "/bldg/min", "peak money", "earned",
+                "prices");
     int wonCount = 0, expertCount = 0, lost = 0;
     for (const Row& row : rows) {
         const uint32_t expertMs = static_cast<uint32_t>(std::max(1, row.score.Time)) * 1000u;
         const bool expert = row.outcome.won && row.outcome.timeMs <= expertMs;
         const int spareSeconds = static_cast<int>(expertMs / 1000u) - static_cast<int>(row.outcome.timeMs / 1000u);
-        std::printf("%-8s %-4s %7s %7s %+7ds %6.2f %7d %7s %9u %9d %7d %10.3f %11lld %11lld%s\n", row.level.c_str(),
+        std::printf("%-8s %-4s %7s %7s %+7ds %6.2f %7d %7s %9u %9d %7d %10.3f %12.0f %11lld %11lld%s\n", row.level.c_str(),
                     !row.loaded ? "ERR" : row.outcome.won ? "yes" : "NO", minutes(row.outcome.timeMs).c_str(),
                     minutes(expertMs).c_str(), spareSeconds,
                     static_cast<double>(row.outcome.timeMs) / static_cast<double>(expertMs), row.earned,
                     expert ? "yes" : "no", row.outcome.commands, row.outcome.buildingsBuilt, row.breakdowns,
-                    static_cast<double>(row.breakdownRate), static_cast<long long>(row.earnedSoFar),
+                    static_cast<double>(row.breakdownRate), static_cast<double>(row.outcome.peakMoney),
+                    static_cast<long long>(row.earnedSoFar),
                     static_cast<long long>(row.pricesSoFar),
                     row.earnedSoFar < row.pricesSoFar ? "  (upgrades not affordable)" : "");
         wonCount += row.outcome.won ? 1 : 0;
@@ -270,6 +337,20 @@ int main(int argc, char** argv) {
     std::printf("%d of %zu levels won within %.2g times the expert time, %d at the expert score", wonCount,
                 rows.size(), capFactor, expertCount);
     std::printf(" (%d needed)\n", needed);
+    // The achievements only mean something over the whole game.
+    bool moneyEarned = true;
+    if (wanted.empty()) {
+        int32_t built = 0;
+        for (const Row& row : rows) built += row.newBuildings;
+        std::printf("achievements of one pass (%d new buildings a pass):\n", built);
+        for (int32_t i = 0; i < game::AchievementsTracker::kCount; ++i) {
+            const bool earned = achievements->getProgress(i) >= achievements->getThreshold(i);
+            std::printf("  %2d %-27s %10d / %-10d %s\n", i + 1, kAchievementNames[i], achievements->getProgress(i),
+                        achievements->getThreshold(i), earned ? "earned" : "not earned");
+            if (i >= kFirstMoneyCounter && i <= kLastMoneyCounter) moneyEarned = moneyEarned && earned;
+        }
+        if (!moneyEarned) std::printf("a money achievement is not earned in one pass\n");
+    }
     if (!check) return 0;
-    return lost == 0 && expertCount >= needed ? 0 : 1;
+    return lost == 0 && expertCount >= needed && moneyEarned ? 0 : 1;
 }
