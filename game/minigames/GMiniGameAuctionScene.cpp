@@ -95,6 +95,8 @@ bool GMiniGameAuctionScene::onSceneActivated(SceneActivatedEvent* event) {
     turnCount_ = 0;
     score = 0;
     reward_ = kReward;
+    missedZone_ = -1;
+    missShownForMs_ = 0;
     playTimeMs = 0;
     if (timeLeftText_) timeLeftText_->setText(formatMinutesSeconds(static_cast<uint32_t>(std::max(maxLevelTime, 0))));
     if (longArrow_) {
@@ -197,6 +199,7 @@ bool GMiniGameAuctionScene::onTimer(uint32_t periodMs) {
     if (phase != Playing || isPlayCompleted()) return true;
     playTimeMs = playTimeMs + periodMs < playTimeMs ? UINT32_MAX : playTimeMs + periodMs;
     showClock();
+    if (missedZone_ >= 0) dealAfterMiss(periodMs);
     if (playTimeMs > static_cast<uint32_t>(std::max(maxLevelTime, 0))) complete();
     return true;
 }
@@ -240,12 +243,43 @@ void GMiniGameAuctionScene::launchFlyingNumber() {
 }
 
 // A wrong bid shows on its lot: the zone's "Miss" child, when it has one,
-// plays its "Missed" state (the next turn's money is already dealt, so the
-// player would otherwise hear the miss and see nothing).
+// plays its "Missed" state over the lots the player judged; they stay until
+// the miss has been seen (dealAfterMiss).
 void GMiniGameAuctionScene::showMiss(int32_t zone) {
+    missedZone_ = zone;
+    missShownForMs_ = 0;
+    if (BaseNode* miss = missNote(zone)) miss->setState(makeNameId("Missed"), nullptr);
+}
+
+BaseNode* GMiniGameAuctionScene::missNote(int32_t zone) const {
     ControlNode* control = getZone(zone);
-    BaseNode* miss = control ? control->findChild(makeNameId("Miss"), 1) : nullptr;
-    if (miss) miss->setState(makeNameId("Missed"), nullptr);
+    return control ? control->findChild(makeNameId("Miss"), 1) : nullptr;
+}
+
+void GMiniGameAuctionScene::dealAfterMiss(uint32_t periodMs) {
+    missShownForMs_ = saturatingAdd(missShownForMs_, saturatingInt(static_cast<double>(periodMs)));
+    if (missShownForMs_ < kMissShownMs) return;
+    BaseNode* miss = missNote(missedZone_);
+    if (miss && miss->isVisible() && missShownForMs_ < kMissShownMaxMs) return;
+    missedZone_ = -1;
+    missShownForMs_ = 0;
+    newTurn();
+}
+
+int32_t GMiniGameAuctionScene::rewardAfterBid(int32_t reward, bool right) {
+    if (!right) return kReward;
+    return reward < kReward ? reward + 1 : reward;
+}
+
+int32_t GMiniGameAuctionScene::flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs) {
+    if (maxLevelTimeMs <= 0 || intervalMs <= 0) return 0;
+    int32_t score = 0;
+    int32_t reward = kReward;
+    for (int64_t at = intervalMs; at <= maxLevelTimeMs; at += intervalMs) {
+        score = saturatingAdd(score, reward);
+        reward = rewardAfterBid(reward, true);
+    }
+    return score;
 }
 
 bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
@@ -266,20 +300,22 @@ bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
         setPhase(Playing);
         return false;
     }
-    if (hit < 0 || isPlayCompleted()) return false;
-    if (zoneValues_[hit] == correctValue_) {
+    // While a miss shows, the lots it was made on are no bid.
+    if (hit < 0 || isPlayCompleted() || missedZone_ >= 0) return false;
+    const bool right = zoneValues_[hit] == correctValue_;
+    if (right) {
         playCue("ObjFound");
         launchFlyingNumber();
         score = saturatingAdd(score, reward_);
-        if (reward_ < kReward) reward_ += 1;
         if (scoreText_) scoreText_->setText(formatWithSeparator(score, L','));
     } else {
         playCue("ButtonMissed");
         showMiss(hit);
-        reward_ = kReward;
     }
+    reward_ = rewardAfterBid(reward_, right);
     turnCount_ += 1;
-    newTurn();
+    // A miss deals the next sums once it has been seen.
+    if (right) newTurn();
     return false;
 }
 

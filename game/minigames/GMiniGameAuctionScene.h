@@ -1,9 +1,10 @@
 #pragma once
 // The auction mini-game: three sums of money lie in three zones and the
 // player picks the largest before the clock runs out. A right pick scores,
-// sends a flying number to the score and deals new sums; a wrong pick only
-// costs the turn. When the time limit has passed the play is saved and the
-// results scene opens.
+// sends a flying number to the score and deals new sums; a wrong pick costs
+// the turn: its miss shows on the lots the player judged, which stay until
+// the miss has been seen, and then new sums are dealt. When the time limit
+// has passed the play is saved and the results scene opens.
 #include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
 
@@ -26,6 +27,12 @@ public:
     static constexpr uint32_t kTimerMs = 10;
     static constexpr int32_t kReward = 15;
     static constexpr int32_t kZoneCount = 3;
+    // How long the lots of a wrong bid stay at least, with its miss shown
+    // over them, before the next sums are dealt; they stay on while the
+    // lot's "Miss" note still shows, up to kMissShownMaxMs (a note that
+    // never hides must not stop the auction). Bids meanwhile do not count.
+    static constexpr int32_t kMissShownMs = 700;
+    static constexpr int32_t kMissShownMaxMs = 2000;
     // Used when the configuration gives no time limit.
     static constexpr int32_t kDefaultMaxLevelTime = 60000;
     // Where the flying numbers land: on the score display.
@@ -56,10 +63,23 @@ public:
     // and press states.
     void setZoneMoney(int32_t zone, int32_t value);
 
+    // The points of the next right bid after a bid: the reward grows by one
+    // after a right bid up to kReward and starts again at kReward after a
+    // wrong one (so every right bid scores kReward).
+    static int32_t rewardAfterBid(int32_t reward, bool right);
+    // The score of a bidder who never misses and bids once every intervalMs
+    // of a play limited to maxLevelTimeMs: one right bid at each whole
+    // interval up to the limit (a bid at the limit still counts: the play
+    // ends only after it), each paid as the play pays it. 0 for an interval
+    // or limit of 0 or less.
+    static int32_t flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs);
+
     const int32_t* getZoneValues() const { return zoneValues_; }
     int32_t getCorrectValue() const { return correctValue_; }
     int32_t getTurnCount() const { return turnCount_; }
     int32_t getReward() const { return reward_; }
+    // The zone of the wrong bid whose miss is showing (the lots wait), or -1.
+    int32_t getMissedZone() const { return missedZone_; }
     const std::vector<std::pair<int32_t, int32_t>>& getSequence() const { return sequence_; }
     engine::ControlNode* getZone(int32_t zone) const {
         return zone >= 0 && zone < kZoneCount ? zones_[zone].get() : nullptr;
@@ -77,6 +97,8 @@ private:
     void leaveToMenu();
     void launchFlyingNumber();
     void showMiss(int32_t zone);
+    engine::BaseNode* missNote(int32_t zone) const;
+    void dealAfterMiss(uint32_t periodMs);
 
     HeldNode<engine::TextNode> timeLeftText_;
     HeldNode<engine::BaseNode> longArrow_;
@@ -87,6 +109,8 @@ private:
     int32_t correctValue_ = 0;
     int32_t turnCount_ = 0;
     int32_t reward_ = 0;
+    int32_t missedZone_ = -1;
+    int32_t missShownForMs_ = 0;
     std::vector<std::pair<int32_t, int32_t>> sequence_;
 };
 

@@ -33,6 +33,7 @@ void GMiniGameHiddenScene::onLoaded() {
     GMiniGameScene::onLoaded();
     hitObjects_ = nullptr;
     objCountText_ = playTimeText_ = targetTimeText_ = nullptr;
+    findStrip_ = nullptr;
     foundNode_ = nullptr;
     hintEffect_ = nullptr;
     hintTrail_ = nullptr;
@@ -51,6 +52,7 @@ void GMiniGameHiddenScene::onLoaded() {
         playTimeText_ = nodeCast<TextNode>(childNamed(ui, "TimeTarg"));
         targetTimeText_ = nodeCast<TextNode>(childNamed(ui, "TimeCurr"));
         objCountText_ = nodeCast<TextNode>(childNamed(ui, "ObjCount"));
+        findStrip_ = childNamed(ui, "FindStrip");
     }
 }
 
@@ -138,6 +140,7 @@ void GMiniGameHiddenScene::pickObject(int32_t x, int32_t y) {
         }
         getLogger().log("Hidden object was found", nameOfId(found->getName()).c_str(), LOG_DEBUG);
         showFoundEffect(*this, foundNode_, *found);
+        markFound(*found);
         CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(found);
         hitObjects_->removeChild(found);
         keep.reset();
@@ -178,6 +181,20 @@ void GMiniGameHiddenScene::giveHint() {
 
 void GMiniGameHiddenScene::showObjectsLeft() {
     objCountText_->setText(widen(numberText(static_cast<int32_t>(hitObjects_->getChildCount()))));
+}
+
+// With one object left the strip's outlines would all look alike: the
+// found one's place in it, the strip's child of the object's name, enters
+// "Found" (the scene file draws it as found). A strip without such a child
+// leaves it unmarked.
+void GMiniGameHiddenScene::markFound(const BaseNode& object) {
+    BaseNode* mark = findStrip_ ? findStrip_->findChild(object.getName(), 1) : nullptr;
+    if (mark) {
+        mark->setState(makeNameId("Found"), nullptr);
+    } else if (findStrip_) {
+        getLogger().log("The find strip has no place for the object found", nameOfId(object.getName()).c_str(),
+                        LOG_DEBUG);
+    }
 }
 
 void GMiniGameHiddenScene::completePlay() {

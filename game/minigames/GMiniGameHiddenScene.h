@@ -4,7 +4,8 @@
 // which bursts into stars and leaves; when none is left the play ends with
 // the expert score. The play time counts up beside the target time. The hint
 // button points at one of the objects left with a glow and a trail along its
-// hint path, once every four seconds.
+// hint path, once every four seconds. The strip of what to look for marks
+// each object found.
 #include "engine/core/RefCounted.h"
 #include "game/common/HeldNode.h"
 #include "game/minigames/GMiniGameScene.h"
@@ -34,7 +35,8 @@ public:
     ~GMiniGameHiddenScene() override;
 
     // Binds Scene/Game/HitObjects, Scene/Game/BgObjects/HintTrailNode,
-    // FoundNode and HintEffect, and Scene/UI/TimeTarg, TimeCurr, ObjCount.
+    // FoundNode and HintEffect, and Scene/UI/TimeTarg, TimeCurr, ObjCount
+    // and FindStrip.
     void onLoaded() override;
     // A left click goes to pickObject first, then on to the controls.
     bool routeToChildren(int32_t mode, engine::Event* event) override;
@@ -61,15 +63,20 @@ public:
     engine::TextNode* getObjCountText() const { return objCountText_; }
     engine::TextNode* getPlayTimeText() const { return playTimeText_; }
     engine::TextNode* getTargetTimeText() const { return targetTimeText_; }
+    // The strip of what to look for: its child of an object's name marks
+    // that object's place in it.
+    engine::BaseNode* getFindStrip() const { return findStrip_; }
 
 private:
     void showObjectsLeft();
+    void markFound(const engine::BaseNode& object);
     void completePlay();
 
     HeldNode<engine::BaseNode> hitObjects_;
     HeldNode<engine::TextNode> objCountText_;
     HeldNode<engine::TextNode> playTimeText_;
     HeldNode<engine::TextNode> targetTimeText_;
+    HeldNode<engine::BaseNode> findStrip_;
     HeldNode<engine::SpawnerNode> foundNode_;
     HeldNode<GHOHintParticlesNode> hintEffect_;
     HeldNode<engine::BaseNode> hintedObject_;

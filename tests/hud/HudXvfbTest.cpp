@@ -642,13 +642,16 @@ TEST_P(HudSizesXvfb, ARestoredOneOffBuildingTakesItsRestoredLook) {
 // A late level's fortune over the HUD: level 35 nearly at its ten-million
 // goal, the goal's progress written out in full, then past it with eight
 // digits; the money counter holds them on one line within its box. Shots
-// hud-fortune-goal.png, hud-fortune.png and their hud-800x600- pair.
+// hud-fortune-objectives.png, hud-fortune-goal.png, hud-fortune.png and
+// their hud-800x600- pairs.
 TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     openLevel(35);
     if (HasFatalFailure()) return;
     TextNode* money = hud->getMoneyText();
     ASSERT_TRUE(money);
     std::vector<device_test::ScriptStep> steps = closeObjectives();
+    // The objectives over the level name the goal first.
+    steps.insert(steps.begin() + 3, shot("fortune-objectives"));
     auto holds = [&](float amount, const wchar_t* text) -> device_test::ScriptStep {
         return {"money",
                 [this, amount] {

@@ -1,9 +1,11 @@
 // The shipped auction in a real 1024 x 768 OpenGL window over the built
 // content tree, started the way the game starts it (the loading scene with
 // the folder name): the caption is clicked away, the biggest sum is bid on
-// several times with mouse events at the lots, the clock runs out and the
-// results scene counts up; its OK returns to the scene the auction was
-// started from. Frames go to screenshots/auction-<moment>.png in the test's
+// several times with mouse events at the lots, a wrong bid shows its miss
+// over the lots it was made on until the next ones are dealt, the clock runs
+// out and the results scene counts up (at gold, for a shortened clock with
+// medals at the same pace as the shipped ones); its OK returns to the scene
+// the auction was started from. Frames go to screenshots/auction-<moment>.png in the test's
 // folder for people to look at; the test checks the state at each moment
 // and that nothing was logged as an error.
 #include "engine/content/CContentManager.h"
@@ -17,6 +19,7 @@
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
+#include "game/config/LevelScores.h"
 #include "game/flow/GLoadingLevelScene.h"
 #include "game/menus/GMiniCompletedScene.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
@@ -158,6 +161,46 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
                                        },
                                        [&] { return auction->getTurnCount() == turns + 1; }};
     };
+    // A wrong bid: its miss shows on the lot bid on while the lots the player
+    // judged stay; the next ones come up only after the miss has gone.
+    std::vector<int32_t> judged;
+    bool judgedLotsKept = true;
+    bool missGoneWhenDealt = true;
+    auto lots = [&] {
+        return std::vector<int32_t>(auction->getZoneValues(),
+                                    auction->getZoneValues() + game::GMiniGameAuctionScene::kZoneCount);
+    };
+    auto missVisible = [&] {
+        for (int32_t i = 0; i < game::GMiniGameAuctionScene::kZoneCount; ++i) {
+            BaseNode* miss = auction->getZone(i)->findChild(makeNameId("Miss"), 1);
+            if (miss && miss->isVisible()) return true;
+        }
+        return false;
+    };
+    auto wrongBid = [&](const char* name) {
+        return device_test::ScriptStep{name,
+                                       [&] {
+                                           turns = auction->getTurnCount();
+                                           judged = lots();
+                                           click(lot(auction, false));
+                                       },
+                                       [&] { return auction->getTurnCount() == turns + 1 && missVisible(); }};
+    };
+    auto missSeen = [&](const char* name) {
+        return device_test::ScriptStep{name,
+                                       [&] { judgedLotsKept = judgedLotsKept && lots() == judged; },
+                                       [] { return true; }};
+    };
+    auto nextLots = [&](const char* name) {
+        return device_test::ScriptStep{name, nullptr, [&] {
+                                           if (auction->getMissedZone() >= 0) {
+                                               judgedLotsKept = judgedLotsKept && lots() == judged;
+                                               return false;
+                                           }
+                                           missGoneWhenDealt = missGoneWhenDealt && !missVisible();
+                                           return true;
+                                       }};
+    };
     auto countTrails = [&] {
         BaseNode* game = auction->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("Game"), 1);
         int32_t count = 0;
@@ -172,8 +215,17 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
              auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
              return auction && drawer->frames >= 3;
          }},
-        // The shipped minute and a half, cut short for the test.
-        {"short clock", [&] { auction->maxLevelTime = 5000; }, [&] { return auction->phase == game::GMiniGameScene::Caption; }},
+        // The shipped minute and a half, cut short for the test, with the
+        // medals at the shipped pace (a right bid every 2 s for gold, every
+        // 3 s for silver): gold from 45, silver from 30.
+        {"short clock",
+         [&] {
+             auction->maxLevelTime = 7000;
+             game::GLevelScore& medals = (*app->getLevelScores())["minigame_auction"];
+             medals.ExpertScore = game::GMiniGameAuctionScene::flawlessScore(7000, 2000);
+             medals.Score = game::GMiniGameAuctionScene::flawlessScore(7000, 3000);
+         },
+         [&] { return auction->phase == game::GMiniGameScene::Caption; }},
         waitStep("caption shown", 600),
         shot("caption"),
         {"caption away", [&] { click(centreOf(auction->linet)); },
@@ -190,21 +242,18 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
          [] { return true; }},
         bid("first bid", true),
         bid("second bid", true),
-        bid("a wrong bid", false),
-        {"miss shown", nullptr,
-         [&] {
-             // The lot bid on shows the miss.
-             for (int32_t i = 0; i < game::GMiniGameAuctionScene::kZoneCount; ++i) {
-                 BaseNode* miss = auction->getZone(i)->findChild(makeNameId("Miss"), 1);
-                 if (miss && miss->isVisible()) return true;
-             }
-             return false;
-         }},
+        wrongBid("a wrong bid"),
         waitStep("miss drawn", 150),
+        missSeen("miss over the judged lots"),
         shot("missed"),
+        nextLots("next lots after the miss"),
         {"small window", [&] { resize(800, 600); }, [] { return true; }},
         waitStep("small drawn", 400),
+        wrongBid("a wrong bid in the small window"),
+        waitStep("small miss drawn", 150),
+        missSeen("small miss over the judged lots"),
         shot("missed-800x600"),
+        nextLots("next lots after the small miss"),
         {"usual window again", [&] { resize(1024, 768); }, [] { return true; }},
         waitStep("usual drawn again", 300),
         bid("third bid", true),
@@ -225,6 +274,9 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         {"counted", nullptr, [&] { return results->getCountPhase() == game::GMiniCompletedScene::Finished; }},
         waitStep("settled", 300),
         shot("results"),
+        {"small results window", [&] { resize(800, 600); }, [] { return true; }},
+        waitStep("small results drawn", 400),
+        shot("results-800x600"),
         // The same at a wide window size: letterboxed, nothing cut off.
         {"wide window", [&] { resize(1280, 720); }, [] { return true; }},
         waitStep("wide drawn", 400),
@@ -244,6 +296,11 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
     // may have landed); the money pictures came from the built tree.
     EXPECT_GE(trails, 1);
     EXPECT_TRUE(moneyShown);
+    EXPECT_TRUE(judgedLotsKept) << "the lots changed under the miss";
+    EXPECT_TRUE(missGoneWhenDealt) << "the next lots came up under the miss";
+    // Three right bids in the shortened clock reach its gold, by the rule
+    // the results and the map's star share.
+    EXPECT_EQ(game::medalFor(45, app->getLevelScores()->find("minigame_auction")), game::GoldMedal);
     EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), 23);
     EXPECT_EQ(player->getInt("LevelIndex"), 24);
     EXPECT_NE(player->getString("Scores").find("45"), -1);

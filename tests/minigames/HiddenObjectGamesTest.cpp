@@ -7,11 +7,13 @@
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/XmlReader.h"
 #include "engine/particles/SpawnerNode.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
+#include "game/app/GameNodeKinds.h"
 #include "game/config/LevelPaths.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"
@@ -192,6 +194,49 @@ TEST_F(HiddenObjectGamesTest, FirstGameFindsObjectsInAnyOrderAndCompletesOnceWit
     click(105, 105);
     click(600, 600);
     EXPECT_EQ(completions(log), 1u);
+}
+
+TEST_F(HiddenObjectGamesTest, FirstGameMarksEachFoundObjectInItsFindStrip) {
+    // The strip of what to look for, as a scene file gives it: a mark per
+    // object, named after it, that shows when it enters "Found". Cup has
+    // no mark.
+    const std::string strip = R"(<?xml version="1.0"?>
+<SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="FindStrip"/></Properties>
+  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Key"/><bool Name="Visible" Value="false"/></Properties>
+    <States><State Name="Found"><StartAnimator Type="SetProps"><Properties><bool Name="Visible" Value="true"/></Properties></StartAnimator></State></States>
+  </SceneNode>
+  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Hat"/><bool Name="Visible" Value="false"/></Properties>
+    <States><State Name="Found"><StartAnimator Type="SetProps"><Properties><bool Name="Visible" Value="true"/></Properties></StartAnimator></State></States>
+  </SceneNode>
+</SceneNode>)";
+    registerStartupNodeKinds();
+    CountedRef<GMiniGameHiddenScene> scene = makeScene<GMiniGameHiddenScene>({std::begin(kBoxes), std::end(kBoxes)});
+    XmlReader reader(strip.data(), strip.size(), "strip");
+    CountedRef<BaseNode> read(readSceneFile(reader, CreationContext(nullptr, "strip"), "strip"));
+    ASSERT_TRUE(read);
+    scene->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("UI"), 1)->addChild(read.get());
+    scene->onLoaded();
+    ASSERT_EQ(scene->getFindStrip(), read.get());
+    auto marked = [&] {
+        std::set<std::string> names;
+        for (uint32_t i = 0; i < read->getChildCount(); ++i) {
+            if (read->getChild(i)->isVisible()) names.insert(nameOfId(read->getChild(i)->getName()).c_str());
+        }
+        return names;
+    };
+    startPlay(*scene, [&](int32_t x, int32_t y) { scene->pickObject(x, y); });
+    EXPECT_EQ(marked(), std::set<std::string>{});
+    scene->pickObject(305, 205);
+    EXPECT_EQ(marked(), std::set<std::string>{"Hat"});
+    scene->pickObject(20, 20);  // nothing there
+    EXPECT_EQ(marked(), std::set<std::string>{"Hat"});
+    // An object without a mark is found all the same.
+    scene->pickObject(505, 405);
+    EXPECT_EQ(scene->getHitObjects()->getChildCount(), 1u);
+    EXPECT_EQ(marked(), std::set<std::string>{"Hat"});
+    scene->pickObject(105, 105);
+    EXPECT_EQ(marked(), (std::set<std::string>{"Hat", "Key"}));
+    EXPECT_TRUE(scene->isPlayCompleted());
 }
 
 TEST_F(HiddenObjectGamesTest, FirstGameFindsOnlyTheEarlierOfTwoOverlappingObjectsPerClick) {

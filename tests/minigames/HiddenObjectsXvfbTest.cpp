@@ -4,7 +4,8 @@
 // pushed over a start scene; the caption is dismissed, each object is
 // checked to show a clickable place of its own, a hint is asked for, and
 // every object is found by clicking a point where its picture is drawn
-// (a point the sprite's pixel test takes), until the play completes. Frames
+// (a point the sprite's pixel test takes), until the play completes; with
+// one object left, the strip of what to look for marks every found one. Frames
 // (and one of each location letterboxed in a wide and a small window) are
 // written to screenshots/hidden-<location>-<moment>.png for people to look
 // at; the test checks the play's state at each moment and that nothing was
@@ -254,6 +255,29 @@ TEST_P(HiddenObjectsFirstGameXvfbTest, EveryObjectIsFoundWhereItIsDrawnAndThePla
     addFindSteps(
         steps, count, [scene] { return scene->getHitObjects()->getChild(0); },
         [scene] { return static_cast<size_t>(scene->getHitObjects()->getChildCount()); });
+    // Before the last find: the strip marks each object found and no other.
+    std::set<std::string> names;
+    for (uint32_t i = 0; i < count; ++i) names.insert(nameOfId(scene->getHitObjects()->getChild(i)->getName()).c_str());
+    std::set<std::string> marked, found;
+    std::vector<device_test::ScriptStep> oneLeft = {
+        waitStep("mark shown", 300),
+        {"strip marks",
+         [&] {
+             BaseNode* strip = scene->getFindStrip();
+             ASSERT_TRUE(strip);
+             found = names;
+             for (uint32_t i = 0; i < scene->getHitObjects()->getChildCount(); ++i)
+                 found.erase(nameOfId(scene->getHitObjects()->getChild(i)->getName()).c_str());
+             for (const std::string& name : names) {
+                 BaseNode* mark = strip->findChild(makeNameId(name.c_str()), 1);
+                 EXPECT_TRUE(mark) << name << " has no place in the strip";
+                 if (mark && mark->isVisible()) marked.insert(name);
+             }
+         },
+         [] { return true; }},
+        namedShot(prefix + "-one-left")};
+    addWindowShots(oneLeft, prefix + "-one-left");
+    steps.insert(steps.end() - 2, oneLeft.begin(), oneLeft.end());
     steps.push_back({"completed", nullptr, [&] { return scene->isPlayCompleted(); }});
     steps.push_back(waitStep("results", 600));
     steps.push_back(namedShot(prefix + "-done"));
@@ -263,6 +287,8 @@ TEST_P(HiddenObjectsFirstGameXvfbTest, EveryObjectIsFoundWhereItIsDrawnAndThePla
     drawer->onFrame = nullptr;
     ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
     EXPECT_EQ(scene->score, scene->expertScore);
+    EXPECT_EQ(found.size(), count - 1);
+    EXPECT_EQ(marked, found);
     EXPECT_EQ(savedScore(), std::to_string(scene->expertScore));
     EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), 7);
     expectColourful(lastShot.get());

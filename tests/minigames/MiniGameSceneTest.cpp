@@ -259,6 +259,8 @@ TEST_F(MiniGameSceneTest, TurnsDealTheirRangesNeverRepeatTheZonesAndEveryRightPi
             EXPECT_FALSE(press(*scene, scene->getZone(zoneOf(*scene, right))));
             EXPECT_EQ(scene->getReward(), 15);
             EXPECT_EQ(scene->getTurnCount(), turn + 1);
+            // A miss deals the next sums once it has been shown.
+            for (int32_t ms = 0; scene->getMissedZone() >= 0 && ms < 5000; ms += 10) scene->onTimer(10);
         }
         EXPECT_EQ(rightPicks, 40);
         EXPECT_EQ(scene->score, 600);
@@ -270,21 +272,90 @@ TEST_F(MiniGameSceneTest, TurnsDealTheirRangesNeverRepeatTheZonesAndEveryRightPi
     }
 }
 
-TEST_F(MiniGameSceneTest, AWrongBidShowsOnItsLotAndARightOneDoesNot) {
-    CountedRef<GMiniGameAuctionScene> scene = auction();
-    scene->maxLevelTime = 600000;
-    startPlaying(*scene);
-    auto missShown = [&](int32_t zone) {
-        BaseNode* miss = scene->getZone(zone)->findChild(makeNameId("Miss"), 1);
-        return miss && miss->isVisible();
+TEST_F(MiniGameSceneTest, AWrongBidShowsOnTheLotsItWasMadeOnWhichStayUntilTheMissHasBeenShown) {
+    // The lots of a wrong bid stay while its note shows, at least for
+    // kMissShownMs and at most for kMissShownMaxMs, and take no bids.
+    struct Case {
+        const char* what;
+        int32_t noteHidesAtMs;  // -1: never (a damaged scene); 0: no note
+        int32_t dealtAtMs;
     };
-    // The caption's click was no bid.
-    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_FALSE(missShown(i));
-    press(*scene, scene->getZone(zoneOf(*scene, true)));
-    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_FALSE(missShown(i));
-    const int32_t wrong = zoneOf(*scene, false);
-    press(*scene, scene->getZone(wrong));
-    for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_EQ(missShown(i), i == wrong) << i;
+    const Case cases[] = {
+        {"the note hides before the least time", 400, GMiniGameAuctionScene::kMissShownMs},
+        {"the note hides later", 900, 900},
+        {"the note never hides", -1, GMiniGameAuctionScene::kMissShownMaxMs},
+        {"no note", 0, GMiniGameAuctionScene::kMissShownMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GMiniGameAuctionScene> scene = auction();
+        scene->maxLevelTime = 600000;
+        if (c.noteHidesAtMs == 0) {
+            for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i)
+                scene->getZone(i)->removeChild(scene->getZone(i)->findChild(makeNameId("Miss"), 1));
+        }
+        startPlaying(*scene);
+        auto note = [&](int32_t zone) { return scene->getZone(zone)->findChild(makeNameId("Miss"), 1); };
+        auto missShown = [&](int32_t zone) { return note(zone) && note(zone)->isVisible(); };
+        auto lots = [&] { return std::vector<int32_t>(scene->getZoneValues(), scene->getZoneValues() + 3); };
+        // The caption's click was no bid, and a right bid shows no miss.
+        press(*scene, scene->getZone(zoneOf(*scene, true)));
+        for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_FALSE(missShown(i));
+        EXPECT_EQ(scene->getMissedZone(), -1);
+
+        const std::vector<int32_t> judged = lots();
+        const int32_t right = zoneOf(*scene, true);
+        const int32_t wrong = zoneOf(*scene, false);
+        press(*scene, scene->getZone(wrong));
+        EXPECT_EQ(scene->getTurnCount(), 2);
+        EXPECT_EQ(scene->getMissedZone(), wrong);
+        if (c.noteHidesAtMs != 0) {
+            for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) EXPECT_EQ(missShown(i), i == wrong) << i;
+        }
+        int32_t dealtAt = -1;
+        for (int32_t ms = 10; ms <= 5000 && dealtAt < 0; ms += 10) {
+            if (ms == c.noteHidesAtMs) note(wrong)->setVisible(false);  // as the note's end does
+            scene->onTimer(10);
+            if (lots() != judged) dealtAt = ms;
+            if (ms == 100) {
+                // A bid on the lots under the miss is no bid.
+                press(*scene, scene->getZone(right));
+                EXPECT_EQ(scene->score, 15);
+                EXPECT_EQ(scene->getTurnCount(), 2);
+            }
+        }
+        EXPECT_EQ(dealtAt, c.dealtAtMs);
+        EXPECT_EQ(scene->getMissedZone(), -1);
+        // The next lots take bids again.
+        press(*scene, scene->getZone(zoneOf(*scene, true)));
+        EXPECT_EQ(scene->score, 30);
+        EXPECT_EQ(scene->getTurnCount(), 3);
+    }
+}
+
+TEST_F(MiniGameSceneTest, AFlawlessBiddersScoreIsWhatAPlayAtThatPacePays) {
+    // The score the content check sets the auction's medals by, against a
+    // play in which every interval ends with a right bid; a bid at the limit
+    // itself still counts.
+    struct Case {
+        int32_t maxLevelTime;
+        int32_t intervalMs;
+        int32_t bids;
+    };
+    for (const Case& c : {Case{9000, 2000, 4}, Case{9000, 3000, 3}, Case{6000, 2000, 3}, Case{1500, 2000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.maxLevelTime) + " ms, a bid every " + std::to_string(c.intervalMs));
+        CountedRef<GMiniGameAuctionScene> scene = auction();
+        scene->maxLevelTime = c.maxLevelTime;
+        startPlaying(*scene);
+        for (int32_t ms = 10; !scene->isPlayCompleted(); ms += 10) {
+            scene->onTimer(10);
+            if (ms % c.intervalMs == 0) press(*scene, scene->getZone(zoneOf(*scene, true)));
+        }
+        EXPECT_EQ(scene->score, c.bids * GMiniGameAuctionScene::kReward);
+        EXPECT_EQ(GMiniGameAuctionScene::flawlessScore(c.maxLevelTime, c.intervalMs), scene->score);
+    }
+    EXPECT_EQ(GMiniGameAuctionScene::flawlessScore(90000, 0), 0);
+    EXPECT_EQ(GMiniGameAuctionScene::flawlessScore(0, 2000), 0);
 }
 
 TEST_F(MiniGameSceneTest, ThePlayEndsAtTheFirstCallAfterTheLimitOnceAndTheClockStopsThere) {

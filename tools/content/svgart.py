@@ -203,6 +203,7 @@ def hidden_object_files(objects, covers, scene_path, strip_cell=0):
     check_object_positions(scene_path, crops)
     if strip_cell:
         files["FindStrip.svg"] = outline_strip_svg([o[4:7] for o in objects], strip_cell)
+        check_strip_marks(scene_path, [o[0] for o in objects], strip_cell)
     return files
 
 
@@ -220,6 +221,27 @@ def read_object_positions(scene_path):
             x, y = cprops["Position"].split(";")[:2]
             positions[cprops["Name"]] = (float(x), float(y))
     return positions
+
+
+def check_strip_marks(scene_path, names, cell):
+    """Fails the content build when the find strip's found marks (the
+    children of FindStrip, named after the objects) do not lie over their
+    objects' cells: the game marks a found object by the mark's name."""
+    import xml.etree.ElementTree as ET
+    root = ET.parse(scene_path).getroot()
+    marks = {}
+    for node in root.iter("SceneNode"):
+        props = {p.get("Name"): p.get("Value") for p in node.findall("Properties/*")}
+        if props.get("Name") != "FindStrip":
+            continue
+        for child in node.findall("SceneNode"):
+            cprops = {p.get("Name"): p.get("Value") for p in child.findall("Properties/*")}
+            x, y = cprops["Position"].split(";")[:2]
+            marks[cprops["Name"]] = (float(x), float(y))
+    wrong = ["%s at %s, its cell at (%d, 0)" % (name, marks.get(name), i * cell)
+             for i, name in enumerate(names) if marks.get(name) != (i * cell, 0)]
+    if wrong or set(marks) != set(names):
+        raise ValueError("%s marks the find strip wrongly: %s" % (scene_path, "; ".join(wrong) or "other names"))
 
 
 def check_object_positions(scene_path, crops):

@@ -1,6 +1,8 @@
 #include "tools/contentcheck/MiniGameScores.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/XmlReader.h"
 #include "game/config/LevelScores.h"
+#include "game/minigames/GMiniGameAuctionScene.h"
 
 #include <filesystem>
 #include <set>
@@ -32,15 +34,52 @@ MiniGameValues readMiniGame(const fs::path& file) {
     return values;
 }
 
+// The node class of a scene file's root ("SceneNode" Type), empty when the
+// file is missing or has no root node.
+std::string rootNodeType(const fs::path& file) {
+    if (!fs::is_regular_file(file)) return {};
+    engine::XmlReader reader(file.string().c_str());
+    while (reader.isValid() && reader.read()) {
+        if (reader.getNodeType() != irr::io::EXN_ELEMENT) continue;
+        if (reader.getNodeName() != L"SceneNode") return {};
+        return engine::narrow(reader.getAttributeValue(L"Type")).c_str();
+    }
+    return {};
+}
+
+// The auction's thresholds against the scores a flawless bidder earns at the
+// gold and silver paces within the game's time limit.
+void checkAuctionPace(const std::string& where, const game::GLevelScore& level, int32_t maxLevelTime,
+                      std::vector<std::string>& problems) {
+    struct Threshold {
+        const char* name;
+        int32_t value;
+        int32_t intervalMs;
+    };
+    for (const Threshold& threshold : {Threshold{"ExpertScore", level.ExpertScore, kAuctionGoldBidIntervalMs},
+                                       Threshold{"Score", level.Score, kAuctionSilverBidIntervalMs}}) {
+        const int32_t paced = game::GMiniGameAuctionScene::flawlessScore(maxLevelTime, threshold.intervalMs);
+        if (threshold.value == paced) continue;
+        problems.push_back(where + threshold.name + " " + std::to_string(threshold.value) + " differs from " +
+                           std::to_string(paced) + ", what a right bid every " +
+                           std::to_string(threshold.intervalMs / 1000) + " s scores in the game's " +
+                           std::to_string(maxLevelTime) + " ms");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> checkMiniGameScores(const std::string& root) {
     std::vector<std::string> problems;
     std::set<std::string> games;
+    std::set<std::string> auctions;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(root) / "levels", error)) {
         if (entry.is_directory() && fs::is_regular_file(entry.path() / "MiniGameConfiguration.xml")) {
             games.insert(entry.path().filename().string());
+            if (rootNodeType(entry.path() / "Level.oscn") == "GMiniGameAuctionScene") {
+                auctions.insert(entry.path().filename().string());
+            }
         }
     }
     for (const char* scoresFile : {"levels/common/LevelScores.xml", "scenes/LevelScores.xml"}) {
@@ -76,6 +115,7 @@ std::vector<std::string> checkMiniGameScores(const std::string& root) {
                                    " s differs from the game's MaxLevelTime " + std::to_string(game.maxLevelTime) +
                                    " ms");
             }
+            if (auctions.count(name)) checkAuctionPace(where, level, game.maxLevelTime, problems);
         }
     }
     return problems;
