@@ -1244,7 +1244,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
 // Repair's hint names what is short while its tooltip shows the cost, and
 // level 3's goal line says why the camping is not counted. Then a camping
 // with a next level, whose income and guests after the upgrade stand apart,
-// and the PR agency, which claims no served guests it does not have. Shots
+// and the PR agency, which claims no served guests it does not have, with
+// guests in its reach and with none. Shots
 // hud-broken-<level>-<size>-*.png.
 class HudBrokenXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
 protected:
@@ -1285,7 +1286,7 @@ TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
     std::wstring brokenLine, hint, goal;
     std::string goalOutside;
     rectf incomeRect, guestsRect;
-    std::wstring prStats;
+    std::wstring prStats, loneStats;
     BaseNode* repair = nullptr;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
@@ -1344,7 +1345,25 @@ TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
         {"pr agency", [&] { put("PRAgency", 0); }, [&] { return activeTab() == 5; }},
         waitStep("agency panel", 800),
         {"read agency", [&] { prStats = textOf(info, "StatsText"); }, [] { return true; }},
-        {"shot agency", [&] { shotName = "hud-" + label + "-pr-agency"; }, [&] { return shotName.empty(); }}};
+        {"shot agency", [&] { shotName = "hud-" + label + "-pr-agency"; }, [&] { return shotName.empty(); }},
+        // Every other building broken: no guests left in the agency's reach.
+        {"away before lone agency", [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+        {"lone agency",
+         [&] {
+             for (game::GBuildingNode* building : level->buildings) {
+                 if (building != place) building->setCondition(game::GBuildingNode::kBroken);
+             }
+             put("PRAgency", 0);
+         },
+         [&] { return activeTab() == 5; }},
+        waitStep("lone agency panel", 800),
+        {"read lone agency",
+         [&] {
+             ASSERT_EQ(place->servedGuests(place->getRecord()), 0);
+             loneStats = textOf(info, "StatsText");
+         },
+         [] { return true; }},
+        {"shot lone agency", [&] { shotName = "hud-" + label + "-pr-agency-alone"; }, [&] { return shotName.empty(); }}};
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     // Camping3's repair: 20 materials and a worker; 15 materials short.
@@ -1356,6 +1375,7 @@ TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
     // The income and guests after the upgrade stand on lines of their own.
     EXPECT_LE(incomeRect.LowerRightCorner.Y, guestsRect.UpperLeftCorner.Y) << text(incomeRect) << " " << text(guestsRect);
     EXPECT_EQ(prStats.find(L"Serves 0"), std::wstring::npos) << narrow(prStats.c_str()).c_str();
+    EXPECT_EQ(loneStats.find(L"Serves"), std::wstring::npos) << narrow(loneStats.c_str()).c_str();
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_WARNING) << entry.text << " " << entry.hint;
 }
 
