@@ -138,6 +138,9 @@ class GRequestEvent : public GGameEvent {
 
     engine::array<engine::NameId> buildingTypes;
     engine::array<engine::NameId> placeNames;
+    // Sent by the tutorial, whose next steps wait for it to strike: the rules
+    // that spread random breakdowns over time do not hold it back.
+    bool staged = false;
 };
 
 // An offer to sell a building to the player.

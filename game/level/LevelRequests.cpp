@@ -181,7 +181,8 @@ bool GGameLevelScene::onDirtyRequest(GDirtyBuildingRequestEvent* event) {
 
 bool GGameLevelScene::strikeBuilding(const GRequestEvent& event, int32_t type, const char* cue, int32_t condition) {
     const bool breakdown = condition == GBuildingNode::kBroken;
-    const int32_t graceMs = breakdown ? GBuildingNode::kBreakdownGraceMs : GBuildingNode::kDirtGraceMs;
+    const bool spread = breakdown && !event.staged;
+    const int32_t graceMs = spread ? GBuildingNode::kBreakdownGraceMs : GBuildingNode::kDirtGraceMs;
     std::vector<GBuildingNode*> candidates;
     for (GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
@@ -192,7 +193,7 @@ bool GGameLevelScene::strikeBuilding(const GRequestEvent& event, int32_t type, c
     }
     // Breakdowns spread over the hotels: the one that broke last waits its
     // turn while another can break.
-    if (breakdown && candidates.size() > 1) {
+    if (spread && candidates.size() > 1) {
         candidates.erase(std::remove(candidates.begin(), candidates.end(), lastBroken_), candidates.end());
     }
     if (candidates.empty()) return true;

@@ -184,6 +184,7 @@ protected:
     R* withLists(R* request) const {
         request->buildingTypes = buildingTypes_;
         request->placeNames = placeNames_;
+        request->staged = true;
         return request;
     }
 

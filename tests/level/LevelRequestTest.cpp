@@ -144,6 +144,24 @@ TEST_F(LevelRequestTest, AHotelJustOpenedIsSparedBreakdownsAWhile) {
     EXPECT_EQ(withCondition(GBuildingNode::kBroken).size(), 2u);
 }
 
+// The tutorial's breakdown is one its next steps wait for: a hotel opened a
+// little while ago breaks, and so does the one that broke last.
+TEST_F(LevelRequestTest, TheTutorialsBreakdownStrikesAHotelJustOpened) {
+    start();
+    GBuildingNode* opened = place("Place01");
+    ASSERT_TRUE(scene->build(opened, record("Hotel1")));
+    ASSERT_TRUE(finishJob(opened));
+    level.advance(GBuildingNode::kDirtGraceMs);
+    auto staged = request<game::GBrokenBuildingRequestEvent>({}, {"Place01"});
+    staged->staged = true;
+    EXPECT_TRUE(scene->handleEvent(staged.get()));
+    ASSERT_EQ(withCondition(GBuildingNode::kBroken), std::vector<GBuildingNode*>{opened});
+    opened->setCondition(GBuildingNode::kNoCondition);
+    level.advance(GBuildingNode::kDirtGraceMs);
+    EXPECT_TRUE(scene->handleEvent(staged.get()));
+    EXPECT_EQ(withCondition(GBuildingNode::kBroken), std::vector<GBuildingNode*>{opened});
+}
+
 // Breakdowns spread over the hotels: the one that broke last is passed over
 // while another can break, and breaks again when it is the only one left.
 TEST_F(LevelRequestTest, BreakdownsPassOverTheHotelThatBrokeLast) {
