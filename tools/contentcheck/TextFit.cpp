@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <sstream>
@@ -133,6 +134,19 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     // A level's totals: six-figure income, four-figure guests.
     const std::wstring levelIncome = dictionary.format("GamePlay_INCOME", L"999,999").c_str();
     const std::wstring levelGuests = dictionary.format("GamePlay_GUESTS", L"9,999").c_str();
+    // Where a replay's best stands, in the results of a level and of a
+    // mini-game: the largest score a location's row names, in nines.
+    float topScore = 0.0f;
+    for (const std::string& value : attributeValues(readFile("levels/common/LevelScores.xml"), "Level", "ExpertScore")) {
+        // A number that does not read counts as 0.
+        topScore = std::max(topScore, std::strtof(value.c_str(), nullptr));
+    }
+    const stringw best = nines(topScore);
+    std::vector<std::wstring> replayNotes, miniBests;
+    for (const char* key : {"LevelCompleted_AlreadyFinished", "LevelCompleted_AlreadyTop"})
+        replayNotes.push_back(dictionary.format(key, best, best).c_str());
+    for (const char* key : {"MiniCompleted_BestGold", "MiniCompleted_BestSilver", "MiniCompleted_BestNone"})
+        miniBests.push_back(dictionary.format(key, best, best).c_str());
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
         {"scenes/ShopScene.oscn", "Info", upgradeInfos},
@@ -146,6 +160,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
+        {"scenes/LevelCompletedScene.oscn", "NoteText", replayNotes},
+        {"scenes/MiniCompletedScene.oscn", "DoneText", miniBests},
     };
 }
 
