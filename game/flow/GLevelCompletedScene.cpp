@@ -125,12 +125,15 @@ void GLevelCompletedScene::setUp() {
         place(expertScoreNode_, 81, 162);
         place(scoreNode_, 81, 283);
     } else if (number == kLastLevel) {
-        // The times keep their lines at the top, where every level shows
-        // them; the closing words take the band of the score lines, and
-        // nothing stands under the rule, where only a total belongs.
+        // The times stay together at the top, where every level shows them,
+        // a little higher to leave room for the closing words, which take
+        // the band of the score lines; nothing stands under the rule, where
+        // only a total belongs.
         hide(timeScoreNode_);
         hide(expertScoreNode_);
         hide(scoreNode_);
+        place(expertTimeNode_, 81, 100);
+        place(timeNode_, 81, 140);
     }
     // A replay that did not beat the best adds nothing: three lines of 0
     // would read as a lost score, so the player is told the best instead.

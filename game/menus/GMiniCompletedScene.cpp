@@ -45,7 +45,7 @@ void GMiniCompletedScene::setStanding(int32_t playScore, int32_t bestScore, cons
 }
 
 void GMiniCompletedScene::onLoaded() {
-    timeNode_ = scoreNode_ = nullptr;
+    timeNode_ = scoreNode_ = goldTrophy_ = silverTrophy_ = goldStar_ = silverStar_ = nullptr;
     timeText_ = scoreText_ = doneText_ = titleText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
@@ -53,6 +53,8 @@ void GMiniCompletedScene::onLoaded() {
     timeText_ = timeNode_ ? nodeCast<TextNode>(timeNode_->findChild(makeNameId("Text"), 1)) : nullptr;
     scoreNode_ = scene->findChild(makeNameId("ScoreNode"), 1);
     scoreText_ = scoreNode_ ? nodeCast<TextNode>(scoreNode_->findChild(makeNameId("Text"), 1)) : nullptr;
+    goldStar_ = scoreNode_ ? scoreNode_->findChild(makeNameId("GoldStar"), 1) : nullptr;
+    silverStar_ = scoreNode_ ? scoreNode_->findChild(makeNameId("SilverStar"), 1) : nullptr;
     doneText_ = nodeCast<TextNode>(scene->findChild(makeNameId("DoneText"), 1));
     titleText_ = nodeCast<TextNode>(scene->findChild(makeNameId("TitleText"), 1));
     goldTrophy_ = scene->findChild(makeNameId("GoldTrophy"), 1);
@@ -83,11 +85,16 @@ void GMiniCompletedScene::showStanding() {
         return formatWithSeparator(medal == GoldMedal ? 0 : medal == SilverMedal ? targets_.ExpertScore : targets_.Score,
                                    L',');
     };
-    // Title and trophy tell what this play earned, whatever the best.
+    // Title, cup and the score's star tell what this play earned, whatever
+    // the best.
     const Medal earned = medalFor(playScore_, targets_);
     if (titleText_) titleText_->setText(stringw(L"%") + stringw(wordsFor(earned).title) + stringw(L"%"));
-    if (goldTrophy_) goldTrophy_->setVisible(earned == GoldMedal);
-    if (silverTrophy_) silverTrophy_->setVisible(earned == SilverMedal);
+    for (BaseNode* gold : {goldTrophy_.get(), goldStar_.get()}) {
+        if (gold) gold->setVisible(earned == GoldMedal);
+    }
+    for (BaseNode* silver : {silverTrophy_.get(), silverStar_.get()}) {
+        if (silver) silver->setVisible(earned == SilverMedal);
+    }
     if (!doneText_) return;
     // A replay that did not beat the best leaves it, and its medal, as they
     // were: the words say so, since the lines above are this play's.

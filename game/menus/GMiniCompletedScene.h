@@ -37,7 +37,8 @@ public:
     void setStanding(int32_t playScore, int32_t bestScore, const GLevelScore& targets);
 
     // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText",
-    // "TitleText", "GoldTrophy" and "SilverTrophy".
+    // "TitleText", "GoldTrophy" and "SilverTrophy", and the score line's
+    // "ScoreNode" > "GoldStar" and "SilverStar".
     void onLoaded() override;
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onTimer(uint32_t periodMs) override;
@@ -60,6 +61,8 @@ public:
     engine::TextNode* getTitleText() const { return titleText_; }
     engine::BaseNode* getGoldTrophy() const { return goldTrophy_; }
     engine::BaseNode* getSilverTrophy() const { return silverTrophy_; }
+    engine::BaseNode* getGoldStar() const { return goldStar_; }
+    engine::BaseNode* getSilverStar() const { return silverStar_; }
 
 private:
     void showLines();
@@ -79,6 +82,8 @@ private:
     HeldNode<engine::TextNode> titleText_;
     HeldNode<engine::BaseNode> goldTrophy_;
     HeldNode<engine::BaseNode> silverTrophy_;
+    HeldNode<engine::BaseNode> goldStar_;
+    HeldNode<engine::BaseNode> silverStar_;
     bool standingKnown_ = false;
     int32_t playScore_ = 0;
     int32_t bestScore_ = 0;

@@ -157,11 +157,11 @@ TEST_F(ResultScenesTest, CompletedSceneSplitsTheScoreAndShowsTheLinesOfItsLevel)
             EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(81, 283, 1));
         }
         if (c.number == 35) {
-            // The times keep the lines they have at every level from the
-            // fourth: nothing moves into the band of the score lines or
+            // The times stay together at the top, above the band of the
+            // score lines (from 186) that the closing words take; none goes
             // under the rule, where the total stands.
-            for (const char* line : {"ExpertTimeNode", "TimeNode"})
-                EXPECT_EQ(scene->getNode(line)->getPosition(), vector3df(5, 5, 1)) << line;
+            EXPECT_EQ(scene->getNode("ExpertTimeNode")->getPosition(), vector3df(81, 100, 1));
+            EXPECT_EQ(scene->getNode("TimeNode")->getPosition(), vector3df(81, 140, 1));
         }
         if (c.number == 5) {
             EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(5, 5, 1));

@@ -28,7 +28,10 @@ const char* const kScene = R"(<?xml version="1.0"?>
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="TimeNode"/></Properties>
       <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="ScoreNode"/></Properties>
-      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
+      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
+      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="GoldStar"/></Properties></SceneNode>
+      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="SilverStar"/>
+        <bool Name="Visible" Value="false"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="DoneText"/></Properties></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/>
       <stringw Name="Text" Value="%MiniCompleted_Title%"/></Properties></SceneNode>
@@ -134,7 +137,7 @@ TEST_F(GMiniCompletedSceneTest, ThePlaysScoreAndMedalShowAndTheWordsSayWhereTheB
     GLevelScore targets;
     targets.Score = 600;
     targets.ExpertScore = 1200;
-    enum Trophy { None, Silver, Gold };
+    enum Trophy { None, Silver, Gold };  // cup and score star
     struct Case {
         const char* what;
         int32_t play;
@@ -180,8 +183,11 @@ TEST_F(GMiniCompletedSceneTest, ThePlaysScoreAndMedalShowAndTheWordsSayWhereTheB
         activate(*results);
         EXPECT_EQ(text(results->getTitleText()), c.title);
         ASSERT_TRUE(results->getGoldTrophy() && results->getSilverTrophy());
+        ASSERT_TRUE(results->getGoldStar() && results->getSilverStar());
         EXPECT_EQ(results->getGoldTrophy()->isVisible(), c.trophy == Gold);
         EXPECT_EQ(results->getSilverTrophy()->isVisible(), c.trophy == Silver);
+        EXPECT_EQ(results->getGoldStar()->isVisible(), c.trophy == Gold);
+        EXPECT_EQ(results->getSilverStar()->isVisible(), c.trophy == Silver);
         EXPECT_EQ(text(results->getDoneText()), c.done);
         for (int i = 0; i < 200; ++i) results->onTimer(10);
         EXPECT_EQ(results->getCountPhase(), GMiniCompletedScene::Finished);

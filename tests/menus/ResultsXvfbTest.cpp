@@ -208,6 +208,9 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
                              ASSERT_TRUE(mini->getGoldTrophy() && mini->getSilverTrophy());
                              EXPECT_EQ(mini->getGoldTrophy()->isVisible(), c.earned == game::GoldMedal);
                              EXPECT_EQ(mini->getSilverTrophy()->isVisible(), c.earned == game::SilverMedal);
+                             ASSERT_TRUE(mini->getGoldStar() && mini->getSilverStar());
+                             EXPECT_EQ(mini->getGoldStar()->isVisible(), c.earned == game::GoldMedal);
+                             EXPECT_EQ(mini->getSilverStar()->isVisible(), c.earned == game::SilverMedal);
                              EXPECT_EQ(textOf(mini->getScoreText()),
                                        stringc(L"- " + dictionary->format("LevelCompleted_ScoreTxt", grouped(c.play))));
                              EXPECT_EQ(textOf(mini->getDoneText()), c.done);
