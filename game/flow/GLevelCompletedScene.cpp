@@ -125,11 +125,15 @@ void GLevelCompletedScene::setUp() {
         place(expertScoreNode_, 81, 162);
         place(scoreNode_, 81, 283);
     } else if (number == kLastLevel) {
+        // The times stay together at the top, where every level shows them,
+        // a little higher to leave room for the closing words, which take
+        // the band of the score lines; nothing stands under the rule, where
+        // only a total belongs.
         hide(timeScoreNode_);
         hide(expertScoreNode_);
         hide(scoreNode_);
-        place(expertTimeNode_, 80, 145);
-        place(timeNode_, 80, 283);
+        place(expertTimeNode_, 81, 100);
+        place(timeNode_, 81, 140);
     }
     // A replay that did not beat the best adds nothing: three lines of 0
     // would read as a lost score, so the player is told the best instead.
@@ -147,7 +151,13 @@ void GLevelCompletedScene::setUp() {
         if (number == kLastLevel) {
             noteText_->setText(formatKey("LevelCompleted_GameFinished", player ? player->getPlayerName() : stringw()));
         } else if (replayWithoutGain) {
-            noteText_->setText(formatKey("LevelCompleted_AlreadyFinished", grouped(previousBest)));
+            // A play earns the record's score, or its expert score when it
+            // finishes within the expert time: a best at the larger of them
+            // is as far as a replay can go.
+            const int32_t topScore = level ? std::max(level->score, level->expertScore) : 0;
+            noteText_->setText(previousBest >= topScore
+                                   ? formatKey("LevelCompleted_AlreadyTop", grouped(previousBest))
+                                   : formatKey("LevelCompleted_AlreadyFinished", grouped(previousBest), grouped(topScore)));
         }
     }
     if (doneText_) {

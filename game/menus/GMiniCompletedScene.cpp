@@ -37,14 +37,15 @@ void GMiniCompletedScene::setResults(int32_t maxTime, int32_t elapsedTime, int32
     scoreGain_ = scoreGain;
 }
 
-void GMiniCompletedScene::setStanding(int32_t bestScore, const GLevelScore& targets) {
+void GMiniCompletedScene::setStanding(int32_t playScore, int32_t bestScore, const GLevelScore& targets) {
     standingKnown_ = true;
+    playScore_ = playScore;
     bestScore_ = bestScore;
     targets_ = targets;
 }
 
 void GMiniCompletedScene::onLoaded() {
-    timeNode_ = scoreNode_ = nullptr;
+    timeNode_ = scoreNode_ = goldTrophy_ = silverTrophy_ = goldStar_ = silverStar_ = nullptr;
     timeText_ = scoreText_ = doneText_ = titleText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
@@ -52,8 +53,12 @@ void GMiniCompletedScene::onLoaded() {
     timeText_ = timeNode_ ? nodeCast<TextNode>(timeNode_->findChild(makeNameId("Text"), 1)) : nullptr;
     scoreNode_ = scene->findChild(makeNameId("ScoreNode"), 1);
     scoreText_ = scoreNode_ ? nodeCast<TextNode>(scoreNode_->findChild(makeNameId("Text"), 1)) : nullptr;
+    goldStar_ = scoreNode_ ? scoreNode_->findChild(makeNameId("GoldStar"), 1) : nullptr;
+    silverStar_ = scoreNode_ ? scoreNode_->findChild(makeNameId("SilverStar"), 1) : nullptr;
     doneText_ = nodeCast<TextNode>(scene->findChild(makeNameId("DoneText"), 1));
     titleText_ = nodeCast<TextNode>(scene->findChild(makeNameId("TitleText"), 1));
+    goldTrophy_ = scene->findChild(makeNameId("GoldTrophy"), 1);
+    silverTrophy_ = scene->findChild(makeNameId("SilverTrophy"), 1);
 }
 
 void GMiniCompletedScene::showStanding() {
@@ -67,17 +72,38 @@ void GMiniCompletedScene::showStanding() {
     // score the map gives nothing for.
     struct Words {
         const char* title;
-        const char* done;
-        int32_t next;  // the score of the next medal, for the closing words
+        const char* done;  // the medal this play won
+        const char* best;  // the medal of a best this play did not beat
     };
-    const Medal medal = medalFor(bestScore_, targets_);
-    const Words words = medal == GoldMedal     ? Words{"MiniCompleted_TitleGold", "MiniCompleted_DoneGold", 0}
-                        : medal == SilverMedal ? Words{"MiniCompleted_Title", "MiniCompleted_DoneSilver",
-                                                       targets_.ExpertScore}
-                                               : Words{"MiniCompleted_TitleNone", "MiniCompleted_DoneNone",
-                                                       targets_.Score};
-    if (titleText_) titleText_->setText(stringw(L"%") + stringw(words.title) + stringw(L"%"));
-    if (doneText_) doneText_->setText(formatKey(words.done, name, formatWithSeparator(words.next, L',')));
+    auto wordsFor = [](Medal medal) {
+        return medal == GoldMedal     ? Words{"MiniCompleted_TitleGold", "MiniCompleted_DoneGold", "MiniCompleted_BestGold"}
+               : medal == SilverMedal ? Words{"MiniCompleted_Title", "MiniCompleted_DoneSilver", "MiniCompleted_BestSilver"}
+                                      : Words{"MiniCompleted_TitleNone", "MiniCompleted_DoneNone", "MiniCompleted_BestNone"};
+    };
+    // The score of the medal above this one, for the closing words.
+    auto nextScore = [this](Medal medal) {
+        return formatWithSeparator(medal == GoldMedal ? 0 : medal == SilverMedal ? targets_.ExpertScore : targets_.Score,
+                                   L',');
+    };
+    // Title, cup and the score's star tell what this play earned, whatever
+    // the best.
+    const Medal earned = medalFor(playScore_, targets_);
+    if (titleText_) titleText_->setText(stringw(L"%") + stringw(wordsFor(earned).title) + stringw(L"%"));
+    for (BaseNode* gold : {goldTrophy_.get(), goldStar_.get()}) {
+        if (gold) gold->setVisible(earned == GoldMedal);
+    }
+    for (BaseNode* silver : {silverTrophy_.get(), silverStar_.get()}) {
+        if (silver) silver->setVisible(earned == SilverMedal);
+    }
+    if (!doneText_) return;
+    // A replay that did not beat the best leaves it, and its medal, as they
+    // were: the words say so, since the lines above are this play's.
+    if (scoreGain_ <= 0 && bestScore_ > 0) {
+        const Medal kept = medalFor(bestScore_, targets_);
+        doneText_->setText(formatKey(wordsFor(kept).best, formatWithSeparator(bestScore_, L','), nextScore(kept)));
+    } else {
+        doneText_->setText(formatKey(wordsFor(earned).done, name, nextScore(earned)));
+    }
 }
 
 void GMiniCompletedScene::showLines() {
@@ -99,9 +125,11 @@ bool GMiniCompletedScene::onSceneActivated(SceneActivatedEvent* event) {
     shownScore_ = 0.0f;
     phase_ = Waiting;
     phaseTime_ = 0;
-    // A time or gain below zero (a damaged profile) counts nothing.
+    // A time or score below zero (a damaged profile) counts nothing. The
+    // play's own score when it is known: a gain over the best reads as the
+    // score of the play, and a replay below the best would show 0.
     targetTime_ = std::max(elapsedTime_, 0);
-    targetScore_ = std::max(scoreGain_, 0);
+    targetScore_ = std::max(standingKnown_ ? playScore_ : scoreGain_, 0);
     showLines();
     showStanding();
     return true;

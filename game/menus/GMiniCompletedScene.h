@@ -1,8 +1,8 @@
 #pragma once
-// The results screen of a mini-game: a fanfare, the play's time and the score
-// gained over the best one counting up from zero, a greeting by name. OK (or
-// Esc or Enter) closes it together with the mini-game and the loading scene
-// below it.
+// The results screen of a mini-game: a fanfare, the play's time and score
+// counting up from zero, the medal the play earned, and where the player's
+// best stands. OK (or Esc or Enter) closes it together with the mini-game and
+// the loading scene below it.
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/HeldNode.h"
 #include "game/config/LevelScores.h"
@@ -27,14 +27,18 @@ public:
     // The mini-game's time limit, the time the play took (both ms) and the
     // score gained over the previous best; set before the scene is shown.
     void setResults(int32_t maxTime, int32_t elapsedTime, int32_t scoreGain);
-    // The player's best score at the location after this play and the
-    // location's targets: the title and the closing words name the medal the
-    // map shows for it, and the score the next one needs. Without them the
-    // scene keeps its file's title and greets the player.
-    void setStanding(int32_t bestScore, const GLevelScore& targets);
+    // What this play scored, the player's best score at the location after
+    // it and the location's targets. The score line counts the play's score;
+    // the title and the trophy show the medal the play earned; the closing
+    // words name that medal and the score the next one needs, or, when the
+    // play did not beat the best, where the best stands. Without them the
+    // score line counts the gain, the scene keeps its file's title and
+    // trophy and greets the player.
+    void setStanding(int32_t playScore, int32_t bestScore, const GLevelScore& targets);
 
-    // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText"
-    // and "TitleText".
+    // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText",
+    // "TitleText", "GoldTrophy" and "SilverTrophy", and the score line's
+    // "ScoreNode" > "GoldStar" and "SilverStar".
     void onLoaded() override;
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onTimer(uint32_t periodMs) override;
@@ -55,6 +59,10 @@ public:
     engine::TextNode* getScoreText() const { return scoreText_; }
     engine::TextNode* getDoneText() const { return doneText_; }
     engine::TextNode* getTitleText() const { return titleText_; }
+    engine::BaseNode* getGoldTrophy() const { return goldTrophy_; }
+    engine::BaseNode* getSilverTrophy() const { return silverTrophy_; }
+    engine::BaseNode* getGoldStar() const { return goldStar_; }
+    engine::BaseNode* getSilverStar() const { return silverStar_; }
 
 private:
     void showLines();
@@ -72,7 +80,12 @@ private:
     int32_t targetScore_ = 0;
     HeldNode<engine::TextNode> doneText_;
     HeldNode<engine::TextNode> titleText_;
+    HeldNode<engine::BaseNode> goldTrophy_;
+    HeldNode<engine::BaseNode> silverTrophy_;
+    HeldNode<engine::BaseNode> goldStar_;
+    HeldNode<engine::BaseNode> silverStar_;
     bool standingKnown_ = false;
+    int32_t playScore_ = 0;
     int32_t bestScore_ = 0;
     GLevelScore targets_;
     int32_t maxTime_ = 0;

@@ -206,7 +206,7 @@ void GMiniGameScene::complete() {
     }
     results->setResults(maxLevelTime, saturatingInt(static_cast<float>(playTimeMs)), lastScoreGain_);
     LevelScores* targets = gameServices() ? gameServices()->getLevelScores() : nullptr;
-    results->setStanding(bestScore_, targets ? targets->find(levelName_) : GLevelScore());
+    results->setStanding(score, bestScore_, targets ? targets->find(levelName_) : GLevelScore());
     if (!pushScene(results, true, navFromName(), navToName())) {
         getLogger().log("Unable to open the mini-game results scene", kResultsScene, LOG_ERROR);
         leaveWithoutResults();

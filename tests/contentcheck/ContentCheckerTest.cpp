@@ -188,12 +188,12 @@ TEST_F(ContentCheckerTest, TheMenuStreetsPathsMustBeWalkable) {
     }
 }
 
-// A font whose every letter advances 10 px, a space 5, and whose line is
-// 20 px high.
+// A font whose every letter (and the digit 9) advances 10 px, a space 5,
+// and whose line is 20 px high.
 std::string tinyFont() {
     std::string font = "<?xml version=\"1.0\"?>\n<Font Type=\"Bitmap\">\n  <Texture Filename=\"glyphs.png\"/>\n"
                        "  <c c=\" \" r=\"0 0 0 0\" b=\"0 0\" a=\"5 0\" i=\"0\"/>\n";
-    for (char c : std::string("HeloW")) {
+    for (char c : std::string("HeloW9")) {
         const int x = (c % 16) * 9;
         font += "  <c c=\"" + std::string(1, c) + "\" r=\"" + std::to_string(x) + " 0 " + std::to_string(x + 8) +
                 " 12\" b=\"1 4\" a=\"1 4\" i=\"0\"/>\n";
@@ -265,6 +265,49 @@ TEST_F(ContentCheckerTest, AnUpgradeNameTooWideForTheShopCardIsReported) {
                   }),
                   c.reported)
             << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
+// The words a replay's results write of the best are measured in their
+// boxes with the largest score a location's row names, in nines.
+TEST_F(ContentCheckerTest, AReplaysWordsOfTheBestTooWideForTheResultsAreReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    std::string words = "<Dictionary><s n=\"Hello\">Hello</s>";
+    for (const char* key : {"LevelCompleted_AlreadyFinished", "LevelCompleted_AlreadyTop", "MiniCompleted_BestGold",
+                            "MiniCompleted_BestSilver", "MiniCompleted_BestNone"})
+        words += std::string("<s n=\"") + key + "\">Hello #p</s>";
+    dir.write("strings/Dictionary.xml", words + "</Dictionary>\n");
+    dir.write("levels/common/LevelScores.xml",
+              "<LevelScores><Level Name=\"1\" Score=\"5\" ExpertScore=\"12\"/><Level Name=\"2\" Score=\"50\" "
+              "ExpertScore=\"98\"/></LevelScores>\n");
+    baseline = problems();
+    struct Case {
+        const char* file;
+        const char* box;
+        const char* width;
+        bool reported;  // "Hello 99" is 75 px wide
+    };
+    const Case cases[] = {
+        {"scenes/LevelCompletedScene.oscn", "NoteText", "80", false},
+        {"scenes/LevelCompletedScene.oscn", "NoteText", "70", true},
+        {"scenes/MiniCompletedScene.oscn", "DoneText", "80", false},
+        {"scenes/MiniCompletedScene.oscn", "DoneText", "70", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.width);
+        const std::string box = std::string(R"(<SceneNode Type="TextNode"><Properties><string Name="Name" Value=")") + c.box +
+                                R"("/><font Name="Font" Value="fonts/Tiny.ofnt"/><vector3d Name="Bounds" Value=")" +
+                                c.width + R"(;20;0"/></Properties></SceneNode>)";
+        dir.write(c.file, scene("SceneNode", "", box));
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(),
+                              [&](const std::string& p) {
+                                  return p.rfind(std::string(c.file) + ": text does not fit", 0) == 0 &&
+                                         p.find("\"Hello 99\" is 75 px wide in a box 70 px wide") != std::string::npos;
+                              }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
+        std::filesystem::remove(dir.file(c.file));
     }
 }
 

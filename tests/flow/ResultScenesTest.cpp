@@ -157,7 +157,11 @@ TEST_F(ResultScenesTest, CompletedSceneSplitsTheScoreAndShowsTheLinesOfItsLevel)
             EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(81, 283, 1));
         }
         if (c.number == 35) {
-            EXPECT_EQ(scene->getNode("TimeNode")->getPosition(), vector3df(80, 283, 1));
+            // The times stay together at the top, above the band of the
+            // score lines (from 186) that the closing words take; none goes
+            // under the rule, where the total stands.
+            EXPECT_EQ(scene->getNode("ExpertTimeNode")->getPosition(), vector3df(81, 100, 1));
+            EXPECT_EQ(scene->getNode("TimeNode")->getPosition(), vector3df(81, 140, 1));
         }
         if (c.number == 5) {
             EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(5, 5, 1));
@@ -180,7 +184,8 @@ TEST_F(ResultScenesTest, CompletedSceneTellsAReplayItsBestAndTheLastLevelThatThe
     testing_support::TempDir folder;
     const std::string words = folder.write(
         "Dictionary.xml",
-        "<Dictionary><s n=\"LevelCompleted_AlreadyFinished\">best #p</s>"
+        "<Dictionary><s n=\"LevelCompleted_AlreadyFinished\">best #p, top #p</s>"
+        "<s n=\"LevelCompleted_AlreadyTop\">top reached #p</s>"
         "<s n=\"LevelCompleted_GameFinished\">the end, #p</s></Dictionary>\n");
     CountedRef<Dictionary> dictionary(new Dictionary());
     ASSERT_TRUE(dictionary->load(words.c_str()));
@@ -194,9 +199,17 @@ TEST_F(ResultScenesTest, CompletedSceneTellsAReplayItsBestAndTheLastLevelThatThe
         const wchar_t* note;  // null: the note stays hidden
         vector3df notePlace;
     };
+    // The record gives 1,500 for a finish and 2,500 within the expert time:
+    // no play earns more than 2,500.
     const Case cases[] = {
-        {"a replay below the best", 5, 0, 9800, false, L"best 9,800", vector3df(40, 186, 1)},
-        {"one of the first levels replayed", 2, 0, 9800, false, L"best 9,800", vector3df(40, 126, 1)},
+        {"a replay below a best at the top score", 5, 0, 2500, false, L"top reached 2,500", vector3df(40, 186, 1)},
+        {"a best above the top score (older scores)", 5, 0, 9800, false, L"top reached 9,800",
+         vector3df(40, 186, 1)},
+        {"a replay below a best a faster finish beats", 5, 0, 1500, false, L"best 1,500, top 2,500",
+         vector3df(40, 186, 1)},
+        {"one of the first levels replayed", 2, 0, 2500, false, L"top reached 2,500", vector3df(40, 126, 1)},
+        {"one of the first levels replayed below the top", 2, 0, 1500, false, L"best 1,500, top 2,500",
+         vector3df(40, 126, 1)},
         {"a replay that beat the best", 5, 500, 9300, true, nullptr, vector3df(40, 186, 1)},
         {"a first play that scored nothing", 5, 0, 0, true, nullptr, vector3df(40, 186, 1)},
         {"the last level", 35, 2500, 0, false, L"the end, Bo", vector3df(40, 186, 1)},

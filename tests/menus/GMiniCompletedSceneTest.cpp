@@ -1,6 +1,7 @@
 // The mini-game results scene on its own: the lines start at zero, wait a
-// moment, count the time and the score gain up to the results and stop
-// there; the greeting names the player; OK, Esc and Enter leave it.
+// moment, count the time and the score up to the results and stop there; the
+// title and cup show the play's medal, the words where the best stands; OK,
+// Esc and Enter leave it.
 #include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/Event.h"
@@ -27,10 +28,16 @@ const char* const kScene = R"(<?xml version="1.0"?>
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="TimeNode"/></Properties>
       <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="ScoreNode"/></Properties>
-      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode></SceneNode>
+      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
+      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="GoldStar"/></Properties></SceneNode>
+      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="SilverStar"/>
+        <bool Name="Visible" Value="false"/></Properties></SceneNode></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="DoneText"/></Properties></SceneNode>
     <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/>
       <stringw Name="Text" Value="%MiniCompleted_Title%"/></Properties></SceneNode>
+    <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="GoldTrophy"/></Properties></SceneNode>
+    <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="SilverTrophy"/>
+      <bool Name="Visible" Value="false"/></Properties></SceneNode>
   </SceneNode>
 </SceneNode>)";
 
@@ -112,51 +119,92 @@ TEST_F(GMiniCompletedSceneTest, LinesCountUpFromZeroToTheResultsAfterAShortWait)
     }
 }
 
-TEST_F(GMiniCompletedSceneTest, WordsNameTheMedalOfTheBestScoreAndWhatTheNextOneNeeds) {
+TEST_F(GMiniCompletedSceneTest, ThePlaysScoreAndMedalShowAndTheWordsSayWhereTheBestStands) {
     // The texts with their keys, so that each line shows which one it says.
     testing_support::TempDir folder;
     const std::string words = folder.write(
         "Dictionary.xml",
         "<Dictionary><s n=\"LevelCompleted_Done\">done #p</s><s n=\"MiniCompleted_DoneGold\">gold #p</s>"
         "<s n=\"MiniCompleted_DoneSilver\">silver #p, gold at #p</s>"
-        "<s n=\"MiniCompleted_DoneNone\">none #p, silver at #p</s></Dictionary>\n");
+        "<s n=\"MiniCompleted_DoneNone\">none #p, silver at #p</s>"
+        "<s n=\"MiniCompleted_BestGold\">best stays #p: gold</s>"
+        "<s n=\"MiniCompleted_BestSilver\">best stays #p: silver, gold at #p</s>"
+        "<s n=\"MiniCompleted_BestNone\">best stays #p: none, silver at #p</s>"
+        "<s n=\"LevelCompleted_ScoreTxt\">score #p</s></Dictionary>\n");
     CountedRef<Dictionary> dictionary(new Dictionary());
     ASSERT_TRUE(dictionary->load(words.c_str()));
     setCurrentDictionary(dictionary.get());
     GLevelScore targets;
     targets.Score = 600;
     targets.ExpertScore = 1200;
+    enum Trophy { None, Silver, Gold };  // cup and score star
     struct Case {
-        int32_t best;
+        const char* what;
+        int32_t play;
+        int32_t gain;  // over the best before, as the mini-game hands it
+        int32_t best;  // after the play
+        const char* score;
         const char* title;
+        Trophy trophy;
         const char* done;
     };
     // The map's stars for the same scores: none below 600, silver from 600,
-    // gold from 1200.
+    // gold from 1200. Title, cup and score line are the play's; the words
+    // give the best when the play did not beat it.
     const Case cases[] = {
-        {165, "%MiniCompleted_TitleNone%", "none Bo, silver at 600"},
-        {599, "%MiniCompleted_TitleNone%", "none Bo, silver at 600"},
-        {600, "%MiniCompleted_Title%", "silver Bo, gold at 1,200"},
-        {1199, "%MiniCompleted_Title%", "silver Bo, gold at 1,200"},
-        {1200, "%MiniCompleted_TitleGold%", "gold Bo"},
-        {1500, "%MiniCompleted_TitleGold%", "gold Bo"},
+        {"a first play without a star", 165, 165, 165, "- score 165", "%MiniCompleted_TitleNone%", None,
+         "none Bo, silver at 600"},
+        {"just short of silver", 599, 599, 599, "- score 599", "%MiniCompleted_TitleNone%", None,
+         "none Bo, silver at 600"},
+        {"a silver play over a best of 480", 600, 120, 600, "- score 600", "%MiniCompleted_Title%", Silver,
+         "silver Bo, gold at 1,200"},
+        {"just short of gold", 1199, 1199, 1199, "- score 1,199", "%MiniCompleted_Title%", Silver,
+         "silver Bo, gold at 1,200"},
+        {"a gold play over a silver best", 1200, 600, 1200, "- score 1,200", "%MiniCompleted_TitleGold%", Gold,
+         "gold Bo"},
+        {"above gold", 1500, 1500, 1500, "- score 1,500", "%MiniCompleted_TitleGold%", Gold, "gold Bo"},
+        {"a silver play after a gold", 930, 0, 1200, "- score 930", "%MiniCompleted_Title%", Silver,
+         "best stays 1,200: gold"},
+        {"the gold again", 1200, 0, 1200, "- score 1,200", "%MiniCompleted_TitleGold%", Gold,
+         "best stays 1,200: gold"},
+        {"no star after a silver", 300, 0, 700, "- score 300", "%MiniCompleted_TitleNone%", None,
+         "best stays 700: silver, gold at 1,200"},
+        {"below a best without a star", 100, 0, 500, "- score 100", "%MiniCompleted_TitleNone%", None,
+         "best stays 500: none, silver at 600"},
+        {"a first play that scored nothing", 0, 0, 0, "- score 0", "%MiniCompleted_TitleNone%", None,
+         "none Bo, silver at 600"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.best);
+        SCOPED_TRACE(c.what);
         CountedRef<GMiniCompletedScene> results = scene();
         ASSERT_TRUE(results);
-        results->setResults(90000, 30000, 0);
-        results->setStanding(c.best, targets);
+        results->setResults(90000, 30000, c.gain);
+        results->setStanding(c.play, c.best, targets);
         activate(*results);
         EXPECT_EQ(text(results->getTitleText()), c.title);
+        ASSERT_TRUE(results->getGoldTrophy() && results->getSilverTrophy());
+        ASSERT_TRUE(results->getGoldStar() && results->getSilverStar());
+        EXPECT_EQ(results->getGoldTrophy()->isVisible(), c.trophy == Gold);
+        EXPECT_EQ(results->getSilverTrophy()->isVisible(), c.trophy == Silver);
+        EXPECT_EQ(results->getGoldStar()->isVisible(), c.trophy == Gold);
+        EXPECT_EQ(results->getSilverStar()->isVisible(), c.trophy == Silver);
         EXPECT_EQ(text(results->getDoneText()), c.done);
+        for (int i = 0; i < 200; ++i) results->onTimer(10);
+        EXPECT_EQ(results->getCountPhase(), GMiniCompletedScene::Finished);
+        EXPECT_EQ(text(results->getScoreText()), c.score);
     }
-    // Without a standing the file's title stays and the player is greeted.
+    // Without a standing the file's title and cup stay, the gain counts and
+    // the player is greeted.
     CountedRef<GMiniCompletedScene> plain = scene();
     ASSERT_TRUE(plain);
+    plain->setResults(90000, 30000, 120);
     activate(*plain);
     EXPECT_EQ(text(plain->getTitleText()), "%MiniCompleted_Title%");
+    EXPECT_TRUE(plain->getGoldTrophy()->isVisible());
+    EXPECT_FALSE(plain->getSilverTrophy()->isVisible());
     EXPECT_EQ(text(plain->getDoneText()), "done Bo");
+    for (int i = 0; i < 200; ++i) plain->onTimer(10);
+    EXPECT_EQ(text(plain->getScoreText()), "- score 120");
 }
 
 TEST_F(GMiniCompletedSceneTest, OkEscAndEnterLeaveAndOtherInputIsNotTaken) {

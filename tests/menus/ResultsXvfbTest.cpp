@@ -1,9 +1,11 @@
 // The results screens a player meets at the end of things, drawn from the
 // built content in a real OpenGL window of 1024 x 768 and of 800 x 600: the
-// results of level 35 (the closing words in the band of the score lines), a
-// replayed level that did not beat its best (the best in words, no lines of
-// 0), a finished hidden-object hunt (gold, in the same words as the map) and
-// the map after it (the gold star and its hint). Frames go to
+// results of level 35 (the times together at the top, the closing words in
+// the band of the score lines), replayed levels that did not beat their best
+// (the best in words, and whether a replay can still raise it), finished
+// hidden-object hunts and auctions above and below the best and without a
+// star (the play's score, its medal in title and cup, the best in words) and
+// the map after a gold hunt (the gold star and its hint). Frames go to
 // screenshots/results-<size>-<moment>.png in the test's folder for people to
 // look at; the test checks what each screen says and that nothing was logged
 // as an error.
@@ -12,6 +14,7 @@
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/visual/TextNode.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelScores.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,7 +87,7 @@ protected:
 
 }  // namespace
 
-TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgrees) {
+TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) {
     loadContent();
     if (HasFatalFailure()) return;
     ProfileParameters* player = addPlayer(L"Ann");
@@ -96,99 +100,153 @@ TEST_P(ResultsXvfbTest, LastLevelReplayAndGoldHuntShowWhatTheyMeanAndTheMapAgree
     start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
     ASSERT_TRUE(scenes->setScene(start.get()));
 
-    CountedRef<game::GGameLevelScene> last = wonLevel(35, 15300, 30600, 570, 541000, 30600, 0);
-    CountedRef<game::GGameLevelScene> replay = wonLevel(9, 4900, 9800, 450, 402000, 0, 9800);
     game::GLevelCompletedScene* completed = nullptr;
-    game::GMiniCompletedScene* hunt = nullptr;
+    game::GMiniCompletedScene* mini = nullptr;
     game::GMapScene* map = nullptr;
-    const game::GLevelScore lobby = app->getLevelScores()->find("minigame_hidden");
     auto settled = [&](SceneNode* scene) {
         return scene && scenes->getTopScene() == scene && !scenes->isBusy(scene);
     };
+    auto grouped = [](int32_t value) { return formatWithSeparator(value, L','); };
+    std::vector<device_test::ScriptStep> steps;
 
-    // The level's results shown and counted to their end.
-    auto levelResults = [&](const char* name, game::GGameLevelScene* level) {
-        return device_test::ScriptStep{
-            name,
-            [&, level] {
-                completed = showOverStart<game::GLevelCompletedScene>(
-                    "scenes/LevelCompletedScene.oscn", [level](game::GLevelCompletedScene& s) { s.setLevelScene(level); });
-            },
-            [&] { return settled(completed) && completed->getCountPhase() == game::GLevelCompletedScene::Idle; }};
+    // Won levels: the last one, and replays below a best at the top score
+    // (9,800 is the record's expert score, the most a play earns) and below
+    // one that a faster finish beats.
+    struct LevelCase {
+        const char* shot;
+        CountedRef<game::GGameLevelScene> level;
+        stringc note;
     };
+    const LevelCase levels[] = {
+        {"level35", wonLevel(35, 15300, 30600, 570, 541000, 30600, 0),
+         stringc(dictionary->format("LevelCompleted_GameFinished", L"Ann"))},
+        {"replay-top", wonLevel(9, 4900, 9800, 450, 402000, 0, 9800),
+         stringc(dictionary->format("LevelCompleted_AlreadyTop", L"9,800"))},
+        {"replay-below-top", wonLevel(9, 4900, 9800, 450, 502000, 0, 4900),
+         stringc(dictionary->format("LevelCompleted_AlreadyFinished", L"4,900", L"9,800"))},
+    };
+    for (const LevelCase& c : levels) {
+        game::GGameLevelScene* level = c.level.get();
+        steps.push_back({c.shot,
+                         [&, level] {
+                             completed = showOverStart<game::GLevelCompletedScene>(
+                                 "scenes/LevelCompletedScene.oscn",
+                                 [level](game::GLevelCompletedScene& s) { s.setLevelScene(level); });
+                         },
+                         [&] { return settled(completed) && completed->getCountPhase() == game::GLevelCompletedScene::Idle; }});
+        steps.push_back(waitStep("counted", 300));
+        steps.push_back(shot(c.shot));
+        steps.push_back({std::string("check ") + c.shot,
+                         [&] {
+                             ASSERT_NE(completed->getNoteText(), nullptr);
+                             EXPECT_TRUE(completed->getNoteText()->isVisible());
+                             EXPECT_EQ(textOf(completed->getNoteText()), c.note);
+                             for (const char* line : {"TimeScoreNode", "ExpertScoreNode", "ScoreNode"})
+                                 EXPECT_FALSE(completed->getNode(line)->isVisible()) << line;
+                             // Above the rule, top down: the time lines, then
+                             // the note in the band of the score lines; under
+                             // the rule only a total would stand.
+                             BaseNode* rule = completed->findChild(makeNameId("Rule"), 2);
+                             ASSERT_NE(rule, nullptr);
+                             const float noteTop = completed->getNoteText()->getPosition().Y;
+                             EXPECT_LE(noteTop + completed->getNoteText()->getBounds().Y, rule->getPosition().Y);
+                             for (const char* line : {"ExpertTimeNode", "TimeNode"}) {
+                                 BaseNode* node = completed->getNode(line);
+                                 EXPECT_TRUE(node->isVisible()) << line;
+                                 EXPECT_LE(node->getPosition().Y + node->getBounds().Y, noteTop) << line;
+                             }
+                         },
+                         [] { return true; }});
+    }
 
-    std::vector<device_test::ScriptStep> steps = {
-        levelResults("last level", last.get()),
-        waitStep("counted", 300),
-        shot("level35"),
-        {"check last level",
-         [&] {
-             ASSERT_NE(completed->getNoteText(), nullptr);
-             EXPECT_TRUE(completed->getNoteText()->isVisible());
-             EXPECT_EQ(textOf(completed->getNoteText()),
-                       stringc(dictionary->format("LevelCompleted_GameFinished", L"Ann")));
-             EXPECT_FALSE(completed->getNode("ScoreNode")->isVisible());
-         },
-         [] { return true; }},
-        levelResults("replay", replay.get()),
-        waitStep("counted", 300),
-        shot("replay"),
-        {"check replay",
-         [&] {
-             EXPECT_TRUE(completed->getNoteText()->isVisible());
-             EXPECT_EQ(textOf(completed->getNoteText()),
-                       stringc(dictionary->format("LevelCompleted_AlreadyFinished", L"9,800")));
-             for (const char* line : {"TimeScoreNode", "ExpertScoreNode", "ScoreNode"})
-                 EXPECT_FALSE(completed->getNode(line)->isVisible()) << line;
-         },
-         [] { return true; }},
-        {"hunt finished",
-         [&] {
-             // The lobby hunt finished for the first time: its score is the
-             // location's gold.
-             player->setInt("MaxUnlockedLevelIndex", 7);
-             player->setInt("LevelIndex", 8);
-             player->setString("Scores", "2000;3000;5000;5800;6600;7400;8200;600");
-             player->setString("Times", "1;1;1;1;1;1;1;95000");
-             hunt = showOverStart<game::GMiniCompletedScene>("scenes/MiniCompletedScene.oscn",
-                                                             [&](game::GMiniCompletedScene& s) {
-                                                                 s.setResults(120000, 95000, 600);
-                                                                 s.setStanding(600, lobby);
-                                                             });
-         },
-         [&] { return settled(hunt) && hunt->getCountPhase() == game::GMiniCompletedScene::Finished; }},
-        waitStep("counted", 300),
-        shot("hunt-gold"),
-        {"check hunt",
-         [&] {
-             EXPECT_EQ(textOf(hunt->getTitleText()), "%MiniCompleted_TitleGold%");
-             EXPECT_EQ(textOf(hunt->getDoneText()), stringc(dictionary->format("MiniCompleted_DoneGold", L"Ann")));
-         },
-         [] { return true; }},
-        {"map",
-         [&] {
-             scenes->setScene(start.get());
-             map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
-         },
-         [&] { return settled(map); }},
-        waitStep("map shown", 500),
-        {"hover the hunt",
-         [&] {
-             game::GMapLocationButton* button = map->getLocationButtons()[7];
-             hover(vector2df(button->getPosition().X, button->getPosition().Y + 40));
-         },
-         [&] { return map->getLevelHint(1)->isVisible(); }},
-        waitStep("hint", 400),
-        shot("map-gold"),
-        {"check map",
-         [&] {
-             ASSERT_GT(map->getLevels().size(), 7u);
-             EXPECT_EQ(map->getLevels()[7].rank, game::GoldMedal);
-             auto* rank = nodeCast<TextNode>(map->getLevelHint(1)->findChild(makeNameId("RankText"), 1));
-             EXPECT_EQ(textOf(rank), "%Map_RankExpert%");
-         },
-         [] { return true; }},
+    // Finished mini-games: the score line counts the play's score, the
+    // title and the cup show its medal, and a play below the best says where
+    // the best stays.
+    const game::GLevelScore lobby = app->getLevelScores()->find("minigame_hidden");
+    const game::GLevelScore auction = app->getLevelScores()->find("minigame_auction");
+    const int32_t lobbySilver = (lobby.Score + lobby.ExpertScore) / 2;
+    const int32_t auctionSilver = (auction.Score + auction.ExpertScore) / 2;
+    struct MiniCase {
+        const char* shot;
+        game::GLevelScore row;
+        int32_t play, bestBefore;
+        game::Medal earned;
+        stringc done;
     };
+    const MiniCase minis[] = {
+        {"hunt-above", lobby, lobby.ExpertScore, lobby.ExpertScore * 4 / 5, game::GoldMedal,
+         stringc(dictionary->format("MiniCompleted_DoneGold", L"Ann"))},
+        {"hunt-below", lobby, lobbySilver, lobby.ExpertScore, game::SilverMedal,
+         stringc(dictionary->format("MiniCompleted_BestGold", grouped(lobby.ExpertScore)))},
+        {"auction-above", auction, auction.ExpertScore, auction.Score, game::GoldMedal,
+         stringc(dictionary->format("MiniCompleted_DoneGold", L"Ann"))},
+        {"auction-below", auction, auctionSilver, auction.ExpertScore, game::SilverMedal,
+         stringc(dictionary->format("MiniCompleted_BestGold", grouped(auction.ExpertScore)))},
+        {"auction-none", auction, auction.Score / 2, 0, game::NoMedal,
+         stringc(dictionary->format("MiniCompleted_DoneNone", L"Ann", grouped(auction.Score)))},
+    };
+    for (const MiniCase& c : minis) {
+        steps.push_back({c.shot,
+                         [&] {
+                             const int32_t gain = std::max(c.play - c.bestBefore, 0);
+                             const int32_t best = std::max(c.play, c.bestBefore);
+                             mini = showOverStart<game::GMiniCompletedScene>(
+                                 "scenes/MiniCompletedScene.oscn", [&](game::GMiniCompletedScene& s) {
+                                     s.setResults(120000, 95000, gain);
+                                     s.setStanding(c.play, best, c.row);
+                                 });
+                         },
+                         [&] { return settled(mini) && mini->getCountPhase() == game::GMiniCompletedScene::Finished; }});
+        steps.push_back(waitStep("counted", 300));
+        steps.push_back(shot(c.shot));
+        steps.push_back({std::string("check ") + c.shot,
+                         [&] {
+                             const char* title = c.earned == game::GoldMedal     ? "%MiniCompleted_TitleGold%"
+                                                 : c.earned == game::SilverMedal ? "%MiniCompleted_Title%"
+                                                                                 : "%MiniCompleted_TitleNone%";
+                             EXPECT_EQ(textOf(mini->getTitleText()), title);
+                             ASSERT_TRUE(mini->getGoldTrophy() && mini->getSilverTrophy());
+                             EXPECT_EQ(mini->getGoldTrophy()->isVisible(), c.earned == game::GoldMedal);
+                             EXPECT_EQ(mini->getSilverTrophy()->isVisible(), c.earned == game::SilverMedal);
+                             ASSERT_TRUE(mini->getGoldStar() && mini->getSilverStar());
+                             EXPECT_EQ(mini->getGoldStar()->isVisible(), c.earned == game::GoldMedal);
+                             EXPECT_EQ(mini->getSilverStar()->isVisible(), c.earned == game::SilverMedal);
+                             EXPECT_EQ(textOf(mini->getScoreText()),
+                                       stringc(L"- " + dictionary->format("LevelCompleted_ScoreTxt", grouped(c.play))));
+                             EXPECT_EQ(textOf(mini->getDoneText()), c.done);
+                         },
+                         [] { return true; }});
+    }
+
+    // The map after the lobby hunt's gold: the gold star and its hint.
+    steps.push_back({"map",
+                     [&] {
+                         player->setInt("MaxUnlockedLevelIndex", 7);
+                         player->setInt("LevelIndex", 8);
+                         player->setString("Scores", ("2000;3000;5000;5800;6600;7400;8200;" +
+                                                      std::to_string(lobby.ExpertScore)).c_str());
+                         player->setString("Times", "1;1;1;1;1;1;1;95000");
+                         scenes->setScene(start.get());
+                         map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
+                     },
+                     [&] { return settled(map); }});
+    steps.push_back(waitStep("map shown", 500));
+    steps.push_back({"hover the hunt",
+                     [&] {
+                         game::GMapLocationButton* button = map->getLocationButtons()[7];
+                         hover(vector2df(button->getPosition().X, button->getPosition().Y + 40));
+                     },
+                     [&] { return map->getLevelHint(1)->isVisible(); }});
+    steps.push_back(waitStep("hint", 400));
+    steps.push_back(shot("map-gold"));
+    steps.push_back({"check map",
+                     [&] {
+                         ASSERT_GT(map->getLevels().size(), 7u);
+                         EXPECT_EQ(map->getLevels()[7].rank, game::GoldMedal);
+                         auto* rank = nodeCast<TextNode>(map->getLevelHint(1)->findChild(makeNameId("RankText"), 1));
+                         EXPECT_EQ(textOf(rank), "%Map_RankExpert%");
+                     },
+                     [] { return true; }});
     ASSERT_TRUE(play(steps));
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
 }

@@ -87,14 +87,20 @@ TEST_P(TextScreensXvfbTest, TheShopOfAPlayerFarAlong) {
     player->setInt("MaxUnlockedLevelIndex", 12);
     player->setInt("LevelIndex", 13);
     player->setString("Scores", "3000;4000;5000;6000;7000;8000;9000;800;10000;11000;12000;13000;14000");
-    player->setString("BoughtUpgrades", "Hostel;Garden;GuestHouse");
+    // With the truck station bought, its crew bus is for sale in its place.
+    player->setString("BoughtUpgrades", "Hostel;Garden;GuestHouse;TruckStation");
     auto* shop = dynamic_cast<game::GShopScene*>(start->openScene("scenes/ShopScene.oscn", true));
     ASSERT_NE(shop, nullptr);
     game::GShopButton* business = nullptr;
+    game::GShopButton* crewBus = nullptr;
     for (game::GShopButton* b : shop->getShopButtons()) {
         if (b->getName() == makeNameId("BusinessHotel")) business = b;
+        if (b->getName() == makeNameId("TruckStationFeature2")) crewBus = b;
     }
     ASSERT_NE(business, nullptr);
+    ASSERT_NE(crewBus, nullptr);
+    const TextNode* note = nodeCast<TextNode>(shop->getHint()->findChild(makeNameId("Info"), 1));
+    ASSERT_NE(note, nullptr);
     ASSERT_TRUE(play({
         {"shop open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == shop; }},
         waitStep("shop shown", 800),
@@ -105,8 +111,13 @@ TEST_P(TextScreensXvfbTest, TheShopOfAPlayerFarAlong) {
         {"hover business hotel", [&] { hover(centre(business)); }, [&] { return shop->getHint()->isVisible(); }},
         waitStep("hint", 500),
         shot("shop-hint"),
+        {"hover crew bus", [&] { hover(centre(crewBus)); },
+         [&] { return shop->getHint()->isVisible() && note->getText() == stringw(L"%Upg_TruckStationFeature2%"); }},
+        waitStep("crew bus note", 500),
+        shot("shop-crew-bus"),
     }));
     EXPECT_TRUE(business->isEnabled());
+    EXPECT_TRUE(crewBus->isVisible());
     noErrorsLogged();
 }
 

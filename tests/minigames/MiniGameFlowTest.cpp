@@ -223,7 +223,7 @@ TEST_F(MiniGameFlowTest, TheMenuButtonReturnsToTheComicOrPastTheSceneThatOpenedT
     EXPECT_TRUE(log.contains("no scene to return to"));
 }
 
-TEST_F(MiniGameFlowTest, TheResultsNameTheMedalTheMapShowsForTheLocationsBestScore) {
+TEST_F(MiniGameFlowTest, TheResultsShowThePlaysScoreAndMedalAndKeepTheBest) {
     // The location's row, found by the mini-game's folder: silver at 30,
     // gold at 45.
     folder.write("levels/common/LevelScores.xml",
@@ -238,12 +238,16 @@ TEST_F(MiniGameFlowTest, TheResultsNameTheMedalTheMapShowsForTheLocationsBestSco
         const char* bestBefore;  // at the location's index
         int32_t rightBids;       // 15 points each
         const char* title;
+        int32_t score;           // the play's, counted up
+        const char* bestAfter;
     };
     const Case cases[] = {
-        {"one bid: no star", "0", 1, "%MiniCompleted_TitleNone%"},
-        {"two bids: silver", "0", 2, "%MiniCompleted_Title%"},
-        {"three bids: gold", "0", 3, "%MiniCompleted_TitleGold%"},
-        {"a weaker replay keeps the gold won before", "45", 1, "%MiniCompleted_TitleGold%"},
+        {"one bid: no star", "0", 1, "%MiniCompleted_TitleNone%", 15, "15"},
+        {"two bids: silver", "0", 2, "%MiniCompleted_Title%", 30, "30"},
+        {"three bids: gold", "0", 3, "%MiniCompleted_TitleGold%", 45, "45"},
+        {"two bids over a best of 15: the play's 30, not the gain", "15", 2, "%MiniCompleted_Title%", 30, "30"},
+        {"a weaker replay after the gold: its own score and medal", "45", 1, "%MiniCompleted_TitleNone%", 15,
+         "45"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,6 +263,9 @@ TEST_F(MiniGameFlowTest, TheResultsNameTheMedalTheMapShowsForTheLocationsBestSco
         auto* results = topAs<GMiniCompletedScene>();
         ASSERT_NE(results->getTitleText(), nullptr);
         EXPECT_EQ(std::string(stringc(results->getTitleText()->getText()).c_str()), c.title);
+        ASSERT_TRUE(runUntil([&] { return results->getCountPhase() == GMiniCompletedScene::Finished; }, 5000));
+        EXPECT_EQ(results->getShownScore(), static_cast<float>(c.score));
+        EXPECT_EQ(player->getString("Scores"), (zeros + c.bestAfter).c_str());
         EXPECT_TRUE(press(*results, "OkButton"));
         ASSERT_TRUE(runUntil([&] { return top() == map; }, 3000));
     }

@@ -184,6 +184,19 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     }
     const std::wstring money = dictionary.format("MoneyDollar", nines(mostMoney)).c_str();
     const std::wstring levelMoney = dictionary.format("GamePlay_MONEY", nines(mostMoney)).c_str();
+    // Where a replay's best stands, in the results of a level and of a
+    // mini-game: the largest score a location's row names, in nines.
+    float topScore = 0.0f;
+    for (const std::string& value : attributeValues(readFile("levels/common/LevelScores.xml"), "Level", "ExpertScore")) {
+        // A number that does not read counts as 0.
+        topScore = std::max(topScore, std::strtof(value.c_str(), nullptr));
+    }
+    const stringw best = nines(topScore);
+    std::vector<std::wstring> replayNotes, miniBests;
+    for (const char* key : {"LevelCompleted_AlreadyFinished", "LevelCompleted_AlreadyTop"})
+        replayNotes.push_back(dictionary.format(key, best, best).c_str());
+    for (const char* key : {"MiniCompleted_BestGold", "MiniCompleted_BestSilver", "MiniCompleted_BestNone"})
+        miniBests.push_back(dictionary.format(key, best, best).c_str());
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
         {"scenes/TemplateCollection.oscn", "MessageBox1Button/BodyText", notices},
@@ -202,6 +215,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "Tab8/MoneyText", {levelMoney}},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
+        {"scenes/LevelCompletedScene.oscn", "NoteText", replayNotes},
+        {"scenes/MiniCompletedScene.oscn", "DoneText", miniBests},
     };
 }
 

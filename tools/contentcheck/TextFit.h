@@ -5,7 +5,8 @@
 // the texts the game writes into known boxes (building and upgrade names in
 // the shop's cards and the map's hints, the shop's upgrade notes, building
 // descriptions in the HUD's panels, the panels' titles with their amounts,
-// income and guests lines, the building and place panels' hints). A
+// income and guests lines, the building and place panels' hints, the words
+// of the results on where a replay's best stands). A
 // line wider than its box, or more lines than its box holds, is a problem.
 #include <functional>
 #include <string>
