@@ -188,7 +188,7 @@ protected:
 // What a step leaves behind in the town: the building it waits for stands
 // (on the selected empty place, else on a place the step names, else on the
 // first empty place of the player's), and the building it asks to press is
-// the selected one.
+// the selected one. What stood before was never selected in between.
 class Town {
 public:
     explicit Town(testing_support::HeadlessLevel& level) : level_(level) {}
@@ -199,9 +199,9 @@ public:
             const std::string action = hint.substr(at, hint.find("/>", at) - at);
             at += 8;
             if (action.find("\"BuildingCompleted\"") != std::string::npos) {
-                build(attributeNames(action, "Buildings"), hint);
+                build(attributeNames(action, "Buildings"), hint, true);
             } else if (action.find("\"BuildingCompletedOrExist\"") != std::string::npos) {
-                build(attributeNames(action, "BuildingTypes"), hint);
+                build(attributeNames(action, "BuildingTypes"), hint, false);
             } else if (action.find("\"BuildingPress\"") != std::string::npos) {
                 select(attributeNames(action, "BuildingTypes"));
             }
@@ -223,9 +223,11 @@ private:
         return b->getRecord() && b->getRecord()->Level == 0 && b->isOwnedByThePlayer();
     }
 
-    void build(const std::vector<std::string>& types, const std::string& hint) {
+    // A step waiting for a completion ends on a new building; one waiting for a
+    // building to exist ends at once when one stands.
+    void build(const std::vector<std::string>& types, const std::string& hint, bool always) {
         if (types.empty()) return;
-        for (game::GBuildingNode* b : buildings()) {
+        for (game::GBuildingNode* b : always ? std::vector<game::GBuildingNode*>() : buildings()) {
             for (const std::string& type : types) {
                 if (recordName(b) == type) return;
             }
