@@ -11,6 +11,7 @@
 #include "engine/core/TextRoutines.h"
 #include "engine/core/XmlReader.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
 #include "game/common/GBaseSceneNode.h"
@@ -121,6 +122,18 @@ bool drawsItself(const BaseNode* node) {
     return type != BaseNode::kTypeId && type != ControlNode::kTypeId;
 }
 
+// What a node draws of its own, placed at `place`: a sprite its picture
+// (whatever its bounds), another drawing node its bounds, a plain node nothing.
+rectf drawnRect(const BaseNode* node, const vector2df& place) {
+    rectf local(0.0f, 0.0f, 0.0f, 0.0f);
+    const auto* sprite = dynamic_cast<const SpriteNode*>(node);
+    if (!(sprite && sprite->getDrawnRect(local)) && drawsItself(node)) {
+        local = rectf(0.0f, 0.0f, node->getBounds().X, node->getBounds().Y);
+    }
+    return rectf(place.X + local.UpperLeftCorner.X, place.Y + local.UpperLeftCorner.Y,
+                 place.X + local.LowerRightCorner.X, place.Y + local.LowerRightCorner.Y);
+}
+
 // The rectangle the window's shown parts cover, relative to its place: its
 // visible children (the text with its panel, the buttons) and the visible
 // parts under them. A button covers what its template draws: its own bounds,
@@ -131,12 +144,10 @@ void addCover(const BaseNode* node, const vector2df& at, rectf& cover, bool& any
         const BaseNode* child = node->getChild(i);
         if (!child->isVisible()) continue;
         const vector2df place(at.X + child->getPosition().X, at.Y + child->getPosition().Y);
-        const vector3df bounds = child->getBounds();
         const auto* control = dynamic_cast<const ControlNode*>(child);
         if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
             addCover(look, vector2df(place.X + look->getPosition().X, place.Y + look->getPosition().Y), cover, any);
-        } else if (bounds.X > 0.0f && bounds.Y > 0.0f && drawsItself(child)) {
-            const rectf r(place.X, place.Y, place.X + bounds.X, place.Y + bounds.Y);
+        } else if (const rectf r = drawnRect(child, place); r.getWidth() > 0.0f && r.getHeight() > 0.0f) {
             if (any) {
                 cover.addInternalPoint(r.UpperLeftCorner);
                 cover.addInternalPoint(r.LowerRightCorner);
