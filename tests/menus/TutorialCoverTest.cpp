@@ -12,6 +12,7 @@
 // one uniform scale, so each size is checked on the rectangles as that size
 // shows them.
 #include "engine/content/CContentManager.h"
+#include "engine/content/Dictionary.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -175,6 +176,8 @@ protected:
     void TearDown() override {
         for (const std::string& line : shrunk) std::printf("shrunk: %s\n", line.c_str());
         atlases.clear();
+        // The intro's dictionary stays with the engine: later tests expect none.
+        if (getEngine() && getEngine()->getDictionary()) getEngine()->getDictionary()->clear();
         GameAppTest::TearDown();
     }
 
