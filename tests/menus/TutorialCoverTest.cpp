@@ -148,11 +148,6 @@ protected:
                                      stringc(step.stepText.size() > 0 ? step.stepText : stringw(L"no text")).c_str() +
                                      ")";
             for (const stringc& fault : tutorial.coverFaults(step)) faults.push_back(name + ": " + fault.c_str());
-            if (std::getenv("TUTORIAL_COVER_DEBUG")) {
-                for (const auto& subject : tutorial.stepSubjects(step))
-                    std::printf("%s: %s %s\n", name.c_str(), subject.what.c_str(), text(subject.rect).c_str());
-                std::printf("%s: window %s\n", name.c_str(), text(tutorial.windowRect(step)).c_str());
-            }
             // The same rectangles at each size the game letterboxes to.
             const bool windowShown = step.stepText.size() > 0 || step.linnet;
             const rectf window = tutorial.windowRect(step);
