@@ -55,6 +55,13 @@ public:
     // recomputed. Null leaves the rest as it was (nothing is drawn or hit).
     void setAtlasTexture(AtlasTextureContent* texture);
     AtlasTextureContent* getAtlasTexture() const { return atlasTexture_.get(); }
+    // The rectangle the picture is drawn in, in the node's space (its image
+    // size, not its Bounds, unless stretched); false without a picture.
+    bool getDrawnRect(rectf& out) const {
+        if (!local_.valid) return false;
+        out = rectf(local_.left, local_.top, local_.right, local_.bottom);
+        return true;
+    }
     void setImageStretchX(int32_t mode);
     void setImageStretchY(int32_t mode);
     int32_t getImageStretchX() const { return stretchX_; }

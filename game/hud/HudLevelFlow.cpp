@@ -148,6 +148,8 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
             reader = nullptr;
             // The goals are what the level is about: no lesson hides them.
             tutorial_->keepClear(makeNameId("GoalsNode"));
+            // An arrow lying on a building panel would hide its picture and stars.
+            tutorial_->keepArrowsOut(makeNameId("BuildingInfoNode"));
             GTutorial* tutorial = tutorial_.get();
             addListener(tutorial);
             level->addListener(tutorial);

@@ -11,13 +11,17 @@
 #include "engine/core/TextRoutines.h"
 #include "engine/core/XmlReader.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/GameEvents.h"
+#include "game/config/BuildingsConfiguration.h"
+#include "game/level/GBuildingNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace game {
 
@@ -57,12 +61,23 @@ void readArrows(XmlReader& reader, GTutorialStep& step) {
             GTutorialArrow arrow;
             arrow.position = parseVector3d(reader.getAttributeValue(L"Position"));
             arrow.rotation = vector3df(0.0f, 0.0f, reader.getAttributeValueAsFloat(L"Rotation", 0.0f));
+            const stringc target(reader.getAttributeValue(L"Target"));
+            if (target.size() > 0) arrow.target = makeNameId(target);
             step.arrows.push_back(arrow);
         }
         reader.skipElement();
     }
 }
 
+// A "Hint" is one step. Besides the window's place and text, its actions and
+// arrows, it may say what it talks about where its actions do not, so that
+// neither its window nor its arrows hide it:
+//   <Subject Nodes="Place01;MoneyNode" ChildrenOf="Buildings" Reach="true"/>
+// "Nodes" names nodes of the scene (building places, HUD panels, map
+// places), "ChildrenOf" nodes whose every shown child counts (all the places
+// of a town or a road), and Reach="true" the selected building with the
+// farthest it reaches. An arrow's "Target" names the node it points at;
+// without one, what lies just past its tip counts.
 void readHint(XmlReader& reader, GTutorialStep& step) {
     step.messageBox = equalWide(reader.getAttributeValue(L"MessageBox"), L"true");
     step.linnet = equalWide(reader.getAttributeValue(L"Linnet"), L"true");
@@ -88,6 +103,10 @@ void readHint(XmlReader& reader, GTutorialStep& step) {
             step.textPosition.Z = 1.0f;
         } else if (name == L"Text") {
             step.stepText = reader.getAttributeValue(kValue);
+        } else if (name == L"Subject") {
+            step.subjectNodes = splitBySemicolon(stringc(reader.getAttributeValue(L"Nodes")));
+            step.subjectChildrenOf = splitBySemicolon(stringc(reader.getAttributeValue(L"ChildrenOf")));
+            step.subjectReach = equalWide(reader.getAttributeValue(L"Reach"), L"true");
         } else if (name == L"ImageFilename") {
             step.imageFilename = stringc(reader.getAttributeValue(kValue));
         }
@@ -95,9 +114,25 @@ void readHint(XmlReader& reader, GTutorialStep& step) {
     }
 }
 
-// Where the tutorial windows may stand: the 1024 x 768 screen less its top
-// bar and the bottom panel.
-const rectf kWindowArea(8.0f, 64.0f, 1016.0f, 620.0f);
+
+// Whether the node draws anything of its own: a plain node or control only
+// holds its children, whatever its (often default) bounds.
+bool drawsItself(const BaseNode* node) {
+    const int32_t type = node->getTypeId();
+    return type != BaseNode::kTypeId && type != ControlNode::kTypeId;
+}
+
+// What a node draws of its own, placed at `place`: a sprite its picture
+// (whatever its bounds), another drawing node its bounds, a plain node nothing.
+rectf drawnRect(const BaseNode* node, const vector2df& place) {
+    rectf local(0.0f, 0.0f, 0.0f, 0.0f);
+    const auto* sprite = dynamic_cast<const SpriteNode*>(node);
+    if (!(sprite && sprite->getDrawnRect(local)) && drawsItself(node)) {
+        local = rectf(0.0f, 0.0f, node->getBounds().X, node->getBounds().Y);
+    }
+    return rectf(place.X + local.UpperLeftCorner.X, place.Y + local.UpperLeftCorner.Y,
+                 place.X + local.LowerRightCorner.X, place.Y + local.LowerRightCorner.Y);
+}
 
 // The rectangle the window's shown parts cover, relative to its place: its
 // visible children (the text with its panel, the buttons) and the visible
@@ -109,12 +144,10 @@ void addCover(const BaseNode* node, const vector2df& at, rectf& cover, bool& any
         const BaseNode* child = node->getChild(i);
         if (!child->isVisible()) continue;
         const vector2df place(at.X + child->getPosition().X, at.Y + child->getPosition().Y);
-        const vector3df bounds = child->getBounds();
         const auto* control = dynamic_cast<const ControlNode*>(child);
         if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
             addCover(look, vector2df(place.X + look->getPosition().X, place.Y + look->getPosition().Y), cover, any);
-        } else if (bounds.X > 0.0f && bounds.Y > 0.0f) {
-            const rectf r(place.X, place.Y, place.X + bounds.X, place.Y + bounds.Y);
+        } else if (const rectf r = drawnRect(child, place); r.getWidth() > 0.0f && r.getHeight() > 0.0f) {
             if (any) {
                 cover.addInternalPoint(r.UpperLeftCorner);
                 cover.addInternalPoint(r.LowerRightCorner);
@@ -135,7 +168,101 @@ float overlap(const rectf& a, const rectf& b) {
     return w > 0.0f && h > 0.0f ? w * h : 0.0f;
 }
 
+
+// The window's sizes, largest first: it shrinks only where no place is free.
+const float kWindowScales[] = {1.0f, 0.85f, 0.7f};
+// The part of an arrow at its tip that may touch what it points at.
+constexpr float kArrowTip = 12.0f;
+constexpr float kPi = 3.14159265f;
+constexpr int32_t kBuildingNodeType = 1139;
+
+// A cover relative to the window's place, placed and scaled about that place.
+rectf placedCover(const rectf& cover, const vector2df& at, float scale) {
+    return rectf(at.X + cover.UpperLeftCorner.X * scale, at.Y + cover.UpperLeftCorner.Y * scale,
+                 at.X + cover.LowerRightCorner.X * scale, at.Y + cover.LowerRightCorner.Y * scale);
+}
+
+// Shown when it and all its parents are.
+bool isShown(const BaseNode* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+// What a node shows on the screen: its bounds, or for a control what its
+// template draws (as for the window's buttons), and its shown parts.
+rectf shownRectOf(const BaseNode* node) {
+    rectf rect = screenRectOf(node);
+    const vector2df origin = rect.UpperLeftCorner;
+    bool any = rect.getWidth() > 0.0f && rect.getHeight() > 0.0f;
+    const auto* control = dynamic_cast<const ControlNode*>(node);
+    if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
+        any = false;
+        addCover(look, vector2df(origin.X + look->getPosition().X, origin.Y + look->getPosition().Y), rect, any);
+    }
+    addCover(node, origin, rect, any);
+    return any ? rect : rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// Every node of that name under the root.
+void collectNamed(const BaseNode* root, NameId name, std::vector<const BaseNode*>& found) {
+    if (!root) return;
+    for (uint32_t i = 0; i < root->getChildCount(); ++i) {
+        const BaseNode* child = root->getChild(i);
+        if (child->getName() == name) found.push_back(child);
+        collectNamed(child, name, found);
+    }
+}
+
+stringc nameOf(NameId name) {
+    const stringc& text = nameOfId(name);
+    return text.size() > 0 ? text : stringc("a node");
+}
+
+stringc text(const rectf& r) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.0f, %.0f)-(%.0f, %.0f)", r.UpperLeftCorner.X, r.UpperLeftCorner.Y,
+                  r.LowerRightCorner.X, r.LowerRightCorner.Y);
+    return stringc(buffer);
+}
+
+// The building the player selected among the scene's, or none.
+const GBuildingNode* selectedBuilding(const BaseNode* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    if (node->isOfType(kBuildingNodeType)) {
+        const auto* building = static_cast<const GBuildingNode*>(node);
+        return building->isFocused() ? building : nullptr;
+    }
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) {
+        if (const GBuildingNode* found = selectedBuilding(node->getChild(i))) return found;
+    }
+    return nullptr;
+}
+
+// The farthest a building reaches on the screen: its serve area, or the
+// boosted one a feature gives for a while when that is larger.
+rectf widestReachOf(const GBuildingNode* building) {
+    const GBuildingConfig* record = building->getRecord();
+    if (!record) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    const recti area = building->serveAreaRect(nullptr);
+    const vector2df size(std::max(record->ServeArea.X, record->BoostedServeArea.X),
+                         std::max(record->ServeArea.Y, record->BoostedServeArea.Y));
+    if (size.X <= 0.0f || size.Y <= 0.0f) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    // The area is in the building's parent's space; the screen rect adds the parents.
+    const rectf own = screenRectOf(building);
+    const vector2df shift(own.UpperLeftCorner.X - building->getPosition().X,
+                          own.UpperLeftCorner.Y - building->getPosition().Y);
+    const vector2df centre(shift.X + (area.UpperLeftCorner.X + area.LowerRightCorner.X) / 2.0f,
+                           shift.Y + (area.UpperLeftCorner.Y + area.LowerRightCorner.Y) / 2.0f);
+    return rectf(centre.X - size.X / 2.0f, centre.Y - size.Y / 2.0f, centre.X + size.X / 2.0f,
+                 centre.Y + size.Y / 2.0f);
+}
+
 }  // namespace
+
+const rectf GTutorial::kHudWindowArea(8.0f, 64.0f, 1016.0f, 620.0f);
+const rectf GTutorial::kMenuWindowArea(8.0f, 8.0f, 1016.0f, 760.0f);
 
 bool readTutorialSteps(XmlReader& reader, std::vector<GTutorialStep>& steps) {
     while (!isElement(reader, L"Tutorial")) {
@@ -263,8 +390,9 @@ void GTutorial::showStep() {
                 if (windowText_) windowText_->setVisible(false);
                 if (skipButton_) skipButton_->setVisible(false);
             }
-            const vector2df at = windowPlace(*step);
-            window_->setPosition(vector3df(at.X, at.Y, 1999.0f));
+            const Placement place = placeWindow(*step);
+            window_->setPosition(vector3df(place.at.X, place.at.Y, 1999.0f));
+            window_->setScale(vector3df(place.scale, place.scale, 1.0f));
         } else {
             window_->setVisible(false);
         }
@@ -282,18 +410,66 @@ void GTutorial::showStep() {
 
 void GTutorial::keepClear(NameId panel) { keptClear_.push_back(panel); }
 
-std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
+void GTutorial::keepArrowsOut(NameId panel) { arrowsKeptOut_.push_back(panel); }
+
+void GTutorial::showStepAt(int32_t index) {
+    stepIndex_ = index;
+    showStep();
+}
+
+std::vector<GTutorialSubject> GTutorial::stepSubjects(const GTutorialStep& step) const {
+    std::vector<GTutorialSubject> subjects;
+    const auto add = [&](const stringc& what, const rectf& rect) {
+        if (rect.getWidth() > 0.0f && rect.getHeight() > 0.0f) subjects.push_back({what, rect});
+    };
     std::vector<rectf> targets;
     for (const auto& action : step.actions) action->addTargets(ownerScene_, targets);
-    for (NameId name : keptClear_) {
-        BaseNode* panel = ownerScene_ ? ownerScene_->findChild(name) : nullptr;
-        if (panel && panel->isVisible()) targets.push_back(screenRectOf(panel));
+    for (const rectf& target : targets) add("what the step asks for", target);
+    if (!ownerScene_) return subjects;
+    for (uint32_t i = 0; i < step.subjectNodes.size(); ++i) {
+        const BaseNode* node = ownerScene_->findChild(step.subjectNodes[i]);
+        if (node && isShown(node)) add(nameOf(step.subjectNodes[i]), shownRectOf(node));
     }
-    // What an arrow points at lies just past its tip.
-    for (const GTutorialArrow& arrow : step.arrows) {
-        const float angle = arrow.rotation.Z * 3.14159265f / 180.0f;
+    for (uint32_t i = 0; i < step.subjectChildrenOf.size(); ++i) {
+        const BaseNode* parent = ownerScene_->findChild(step.subjectChildrenOf[i]);
+        if (!parent || !isShown(parent)) continue;
+        for (uint32_t c = 0; c < parent->getChildCount(); ++c) {
+            const BaseNode* child = parent->getChild(c);
+            if (child->isVisible()) add(nameOf(child->getName()), shownRectOf(child));
+        }
+    }
+    if (step.subjectReach) {
+        if (const GBuildingNode* selected = selectedBuilding(ownerScene_)) {
+            add("the selected building", shownRectOf(selected));
+            add("the selected building's reach", widestReachOf(selected));
+        }
+    }
+    for (NameId name : keptClear_) {
+        const BaseNode* panel = ownerScene_->findChild(name);
+        if (panel && isShown(panel)) add(nameOf(name), screenRectOf(panel));
+    }
+    for (size_t i = 0; i < step.arrows.size(); ++i) {
+        const GTutorialArrow& arrow = step.arrows[i];
+        const BaseNode* target = arrow.target != kNoName ? ownerScene_->findChild(arrow.target) : nullptr;
+        if (target) {
+            add(nameOf(arrow.target), shownRectOf(target));
+            continue;
+        }
+        // Without a named target, what an arrow points at lies just past its tip.
+        const float angle = arrow.rotation.Z * kPi / 180.0f;
         const vector2df centre(arrow.position.X + 20.0f * std::cos(angle), arrow.position.Y + 20.0f * std::sin(angle));
-        targets.emplace_back(centre.X - 24.0f, centre.Y - 24.0f, centre.X + 24.0f, centre.Y + 24.0f);
+        add("what arrow " + stringc(static_cast<int32_t>(i + 1)) + " points at",
+            rectf(centre.X - 24.0f, centre.Y - 24.0f, centre.X + 24.0f, centre.Y + 24.0f));
+    }
+    return subjects;
+}
+
+std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
+    std::vector<rectf> targets;
+    for (const GTutorialSubject& subject : stepSubjects(step)) targets.push_back(subject.rect);
+    for (const GTutorialArrow& arrow : step.arrows) {
+        const rectf cover = arrowCover(arrow);
+        if (cover.getWidth() > 0.0f) targets.push_back(cover);
     }
     return targets;
 }
@@ -305,52 +481,130 @@ rectf GTutorial::windowCover() const {
     return any ? cover : rectf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-vector2df GTutorial::windowPlace(const GTutorialStep& step) const {
+rectf GTutorial::windowRect(const GTutorialStep& step) const {
+    const Placement place = placeWindow(step);
+    return placedCover(windowCover(), place.at, place.scale);
+}
+
+rectf GTutorial::arrowCover(const GTutorialArrow& arrow, bool withoutTip) const {
+    rectf local;
+    bool any = false;
+    if (arrowTemplate_) addCover(arrowTemplate_.get(), vector2df(0.0f, 0.0f), local, any);
+    if (!any) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    // The template points right with its tip on its origin.
+    if (withoutTip) local.LowerRightCorner.X = std::min(local.LowerRightCorner.X, -kArrowTip);
+    const float angle = arrow.rotation.Z * kPi / 180.0f;
+    const float c = std::cos(angle), s = std::sin(angle);
+    rectf turned;
+    bool first = true;
+    for (const vector2df& corner : {local.UpperLeftCorner, local.LowerRightCorner,
+                                    vector2df(local.UpperLeftCorner.X, local.LowerRightCorner.Y),
+                                    vector2df(local.LowerRightCorner.X, local.UpperLeftCorner.Y)}) {
+        // Rounded, so that a quarter turn gives whole numbers.
+        const vector2df at(std::round((corner.X * c - corner.Y * s) * 100.0f) / 100.0f + arrow.position.X,
+                           std::round((corner.X * s + corner.Y * c) * 100.0f) / 100.0f + arrow.position.Y);
+        if (first) {
+            turned = rectf(at, at);
+            first = false;
+        } else {
+            turned.addInternalPoint(at);
+        }
+    }
+    return turned;
+}
+
+std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
+    std::vector<stringc> faults;
+    const std::vector<GTutorialSubject> subjects = stepSubjects(step);
+    if (window_ && (step.stepText.size() > 0 || step.linnet)) {
+        const rectf window = windowRect(step);
+        for (const GTutorialSubject& subject : subjects) {
+            if (overlap(window, subject.rect) > 0.0f) faults.push_back("the window " + text(window) + " covers " +
+                                                                       subject.what + " " + text(subject.rect));
+        }
+        for (size_t i = 0; i < step.arrows.size(); ++i) {
+            const rectf arrow = arrowCover(step.arrows[i]);
+            if (overlap(window, arrow) > 0.0f)
+                faults.push_back("the window " + text(window) + " covers arrow " + stringc(static_cast<int32_t>(i + 1)));
+        }
+    }
+    for (size_t i = 0; i < step.arrows.size(); ++i) {
+        const GTutorialArrow& arrow = step.arrows[i];
+        const stringc name = "arrow " + stringc(static_cast<int32_t>(i + 1));
+        // The tip may touch anything, and the arrow may lie on what it points
+        // at; the rest of it covers nothing.
+        const rectf body = arrowCover(arrow, true);
+        const vector2df tip(arrow.position.X, arrow.position.Y);
+        for (const GTutorialSubject& subject : subjects) {
+            // What the arrow points at: its target, else what holds its tip.
+            if (arrow.target != kNoName ? subject.what == nameOf(arrow.target) : subject.rect.isPointInside(tip))
+                continue;
+            if (overlap(body, subject.rect) > 0.0f)
+                faults.push_back(name + " " + text(body) + " lies on " + subject.what + " " + text(subject.rect));
+        }
+        for (NameId panel : arrowsKeptOut_) {
+            std::vector<const BaseNode*> found;
+            collectNamed(ownerScene_, panel, found);
+            for (const BaseNode* node : found) {
+                if (isShown(node) && overlap(body, screenRectOf(node)) > 0.0f)
+                    faults.push_back(name + " " + text(body) + " lies on " + nameOf(panel) + " " +
+                                     text(screenRectOf(node)));
+            }
+        }
+    }
+    return faults;
+}
+
+GTutorial::Placement GTutorial::placeWindow(const GTutorialStep& step) const {
     const vector2df wanted(step.position.X, step.position.Y);
     const std::vector<rectf> targets = stepTargets(step);
-    const rectf cover = windowCover();
-    const auto covered = [&](const vector2df& at) {
-        rectf r = cover;
-        r += at;
+    const rectf full = windowCover();
+    const auto covered = [&](const rectf& cover, const vector2df& at) {
+        const rectf r = placedCover(cover, at, 1.0f);
         float area = 0.0f;
         for (const rectf& target : targets) area += overlap(r, target);
         return area;
     };
-    if (targets.empty() || covered(wanted) == 0.0f) return wanted;
+    if (targets.empty() || covered(full, wanted) == 0.0f) return {wanted, 1.0f};
     // The written place covers what the step talks about: the nearest place
     // that covers nothing, or else the one that covers least, among the
-    // screen's edges and middles and the places just beside each target.
-    const float w = cover.getWidth(), h = cover.getHeight();
-    const float left = kWindowArea.UpperLeftCorner.X - cover.UpperLeftCorner.X;
-    const float right = kWindowArea.LowerRightCorner.X - w - cover.UpperLeftCorner.X;
-    const float top = kWindowArea.UpperLeftCorner.Y - cover.UpperLeftCorner.Y;
-    const float bottom = kWindowArea.LowerRightCorner.Y - h - cover.UpperLeftCorner.Y;
-    std::vector<float> xs = {wanted.X, left, right, (left + right) / 2.0f};
-    std::vector<float> ys = {wanted.Y, top, bottom, (top + bottom) / 2.0f};
-    for (const rectf& target : targets) {
-        for (float x : {target.LowerRightCorner.X - cover.UpperLeftCorner.X,
-                        target.UpperLeftCorner.X - w - cover.UpperLeftCorner.X}) {
-            if (x >= left && x <= right) xs.push_back(x);
-        }
-        for (float y : {target.LowerRightCorner.Y - cover.UpperLeftCorner.Y,
-                        target.UpperLeftCorner.Y - h - cover.UpperLeftCorner.Y}) {
-            if (y >= top && y <= bottom) ys.push_back(y);
-        }
-    }
-    vector2df best = wanted;
-    float bestArea = covered(wanted);
+    // screen's edges and middles and the places just beside each target;
+    // smaller sizes are tried only when no place at the larger one is free.
+    Placement best{wanted, 1.0f};
+    float bestArea = covered(full, wanted);
     float bestDistance = 0.0f;
-    for (float x : xs) {
-        for (float y : ys) {
-            const vector2df at(x, y);
-            const float area = covered(at);
-            const float distance = (at - wanted).getLengthSQ();
-            if (area < bestArea || (area == bestArea && distance < bestDistance)) {
-                best = at;
-                bestArea = area;
-                bestDistance = distance;
+    for (float scale : kWindowScales) {
+        const rectf cover = placedCover(full, vector2df(0.0f, 0.0f), scale);
+        const float w = cover.getWidth(), h = cover.getHeight();
+        const float left = windowArea_.UpperLeftCorner.X - cover.UpperLeftCorner.X;
+        const float right = windowArea_.LowerRightCorner.X - w - cover.UpperLeftCorner.X;
+        const float top = windowArea_.UpperLeftCorner.Y - cover.UpperLeftCorner.Y;
+        const float bottom = windowArea_.LowerRightCorner.Y - h - cover.UpperLeftCorner.Y;
+        std::vector<float> xs = {wanted.X, left, right, (left + right) / 2.0f};
+        std::vector<float> ys = {wanted.Y, top, bottom, (top + bottom) / 2.0f};
+        for (const rectf& target : targets) {
+            for (float x : {target.LowerRightCorner.X - cover.UpperLeftCorner.X,
+                            target.UpperLeftCorner.X - w - cover.UpperLeftCorner.X}) {
+                if (x >= left && x <= right) xs.push_back(x);
+            }
+            for (float y : {target.LowerRightCorner.Y - cover.UpperLeftCorner.Y,
+                            target.UpperLeftCorner.Y - h - cover.UpperLeftCorner.Y}) {
+                if (y >= top && y <= bottom) ys.push_back(y);
             }
         }
+        for (float x : xs) {
+            for (float y : ys) {
+                const vector2df at(x, y);
+                const float area = covered(cover, at);
+                const float distance = (at - wanted).getLengthSQ();
+                if (area < bestArea || (area == bestArea && best.scale == scale && distance < bestDistance)) {
+                    best = {at, scale};
+                    bestArea = area;
+                    bestDistance = distance;
+                }
+            }
+        }
+        if (bestArea == 0.0f) break;
     }
     return best;
 }
@@ -428,6 +682,7 @@ CountedRef<GTutorial> loadMenuTutorial(SceneNode& scene, BaseNode* root, const c
     SceneManager* menus = gameServices() ? gameServices()->getSceneManager(0) : scene.getSceneManager();
     CountedRef<GTutorial> tutorial(
         new GTutorial(root, menus ? menus->getTemplateCollection() : nullptr, scene.getContentManager()));
+    tutorial->setWindowArea(GTutorial::kMenuWindowArea);
     tutorial->load(*reader, nullptr);
     scene.addListener(tutorial.get());
     return tutorial;

@@ -25,6 +25,14 @@ namespace game {
 struct GTutorialArrow {
     engine::vector3df position;
     engine::vector3df rotation;
+    // The node the arrow points at ("Target"); none: what lies just past its tip.
+    engine::NameId target = engine::kNoName;
+};
+
+// One thing a step talks about, with its place on the virtual screen.
+struct GTutorialSubject {
+    engine::stringc what;
+    engine::rectf rect;
 };
 
 struct GTutorialStep {
@@ -37,6 +45,12 @@ struct GTutorialStep {
     engine::vector3df textPosition{-35.0f, -11.0f, 1.0f};
     std::vector<GTutorialArrow> arrows;
     std::vector<engine::CountedRef<GTutorialAction>> actions;
+    // What the step talks about that its actions do not name ("Subject"):
+    // nodes by name, every shown child of the named nodes (the places on a
+    // road), and the selected building with its reach.
+    engine::array<engine::NameId> subjectNodes;
+    engine::array<engine::NameId> subjectChildrenOf;
+    bool subjectReach = false;
 };
 
 // Reads the "Hint" steps of a "Tutorial" root up to its end; false when the
@@ -85,18 +99,51 @@ public:
     engine::EventReceiver* getReceiver() const { return receiver_; }
 
     // Where the step's window stands, for every step alike: its written
-    // place, unless the window would cover what the step talks about (the
-    // targets its actions name, whether they ask for a press or wait for a
-    // building, what its arrows point at, and the panels kept clear); it then
-    // moves to the nearest place beside them or along the screen's edges
-    // that leaves them free, or else covers least.
-    engine::vector2df windowPlace(const GTutorialStep& step) const;
+    // place at full size, unless the window would cover what the step talks
+    // about (stepSubjects) or the step's arrows; it then moves to the nearest
+    // place beside them or along the screen's edges that leaves them free. When
+    // no place is free at full size the window shrinks (to 85 %, then 70 %)
+    // before it settles for the place that covers least.
+    struct Placement {
+        engine::vector2df at;
+        float scale = 1.0f;
+    };
+    Placement placeWindow(const GTutorialStep& step) const;
+    engine::vector2df windowPlace(const GTutorialStep& step) const { return placeWindow(step).at; }
+    // The rectangle the step's window covers where placeWindow puts it.
+    engine::rectf windowRect(const GTutorialStep& step) const;
+    // What the step talks about, on the virtual screen: what its actions ask
+    // the player to use or wait for, the nodes its "Subject" names, the
+    // selected building and its widest reach when the subject says so, what
+    // its arrows point at, and the panels kept clear.
+    std::vector<GTutorialSubject> stepSubjects(const GTutorialStep& step) const;
+    // What the window stays off: the subjects and the step's arrows.
     std::vector<engine::rectf> stepTargets(const GTutorialStep& step) const;
     // A panel of the owner scene, found by name, that every step leaves
     // uncovered while it is shown (the level's goals).
     void keepClear(engine::NameId panel);
-    // The rectangle the window's shown parts cover, relative to its place.
+    // Panels the arrows stay off, every shown node of that name: only an
+    // arrow's tip may reach onto them (the building panels of the HUD, whose
+    // picture and stars an arrow would hide).
+    void keepArrowsOut(engine::NameId panel);
+    // The rectangle the window's shown parts cover, relative to its place, at
+    // full size.
     engine::rectf windowCover() const;
+    // The rectangle an arrow covers on the virtual screen, from the arrow
+    // template's shown parts turned by its rotation; with withoutTip, less the
+    // tip, the part that may touch what the arrow points at.
+    engine::rectf arrowCover(const GTutorialArrow& arrow, bool withoutTip = false) const;
+    // Where the rule fails for the step once laid out: a line for each
+    // subject the window or an arrow covers (an arrow may touch what it points
+    // at), and for each kept-out panel an arrow lies on. Empty when it holds.
+    std::vector<engine::stringc> coverFaults(const GTutorialStep& step) const;
+    // Where the windows may stand: by default the HUD's, the screen less its
+    // top bar and bottom panel; menu scenes give the whole screen within a margin.
+    static const engine::rectf kHudWindowArea;
+    static const engine::rectf kMenuWindowArea;
+    void setWindowArea(const engine::rectf& area) { windowArea_ = area; }
+    // Makes that step the current one and shows it (tests lay every step out).
+    void showStepAt(int32_t index);
 
 private:
     GTutorialStep* currentStep();
@@ -119,6 +166,8 @@ private:
     bool windowButtonPressed_ = false;
     bool registered_ = false;
     std::vector<engine::NameId> keptClear_;
+    std::vector<engine::NameId> arrowsKeptOut_;
+    engine::rectf windowArea_ = kHudWindowArea;
 };
 
 // The tutorial of a menu scene (the map, the shop): read from `file` of the

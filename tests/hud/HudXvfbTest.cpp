@@ -544,8 +544,7 @@ TEST_P(HudTutorialXvfb, WindowsStayOffTheirTargets) {
         const game::GTutorialStep& step = tutorial->getSteps()[i];
         if (step.stepText.empty()) continue;
         SCOPED_TRACE("step " + std::to_string(i) + " " + stringc(step.stepText).c_str());
-        rectf window = tutorial->windowCover();
-        window += tutorial->windowPlace(step);
+        const rectf window = tutorial->windowRect(step);
         EXPECT_TRUE(inside(window, area)) << text(window);
         const std::vector<rectf> targets = tutorial->stepTargets(step);
         for (const rectf& target : targets) {
@@ -970,7 +969,6 @@ TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
         if (s.stepText == wanted) step = &s;
     }
     ASSERT_TRUE(step) << "no step says " << stringc(wanted).c_str();
-    vector2df at;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
         {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
@@ -991,8 +989,9 @@ TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
              // As the tutorial shows a step: its text and buttons, then its place.
              tutorial->getWindowText()->setText(step->stepText);
              if (tutorial->getOkButton()) tutorial->getOkButton()->setVisible(step->messageBox);
-             at = tutorial->windowPlace(*step);
-             tutorial->getWindow()->setPosition(vector3df(at.X, at.Y, 1999.0f));
+             const game::GTutorial::Placement place = tutorial->placeWindow(*step);
+             tutorial->getWindow()->setPosition(vector3df(place.at.X, place.at.Y, 1999.0f));
+             tutorial->getWindow()->setScale(vector3df(place.scale, place.scale, 1.0f));
              hover(vector2df(2, 300));
          },
          [] { return true; }},
@@ -1003,8 +1002,7 @@ TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
 
-    rectf window = tutorial->windowCover();
-    window += at;
+    const rectf window = tutorial->windowRect(*step);
     EXPECT_TRUE(inside(window, rectf(8.0f, 64.0f, 1016.0f, 620.0f))) << text(window);
     // Level 8's town leaves no gap as large as the window between its rows of
     // empty places: there the window covers least, the lower row not at all.
@@ -1035,6 +1033,109 @@ INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "x" +
                                     std::to_string(std::get<2>(info.param));
+                         });
+
+// Steps the players found covering what they talk about, shown in the window
+// over the town as the earlier steps leave it: level 1's live-music step (the
+// second camping built, the cafe built below the campings and selected), level
+// 2's welcome, hostel and goals steps, and level 22's pyramid step. Each step is
+// shown as the tutorial shows it; with the level's pictures loaded its window
+// and arrows cover none of the step's subjects. Shots
+// hud-step-level<n>-<step>-<size>.png.
+struct ShownStep {
+    int level;
+    const wchar_t* text;
+    // Places built before the step, as "Place:Record", and the place selected.
+    std::vector<std::pair<const char*, const char*>> built;
+    const char* selected;
+    const char* shot;
+};
+
+const ShownStep kShownSteps[] = {
+    {1, L"%Tutorial_L1_Feature%", {{"Place02", "Camping1"}, {"Place04", "Cafe"}}, "Place04", "level1-livemusic"},
+    {2, L"%Tutorial_L2_Welcome%", {}, nullptr, "level2-welcome"},
+    {2, L"%Tutorial_L2_Hostel%", {}, nullptr, "level2-hostel"},
+    {2, L"%Tutorial_L2_Goals%", {}, nullptr, "level2-goals"},
+    {22, L"%Tutorial_L22_1%", {}, nullptr, "level22-pyramid"},
+};
+
+using StepAndSize = std::tuple<size_t, int32_t>;
+
+class HudTutorialStepXvfb : public HudXvfbTest, public ::testing::WithParamInterface<StepAndSize> {
+protected:
+    HudTutorialStepXvfb() {
+        width = std::get<1>(GetParam());
+        height = width * 3 / 4;
+    }
+};
+
+TEST_P(HudTutorialStepXvfb, TheStepKeepsWhatItTalksAboutInSight) {
+    const ShownStep& shown = kShownSteps[std::get<0>(GetParam())];
+    withTutorial = true;
+    openLevel(shown.level);
+    if (HasFatalFailure()) return;
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    game::GTutorial* tutorial = hud->getTutorial();
+    ASSERT_TRUE(tutorial);
+    int32_t index = -1;
+    for (size_t i = 0; i < tutorial->getSteps().size(); ++i) {
+        if (tutorial->getSteps()[i].stepText == stringw(shown.text)) index = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(index, 0) << "no step says " << stringc(shown.text).c_str();
+    const game::GTutorialStep& step = tutorial->getSteps()[static_cast<size_t>(index)];
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
+        {"town as the step finds it",
+         [&] {
+             for (const auto& place : shown.built) {
+                 auto* building = nodeCast<game::GBuildingNode>(level->findChild(makeNameId(place.first), -1));
+                 ASSERT_TRUE(building) << place.first;
+                 building->setRecord(records->find(makeNameId(place.second)), false);
+                 building->setTemplateName(makeNameId(place.second));
+             }
+             level->refresh();
+             if (shown.selected) {
+                 auto* building = nodeCast<game::GBuildingNode>(level->findChild(makeNameId(shown.selected), -1));
+                 ASSERT_TRUE(building);
+                 click(centreOf(building));
+             }
+         },
+         [] { return true; }},
+        waitStep("town", 400),
+        {"show the step",
+         [&] {
+             tutorial->showStepAt(index);
+             hover(vector2df(2, 300));
+         },
+         [] { return true; }},
+        waitStep("step shown", 500),
+        {"shot",
+         [&] {
+             shotName = std::string("hud-step-") + shown.shot + "-" + std::to_string(width) + "x" +
+                        std::to_string(height);
+         },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    for (const stringc& fault : tutorial->coverFaults(step)) ADD_FAILURE() << fault.c_str();
+    if (shown.selected) {
+        bool reach = false;
+        for (const game::GTutorialSubject& subject : tutorial->stepSubjects(step)) {
+            reach = reach || subject.what == "the selected building's reach";
+        }
+        EXPECT_TRUE(reach) << "the cafe is not selected";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, HudTutorialStepXvfb,
+                         ::testing::Combine(::testing::Range<size_t>(0, sizeof kShownSteps / sizeof kShownSteps[0]),
+                                            ::testing::Values(1024, 800)),
+                         [](const ::testing::TestParamInfo<StepAndSize>& info) {
+                             std::string name = kShownSteps[std::get<0>(info.param)].shot;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + "_" + std::to_string(std::get<1>(info.param));
                          });
 
 // A winter level's information panel shows each building's snowy icon: an

@@ -213,3 +213,43 @@ TEST_F(TutorialTest, AStepWithoutActionsOrMessageBoxEndsOnlyWhenStopped) {
     EXPECT_EQ(tutorial->getWindow(), nullptr);
     EXPECT_TRUE(owner->getChildren().empty());
 }
+
+// A step names what it talks about; its window stays off it, shrinking only
+// when no place at full size is free, and an arrow may lie only on what it
+// points at. Two bands of subjects leave a gap of `gap` pixels between them.
+TEST_F(TutorialTest, WindowsShrinkOnlyWhereNoPlaceIsFreeAndArrowsLieOnlyOnTheirTarget) {
+    struct Case {
+        float gap;
+        float scale;
+    };
+    for (const Case& c : {Case{200.0f, 1.0f}, Case{165.0f, 0.85f}, Case{140.0f, 0.7f}}) {
+        SCOPED_TRACE(c.gap);
+        owner->removeAllChildren();
+        const auto band = [&](const char* name, float top, float bottom) {
+            BaseNode* node = new BaseNode(nullptr, owner.get(), nullptr);
+            node->setName(makeNameId(name));
+            node->setPosition(vector3df(0.0f, top, 0.0f));
+            node->setBounds(vector3df(1024.0f, bottom - top, 0.0f));
+            node->release();  // the owner holds it
+        };
+        band("Upper", 64.0f, 300.0f);
+        band("Lower", 300.0f + c.gap, 620.0f);
+        CountedRef<GTutorial> tutorial = load(R"(<Tutorial>
+          <Hint><Position Value="300;330;0"/><Text Value="Look"/><Subject Nodes="Upper;Lower"/>
+            <Actions><Action Type="Timed" Time="100"/></Actions>
+            <Arrows><Arrow Position="500;310;0" Rotation="90" Target="Upper"/></Arrows></Hint>
+        </Tutorial>)");
+        ASSERT_TRUE(loaded);
+        const game::GTutorialStep& step = tutorial->getSteps()[0];
+        EXPECT_EQ(step.arrows[0].target, makeNameId("Upper"));
+        EXPECT_EQ(step.subjectNodes.size(), 2u);
+        tutorial->start();
+        EXPECT_FLOAT_EQ(tutorial->getWindow()->getScale().X, c.scale);
+        EXPECT_TRUE(tutorial->coverFaults(step).empty()) << tutorial->coverFaults(step).front().c_str();
+        // The arrow lies on the band it points at, but not on the other.
+        game::GTutorialStep across = step;
+        across.arrows[0].target = makeNameId("Lower");
+        EXPECT_FALSE(tutorial->coverFaults(across).empty());
+        tutorial->stop();
+    }
+}

@@ -31,8 +31,13 @@ const char* const kWindow = R"(
     <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
   </SceneNode>)";
 
+// Pointing right with its tip on its origin, as the game's arrow.
 const char* const kArrow = R"(
-  <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="TutorialArrow"/></Properties></SceneNode>)";
+  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="TutorialArrow"/></Properties>
+    <SceneNode Type="SpriteNode">
+      <Properties><vector3d Name="Position" Value="-78;-26;0"/><vector3d Name="Bounds" Value="84;56;0"/></Properties>
+    </SceneNode>
+  </SceneNode>)";
 
 // Keeps the node a press or list event names alive with the event.
 template <class E>

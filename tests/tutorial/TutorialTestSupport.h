@@ -14,7 +14,8 @@ namespace tutorial_testing {
 
 // "TutorialWindow" (a control with NavTo/NavFrom, "Text" with two
 // backgrounds, "SkipTutorialButton" > "bg" 120 x 40, "Button") and
-// "TutorialArrow"; without the window when asked.
+// "TutorialArrow" (84 x 56, pointing right at its origin); without the window
+// when asked.
 engine::CountedRef<engine::TemplateCollectionNode> makeTemplates(bool withWindow = true);
 
 // A reader over the text.

@@ -454,3 +454,15 @@ TUTORIALS = {
           "")],
     33: [("Your headquarters: restored, it makes workers cheaper and building work faster, and its board meeting makes materials cheaper too.", "")],
 }
+
+# What a note talks about in its town, so that its window stays off it: the
+# places of the buildings it names (the tutorial's Subject Nodes).
+TUTORIAL_SUBJECTS = {
+    4: "Place03",
+    9: "Place04;Place08",
+    11: "Place01",
+    19: "Place01",
+    22: "Place01;Place05",
+    26: "Place01",
+    33: "Place01",
+}

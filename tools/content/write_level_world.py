@@ -769,9 +769,10 @@ def tutorial(level):
                       '    <Actions><Action Type="BuildingCompletedOrExist" BuildingTypes="%s"/></Actions>' % types,
                       "  </Hint>"]
         else:
-            lines += ['  <Hint MessageBox="true">', '    <Position Value="300;330;0"/>',
-                      '    <Text Value="%s"/>' % key, '    <Actions><Action Type="GeneratePauseRequest"/></Actions>',
-                      "  </Hint>"]
+            lines += ['  <Hint MessageBox="true">', '    <Position Value="300;330;0"/>', '    <Text Value="%s"/>' % key]
+            if level in T.TUTORIAL_SUBJECTS:
+                lines.append('    <Subject Nodes="%s"/>' % T.TUTORIAL_SUBJECTS[level])
+            lines += ['    <Actions><Action Type="GeneratePauseRequest"/></Actions>', "  </Hint>"]
     lines += ["</Tutorial>", ""]
     return "\n".join(lines)
 

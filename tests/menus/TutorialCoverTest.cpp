@@ -1,0 +1,346 @@
+// Every step of every shipped tutorial, laid out without a window over the
+// built content as the game shows it, keeps what it talks about in sight: its
+// window covers none of the step's subjects (what its actions name, what its
+// "Subject" names, the selected building and its reach, what its arrows point
+// at, the goals panel) nor its arrows, and no arrow lies on a subject but the
+// one its tip touches, nor on the HUD's building panels. The level steps stand
+// over the level's town as the earlier steps leave it (the buildings they wait
+// for built, the building they ask to press selected) under the HUD; the map
+// and shop steps over their scenes.
+//
+// The game letterboxes every window onto the 1024 x 768 virtual screen with
+// one uniform scale, so each size is checked on the rectangles as that size
+// shows them.
+#include "engine/content/CContentManager.h"
+#include "engine/content/Dictionary.h"
+#include "engine/core/ContentType.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/XmlReader.h"
+#include "engine/platform/EngineDevice.h"
+#include "game/config/BuildingsConfiguration.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/menus/GMapScene.h"
+#include "game/menus/GShopScene.h"
+#include "game/tutorial/GTutorial.h"
+#include "support/GameAppTest.h"
+#include "support/HeadlessLevel.h"
+#include "support/GameWindowTestSupport.h"
+#include "support/SetUpNeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+#ifdef LODGEROO_CONTENT_TREE
+const char* const kContentTree = LODGEROO_CONTENT_TREE;
+#else
+const char* const kContentTree = "";
+#endif
+
+constexpr int32_t kBuildingNodeType = 1139;
+
+struct ScreenSize {
+    int32_t width, height;
+};
+const ScreenSize kSizes[] = {{1024, 768}, {800, 600}};
+
+// A rectangle of the virtual screen as a window of that size shows it.
+rectf onScreen(const rectf& r, const ScreenSize& size) {
+    const float scale = std::min(size.width / 1024.0f, size.height / 768.0f);
+    const vector2df offset((size.width - 1024.0f * scale) / 2.0f, (size.height - 768.0f * scale) / 2.0f);
+    return rectf(offset.X + r.UpperLeftCorner.X * scale, offset.Y + r.UpperLeftCorner.Y * scale,
+                 offset.X + r.LowerRightCorner.X * scale, offset.Y + r.LowerRightCorner.Y * scale);
+}
+
+bool overlaps(const rectf& a, const rectf& b) {
+    return std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) > std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X) &&
+           std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) > std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y);
+}
+
+std::string text(const rectf& r) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.0f, %.0f)-(%.0f, %.0f)", r.UpperLeftCorner.X, r.UpperLeftCorner.Y,
+                  r.LowerRightCorner.X, r.LowerRightCorner.Y);
+    return buffer;
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The names an action attribute lists, as the tutorial reads them.
+std::vector<std::string> attributeNames(const std::string& element, const std::string& attribute) {
+    std::vector<std::string> names;
+    const std::string key = attribute + "=\"";
+    const size_t at = element.find(key);
+    if (at == std::string::npos) return names;
+    const size_t end = element.find('"', at + key.size());
+    std::stringstream list(element.substr(at + key.size(), end - at - key.size()));
+    std::string name;
+    while (std::getline(list, name, ';')) {
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+class TutorialCoverTest : public testing_support::GameAppTest {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::filesystem::path(kContentTree) / "scenes/TemplateCollection.oscn")) {
+            SKIP_OR_FAIL_UNDER_CI() << "no built content in " << kContentTree;
+        }
+        enterFolder();
+        // The scenes read their files from the built content.
+        std::filesystem::current_path(kContentTree);
+        createApp(true);
+        addPlayer();
+        // The pictures first, as the intro loads them: what a sprite covers is its picture's size.
+        ASSERT_NO_FATAL_FAILURE(
+            device_test::loadIntroContent(getEngine(), app->getContentManager(), kContentTree, atlases));
+        useTemplates("scenes/TemplateCollection.oscn");
+    }
+
+    // A scene of the content tree, read without showing it.
+    CountedRef<BaseNode> loadScene(const char* path) {
+        CountedRef<Content> scene(app->getContentManager()->load(ContentType::SceneNode, path, true));
+        auto* node = dynamic_cast<BaseNode*>(scene.get());
+        EXPECT_TRUE(node) << path;
+        return CountedRef<BaseNode>::share(node);
+    }
+
+    // A tutorial over the owner, read from the file of the content tree.
+    CountedRef<game::GTutorial> tutorialOver(BaseNode* owner, const std::string& file) {
+        const std::string xml = readText(std::filesystem::path(kContentTree) / file);
+        EXPECT_FALSE(xml.empty()) << file;
+        XmlReader reader(xml.data(), xml.size(), file.c_str());
+        CountedRef<game::GTutorial> tutorial(
+            new game::GTutorial(owner, manager()->getTemplateCollection(), app->getContentManager()));
+        EXPECT_TRUE(tutorial->load(reader, nullptr)) << file;
+        return tutorial;
+    }
+
+    // Lays out every step and records each fault, named by file and step.
+    void checkSteps(game::GTutorial& tutorial, const std::string& file,
+                    const std::function<void(size_t)>& before = nullptr) {
+        const std::vector<game::GTutorialStep>& steps = tutorial.getSteps();
+        ASSERT_FALSE(steps.empty()) << file;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (before) before(i);
+            tutorial.showStepAt(static_cast<int32_t>(i));
+            const game::GTutorialStep& step = steps[i];
+            const std::string name = file + " step " + std::to_string(i + 1) + " (" +
+                                     stringc(step.stepText.size() > 0 ? step.stepText : stringw(L"no text")).c_str() +
+                                     ")";
+            for (const stringc& fault : tutorial.coverFaults(step)) faults.push_back(name + ": " + fault.c_str());
+            // The same rectangles at each size the game letterboxes to.
+            const bool windowShown = step.stepText.size() > 0 || step.linnet;
+            const rectf window = tutorial.windowRect(step);
+            for (const ScreenSize& size : kSizes) {
+                const std::string at = " at " + std::to_string(size.width) + " x " + std::to_string(size.height);
+                for (const game::GTutorialSubject& subject : tutorial.stepSubjects(step)) {
+                    if (windowShown && overlaps(onScreen(window, size), onScreen(subject.rect, size)))
+                        sizeFaults.push_back(name + at + ": the window covers " + subject.what.c_str());
+                }
+                const rectf shown = onScreen(window, size);
+                if (windowShown && (shown.UpperLeftCorner.X < 0.0f || shown.UpperLeftCorner.Y < 0.0f ||
+                                    shown.LowerRightCorner.X > size.width || shown.LowerRightCorner.Y > size.height))
+                    sizeFaults.push_back(name + at + ": the window leaves the screen " + text(shown));
+            }
+            ++laidOut;
+            if (windowShown && tutorial.getWindow() && tutorial.getWindow()->getScale().X < 1.0f)
+                shrunk.push_back(name + " at " + std::to_string(tutorial.getWindow()->getScale().X));
+        }
+    }
+
+    void TearDown() override {
+        for (const std::string& line : shrunk) std::printf("shrunk: %s\n", line.c_str());
+        atlases.clear();
+        // The intro's dictionary stays with the engine: later tests expect none.
+        if (getEngine() && getEngine()->getDictionary()) getEngine()->getDictionary()->clear();
+        GameAppTest::TearDown();
+    }
+
+    std::vector<CountedRef<Content>> atlases;
+    std::vector<std::string> faults;
+    std::vector<std::string> sizeFaults;
+    std::vector<std::string> shrunk;
+    int laidOut = 0;
+};
+
+// What a step leaves behind in the town: the building it waits for stands
+// (on the selected empty place, else on a place the step names, else on the
+// first empty place of the player's), and the building it asks to press is
+// the selected one. What stood before was never selected in between.
+class Town {
+public:
+    explicit Town(testing_support::HeadlessLevel& level) : level_(level) {}
+
+    void after(const std::string& hint) {
+        size_t at = 0;
+        while ((at = hint.find("<Action ", at)) != std::string::npos) {
+            const std::string action = hint.substr(at, hint.find("/>", at) - at);
+            at += 8;
+            if (action.find("\"BuildingCompleted\"") != std::string::npos) {
+                build(attributeNames(action, "Buildings"), hint, true);
+            } else if (action.find("\"BuildingCompletedOrExist\"") != std::string::npos) {
+                build(attributeNames(action, "BuildingTypes"), hint, false);
+            } else if (action.find("\"BuildingPress\"") != std::string::npos) {
+                select(attributeNames(action, "BuildingTypes"));
+            }
+        }
+    }
+
+private:
+    std::vector<game::GBuildingNode*> buildings() const {
+        std::vector<game::GBuildingNode*> found;
+        for (game::GBuildingNode* b : level_.scene()->buildings) {
+            if (b) found.push_back(b);
+        }
+        return found;
+    }
+    static std::string recordName(const game::GBuildingNode* b) {
+        return b->getRecord() ? nameOfId(b->getRecord()->Name).c_str() : "";
+    }
+    static bool isEmptyPlace(const game::GBuildingNode* b) {
+        return b->getRecord() && b->getRecord()->Level == 0 && b->isOwnedByThePlayer();
+    }
+
+    // A step waiting for a completion ends on a new building; one waiting for a
+    // building to exist ends at once when one stands.
+    void build(const std::vector<std::string>& types, const std::string& hint, bool always) {
+        if (types.empty()) return;
+        for (game::GBuildingNode* b : always ? std::vector<game::GBuildingNode*>() : buildings()) {
+            for (const std::string& type : types) {
+                if (recordName(b) == type) return;
+            }
+        }
+        game::GBuildingConfig* record = level_.record(types.front().c_str());
+        if (!record) return;
+        game::GBuildingNode* place = nullptr;
+        for (game::GBuildingNode* b : buildings()) {
+            if (!place && b->isFocused() && isEmptyPlace(b)) place = b;
+        }
+        for (const std::string& name : attributeNames(hint, "Nodes")) {
+            game::GBuildingNode* b = level_.building(name.c_str());
+            if (!place && b && isEmptyPlace(b)) place = b;
+        }
+        for (game::GBuildingNode* b : buildings()) {
+            if (!place && isEmptyPlace(b)) place = b;
+        }
+        if (!place) return;
+        place->setRecord(record, false);
+        place->setTemplateName(record->Name);
+        level_.scene()->refresh();
+    }
+
+    void select(const std::vector<std::string>& types) {
+        bool chosen = false;
+        for (game::GBuildingNode* b : buildings()) {
+            bool listed = false;
+            for (const std::string& type : types) listed = listed || recordName(b) == type;
+            b->setFocused(listed && !chosen);
+            chosen = chosen || listed;
+        }
+    }
+
+    testing_support::HeadlessLevel& level_;
+};
+
+// The hints of a tutorial file, in order, as text.
+std::vector<std::string> hintsOf(const std::string& xml) {
+    std::vector<std::string> hints;
+    size_t at = 0;
+    while ((at = xml.find("<Hint", at)) != std::string::npos) {
+        const size_t end = xml.find("</Hint>", at);
+        hints.push_back(xml.substr(at, end - at));
+        at = end;
+    }
+    return hints;
+}
+
+}  // namespace
+
+TEST_F(TutorialCoverTest, EveryLevelStepKeepsWhatItTalksAboutInSight) {
+    int files = 0;
+    for (int number = 1; number <= 35; ++number) {
+        const std::string folder = "levels/level" + std::to_string(number) + "/";
+        const std::string file = folder + "Tutorial.xml";
+        if (!std::filesystem::exists(std::filesystem::path(kContentTree) / file)) continue;
+        SCOPED_TRACE(file);
+        ++files;
+        testing_support::HeadlessLevel level;
+        ASSERT_TRUE(level.load(kContentTree, folder)) << level.failure();
+        CountedRef<BaseNode> hud = loadScene("scenes/GamePlayScene.oscn");
+        ASSERT_TRUE(hud);
+        BaseNode* internal = hud->findChild(makeNameId("InternalGamePlayScene"), 1);
+        ASSERT_TRUE(internal);
+        // The level drawn inside the HUD, as the HUD shows it.
+        internal->insertChildAfter(level.manager(), nullptr);
+        {
+            CountedRef<game::GTutorial> tutorial = tutorialOver(internal, file);
+            tutorial->keepClear(makeNameId("GoalsNode"));
+            tutorial->keepArrowsOut(makeNameId("BuildingInfoNode"));
+            const std::vector<std::string> hints = hintsOf(readText(std::filesystem::path(kContentTree) / file));
+            ASSERT_EQ(hints.size(), tutorial->getSteps().size());
+            Town town(level);
+            checkSteps(*tutorial, file, [&](size_t i) {
+                if (i > 0) town.after(hints[i - 1]);
+            });
+            tutorial->stop();
+        }
+        internal->removeChild(level.manager());
+    }
+    EXPECT_GE(files, 10);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    for (const std::string& fault : sizeFaults) ADD_FAILURE() << fault;
+    EXPECT_GT(laidOut, 30);
+}
+
+TEST_F(TutorialCoverTest, MapAndShopStepsKeepWhatTheyTalkAboutInSight) {
+    // Each tutorial as its scene opens it for a player at that point of the game.
+    const struct {
+        const char* scene;
+        const char* file;
+        const char* flag;
+        int32_t maxUnlocked;
+    } menus[] = {{"scenes/MapScene.oscn", "scenes/MapTutorial1.xml", "ShowTutorialMap1", 0},
+                 {"scenes/MapScene.oscn", "scenes/MapTutorial2.xml", "ShowTutorialMap2", 2},
+                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial1.xml", "ShowTutorialShop1", 2},
+                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial2.xml", "ShowTutorialShop2", 7}};
+    showStart(new game::GBaseSceneNode(&context(), nullptr, nullptr));
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.file);
+        player->setBool("ShowTutorialOn", true);
+        player->setBool(menu.flag, true);
+        player->setInt("MaxUnlockedLevelIndex", menu.maxUnlocked);
+        player->setInt("LevelIndex", menu.maxUnlocked);
+        BaseNode* opened = start->openScene(menu.scene, false);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(runUntil([&] { return top() == opened && !manager()->isBusy(top()); }));
+        game::GTutorial* tutorial = nullptr;
+        if (auto* map = dynamic_cast<game::GMapScene*>(opened)) tutorial = map->getTutorial();
+        if (auto* shop = dynamic_cast<game::GShopScene*>(opened)) tutorial = shop->getTutorial();
+        ASSERT_TRUE(tutorial) << "the scene shows no tutorial";
+        checkSteps(*tutorial, menu.file);
+        manager()->setScene(start.get());
+        update(10);
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    for (const std::string& fault : sizeFaults) ADD_FAILURE() << fault;
+}
