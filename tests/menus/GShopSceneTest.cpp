@@ -412,7 +412,8 @@ TEST_F(GShopSceneTest, DamagedProgressValuesGiveASafeShop) {
         {"negative scores count as none", "-50000;1000", "", 0, 1000, true},
         {"scores past int add up without wrapping", "2147483647;2147483647", "", 0, INT_MAX, true},
         {"unknown and repeated names cost nothing more", "5000", "Hostel;Hostel;;Ghost", 0, 1000, true},
-        {"bought beyond the score leaves a debt", "100", "Hostel", 0, -3900, true},
+        {"bought beyond the score leaves nothing to spend, not a debt", "100", "Hostel", 0, 0, true},
+        {"scores below the int range read as none", "-3000000000;-3e9", "Hostel", 0, 0, true},
         {"huge progress index", "0", "", INT_MAX, 0, false},
         {"negative progress index", "0", "", INT_MIN, 0, true},
     };
@@ -424,9 +425,10 @@ TEST_F(GShopSceneTest, DamagedProgressValuesGiveASafeShop) {
         GShopScene* shop = openShop();
         ASSERT_NE(shop, nullptr) << c.what;
         EXPECT_EQ(shop->getMoney(), c.money) << c.what;
+        EXPECT_EQ(textOf(shop->getScoreText()).find('-'), std::string::npos) << c.what;
         EXPECT_EQ(button(*shop, "Far")->isLocked(), c.farLocked) << c.what;
-        // Nothing costs less than nothing: a debt buys nothing.
-        if (c.money < 0) {
+        // Nothing to spend buys nothing.
+        if (c.money == 0) {
             EXPECT_FALSE(button(*shop, "Near")->isEnabled()) << c.what;
         }
         manager()->setScene(start.get());
