@@ -11,6 +11,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/common/GameServices.h"
+#include "game/common/ProfileNumbers.h"
 #include "support/LevelResults.h"
 
 #include <cstdlib>
@@ -251,6 +252,8 @@ SceneFuzzApp::SceneFuzzApp(const std::string& profile, bool overLastLevelResults
             }
         }
     }
+    // As the game's start loads the current player's progress.
+    game::loadPlayerProgress(store.getCurrentProfile(), app_->getAchievementsTracker());
     static CreationContext context;
     context = CreationContext(app_->getContentManager(), "");
     if (overLastLevelResults) {

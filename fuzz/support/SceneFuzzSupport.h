@@ -51,7 +51,8 @@ public:
 
     // The game object reads its configuration from the folder (what is
     // there), adds the player "Ann" with the profile lines (none when the
-    // first line is "none") and starts a plain scene at the bottom of the
+    // first line is "none"), loads her progress as the game's start does and
+    // starts a plain scene at the bottom of the
     // first manager; or, with overLastLevelResults, the last level's results
     // as the player's OK left them (with a player they closed the game, and a
     // main menu opened over them rolls the closing credits).
