@@ -187,7 +187,7 @@ TEST_F(NoticesTest, DamagedProgressNumbersAreToldOnceAtTheStartAndTheShopShowsNo
            "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n</CommonProfile>\n"
            "<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
            "<int Name=\"MaxUnlockedLevelIndex\" Value=\"1\" />\n<int Name=\"LevelIndex\" Value=\"2\" />\n"
-           "<string Name=\"Scores\" Value=\"-3000000000;1200\" />\n"
+           "<string Name=\"Scores\" Value=\"-3000000000\" />\n"
            "<string Name=\"BoughtUpgrades\" Value=\"Hostel\" />\n"
            "<string Name=\"AchievementsProgress\" Value=\"-3e9;0;0;0;2\" />\n"
            "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n</Profiles>\n";
@@ -195,7 +195,7 @@ TEST_F(NoticesTest, DamagedProgressNumbersAreToldOnceAtTheStartAndTheShopShowsNo
     ASSERT_TRUE(game.started());
     expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-corrected-progress.png");
     if (HasFatalFailure()) return;
-    press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Node was pressed: Button");
+    press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
     press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
     ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
         << game.log();
