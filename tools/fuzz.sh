@@ -13,8 +13,10 @@
 #
 # The game's targets (game_*: its configuration readers; game_level, a level
 # run headless under random commands; game_minigame, game_comic,
-# game_main_menu and game_world_effects, scenes played by clicks, keys and
-# time on the game object) add a mutator that swaps numbers
+# game_main_menu, game_map, game_shop, game_achievements, game_players,
+# game_hud (a level with its HUD) and game_world_effects, scenes played by
+# clicks, keys and time on the game object over a fuzzed player profile) add
+# a mutator that swaps numbers
 # of their text inputs for extreme values (0, -1, the ends of the int range,
 # 1e20, text that is no number), which plain byte mutation seldom reaches.
 # game_level runs up to ten simulated minutes per input: give it a longer

@@ -166,6 +166,8 @@ ProfileNotice ProfileStore::takeNotice() {
     return notice;
 }
 
+void ProfileStore::noticeCorrectedProgress() { addNotice(ProfileNotice::Corrected, std::string()); }
+
 void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path) {
     if (kind == ProfileNotice::None || noticeGiven_[kind]) return;
     noticeGiven_[kind] = true;

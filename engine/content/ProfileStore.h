@@ -21,8 +21,9 @@
 // - A file larger than kMaxFileBytes (far beyond any real profile) is not read
 //   at all: it is logged and set aside whole like an unreadable one.
 // - What the player must know (progress restored from the backup, progress
-//   that could not be read, progress that cannot be saved) waits as a notice
-//   for the game to show, each kind once in a run.
+//   that could not be read, progress that cannot be saved, a number of the
+//   progress that the game had to correct) waits as a notice for the game to
+//   show, each kind once in a run.
 #include "engine/content/ProfileParameters.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
@@ -52,10 +53,10 @@ void transformProfileData(std::string& data, const stringc& key);
 
 // Something about the saved progress that the player must be told.
 struct ProfileNotice {
-    enum Kind { None, RestoredFromBackup, Unreadable, CannotSave };
+    enum Kind { None, RestoredFromBackup, Unreadable, CannotSave, Corrected };
     Kind kind = None;
     // The file set aside (RestoredFromBackup, Unreadable) or the folder that
-    // cannot be written (CannotSave).
+    // cannot be written (CannotSave); empty for Corrected.
     std::string path;
 };
 
@@ -86,6 +87,9 @@ public:
     // The next notice not yet taken (kind None when none waits). Each kind is
     // given once in the store's life, however often its cause comes back.
     ProfileNotice takeNotice();
+    // The game read a number of a player's progress that it cannot use (out
+    // of its range in a damaged or edited file) and corrected it.
+    void noticeCorrectedProgress();
     // True when the file was read, or does not exist (nothing changes then);
     // false for a file that could not be read (see above).
     bool loadPlayerProfiles();
@@ -136,7 +140,7 @@ private:
     ProfileParameters* current_ = nullptr;
     std::vector<CountedRef<ProfileParameters>> players_;
     std::vector<ProfileNotice> notices_;
-    bool noticeGiven_[4] = {false, false, false, false};
+    bool noticeGiven_[5] = {false, false, false, false, false};
 };
 
 // The process-wide store, made on first use, released at exit.

@@ -132,15 +132,18 @@ array<NameId> splitBySemicolon(const stringc& text) {
     return ids;
 }
 
-array<int32_t> parseIntArray(const stringc& text) {
+array<int32_t> parseIntArray(const stringc& text, array<stringc>* written) {
     array<int32_t> values;
     const char* chars = text.c_str();
     size_t pos = 0;
     while (chars[pos] != '\0') {
-        if (chars[pos] == '-' || isDigit(chars[pos]))
+        if (chars[pos] == '-' || isDigit(chars[pos])) {
+            const size_t start = pos;
             values.push_back(readListNumber(chars, pos));
-        else
+            if (written) written->push_back(stringc(chars + start, static_cast<uint32_t>(pos - start)));
+        } else {
             ++pos;
+        }
     }
     return values;
 }

@@ -26,8 +26,10 @@ array<NameId> splitBySemicolon(const stringc& text);
 
 // Every number in the text, read with the engine number syntax from each '-'
 // or digit and truncated toward zero; all other characters separate numbers.
-// Values beyond the int range are clamped to it.
-array<int32_t> parseIntArray(const stringc& text);
+// Values beyond the int range are clamped to it. With written, the text each
+// number was read from is added there, in the same order ("-3e9" for the
+// lowest int it reads as).
+array<int32_t> parseIntArray(const stringc& text, array<stringc>* written = nullptr);
 
 // The numbers in decimal joined by ';' (empty for an empty array).
 stringc joinIntArray(const array<int32_t>& values);

@@ -11,6 +11,8 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/common/GameServices.h"
+#include "game/common/ProfileNumbers.h"
+#include "support/LevelResults.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,18 +72,8 @@ void collect(BaseNode* node, std::vector<BaseNode*>& nodes) {
     for (uint32_t i = 0; i < children.size(); ++i) collect(children[i], nodes);
 }
 
-// The scene at the bottom, of the kind asked for.
-class StandIn : public game::GBaseSceneNode {
-public:
-    StandIn(int32_t kind, const CreationContext* context) : game::GBaseSceneNode(context, nullptr, nullptr), kind_(kind) {}
-    int32_t getTypeId() const override { return kind_ ? kind_ : game::GBaseSceneNode::getTypeId(); }
-    bool isOfType(int32_t typeId) const override {
-        return (kind_ && typeId == kind_) || game::GBaseSceneNode::isOfType(typeId);
-    }
-
-private:
-    int32_t kind_;
-};
+// The level whose results close the game (its last).
+constexpr int32_t kLastLevel = 35;
 
 class Commands {
 public:
@@ -227,7 +219,7 @@ void SceneFuzzApp::writeFiles(const Sections& sections, const std::initializer_l
     }
 }
 
-SceneFuzzApp::SceneFuzzApp(const std::string& profile, int32_t startKind) {
+SceneFuzzApp::SceneFuzzApp(const std::string& profile, bool overLastLevelResults) {
     quietLogger();
     folder();
     game::registerStartupNodeKinds();
@@ -260,9 +252,15 @@ SceneFuzzApp::SceneFuzzApp(const std::string& profile, int32_t startKind) {
             }
         }
     }
+    // As the game's start loads the current player's progress.
+    game::loadPlayerProgress(store.getCurrentProfile(), app_->getAchievementsTracker());
     static CreationContext context;
     context = CreationContext(app_->getContentManager(), "");
-    start_ = CountedRef<game::GBaseSceneNode>(new StandIn(startKind, &context));
+    if (overLastLevelResults) {
+        start_ = CountedRef<game::GBaseSceneNode>(testing_support::continuedLevelResults(kLastLevel, &context));
+    } else {
+        start_ = CountedRef<game::GBaseSceneNode>(new game::GBaseSceneNode(&context, nullptr, nullptr));
+    }
     app_->getSceneManager(0)->setScene(start_.get());
     update(10);
 }

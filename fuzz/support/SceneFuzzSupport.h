@@ -51,10 +51,12 @@ public:
 
     // The game object reads its configuration from the folder (what is
     // there), adds the player "Ann" with the profile lines (none when the
-    // first line is "none") and starts a plain scene at the bottom of the
-    // first manager; of the type id startKind when that is not 0 (a scene
-    // such as the last level's results stands below what opens over it).
-    explicit SceneFuzzApp(const std::string& profile, int32_t startKind = 0);
+    // first line is "none"), loads her progress as the game's start does and
+    // starts a plain scene at the bottom of the
+    // first manager; or, with overLastLevelResults, the last level's results
+    // as the player's OK left them (with a player they closed the game, and a
+    // main menu opened over them rolls the closing credits).
+    explicit SceneFuzzApp(const std::string& profile, bool overLastLevelResults = false);
     ~SceneFuzzApp();
     SceneFuzzApp(const SceneFuzzApp&) = delete;
     SceneFuzzApp& operator=(const SceneFuzzApp&) = delete;

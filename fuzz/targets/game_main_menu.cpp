@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            {"paths", "scenes/BgTrafficPaths.xml", kPaths},
                                            {"templates", "scenes/TemplateCollection.oscn", ""}});
     // After the last level's results the menu rolls the closing credits.
-    constexpr int32_t kLevelCompletedScene = 1123;
-    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile"), parts.count("credits") ? kLevelCompletedScene : 0);
+    fuzz::SceneFuzzApp app(fuzz::section(parts, "profile"), parts.count("credits") > 0);
     if (parts.count("templates")) app.useTemplates("scenes/TemplateCollection.oscn");
     if (!app.start()->openScene("scenes/MainMenuScene.oscn", false)) return 0;
     app.play(parts);

@@ -23,6 +23,7 @@
 #include "game/config/LevelScores.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/common/AchievementsTracker.h"
+#include "game/common/ProfileNumbers.h"
 #include "game/hud/GGamePlayScene.h"
 
 #include <algorithm>
@@ -328,7 +329,7 @@ bool GGameApp::init() {
     setUpSoundGroups();
     if (ProfileParameters* player = profiles.getCurrentProfile()) {
         applySoundSettings();
-        achievements_->load(player->getString("AchievementsProgress"));
+        loadPlayerProgress(player, achievements_);
     }
     installCursor();
     readLogos();

@@ -99,6 +99,12 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
                                 L"Nothing can be written to #p, so your progress will be lost when the game closes.",
                                 path);
         break;
+    case ProfileNotice::Corrected:
+        texts.title = noticeText("Notice_CorrectedTitle", L"Progress corrected");
+        texts.body = noticeText("Notice_CorrectedBody",
+                                L"Your saved progress held a number the game cannot use. It was corrected, so some "
+                                L"scores, times or achievements may differ from before.");
+        break;
     case ProfileNotice::None:
         break;
     }

@@ -1,9 +1,11 @@
 #include "game/common/AchievementsTracker.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/TextRoutines.h"
+#include "game/common/ProfileNumbers.h"
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace game {
 
@@ -54,17 +56,17 @@ void AchievementsTracker::reset() {
 
 bool AchievementsTracker::addProgress(int32_t index, int32_t value) {
     const bool before = counters_[index] >= thresholds_[index];
-    if (setsValue(index))
-        counters_[index] = value;
-    else
-        counters_[index] += value;
+    const int64_t next = setsValue(index) ? value : static_cast<int64_t>(counters_[index]) + value;
+    counters_[index] = static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::numeric_limits<int32_t>::max()));
     return !before && counters_[index] >= thresholds_[index];
 }
 
-void AchievementsTracker::load(const engine::stringc& text) {
+void AchievementsTracker::load(const engine::stringc& text) { load(boundedProfileNumbers(text, "AchievementsProgress")); }
+
+void AchievementsTracker::load(const engine::array<int32_t>& counters) {
     reset();
-    const engine::array<int32_t> values = engine::parseIntArray(text);
-    for (irr::u32 i = 0; i < values.size() && i < static_cast<irr::u32>(kCount); ++i) counters_[i] = values[i];
+    for (irr::u32 i = 0; i < counters.size() && i < static_cast<irr::u32>(kCount); ++i)
+        counters_[i] = std::max(counters[i], 0);
 }
 
 engine::stringc AchievementsTracker::toProfileText() const {

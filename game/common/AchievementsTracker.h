@@ -26,11 +26,16 @@ public:
     void reset();
     int32_t getProgress(int32_t index) const { return counters_[index]; }
     int32_t getThreshold(int32_t index) const { return thresholds_[index]; }
-    // Counters 7 to 9 take the value; the others add it. True when this call
-    // earned the achievement (below the threshold before, at or above after).
+    // Counters 7 to 9 take the value; the others add it. Either stays within 0
+    // and the int range (a counter at its end stays there). True when this
+    // call earned the achievement (below the threshold before, at or above
+    // after).
     bool addProgress(int32_t index, int32_t value);
-    // Resets, then takes the first twelve numbers of the text as the counters.
+    // Resets, then takes the first twelve numbers of the text as the counters,
+    // each kept within 0 and the int range (see boundedProfileNumbers).
     void load(const engine::stringc& text);
+    // The same with the numbers read already.
+    void load(const engine::array<int32_t>& counters);
     // The profile text of the counters.
     engine::stringc toProfileText() const;
     // Stores the text in the current player's profile and saves it; nothing

@@ -148,14 +148,6 @@ void keepWithin(int32_t& field, int32_t low, int32_t high, const char* what, con
     field = kept;
 }
 
-engine::array<int32_t> readProfileNumbers(const engine::PropertySet* profile, const char* key) {
-    engine::array<int32_t> numbers = engine::parseIntArray(profile ? profile->getString(key) : engine::stringc());
-    for (uint32_t i = 0; i < numbers.size(); ++i) {
-        keepWithin(numbers[i], 0, std::numeric_limits<int32_t>::max(), "Player profile", key);
-    }
-    return numbers;
-}
-
 void keepWithin(engine::vector2df& field, float low, float high, const char* what, const char* key) {
     keepWithin(field.X, low, high, what, key);
     keepWithin(field.Y, low, high, what, key);

@@ -146,13 +146,6 @@ void keepWithin(int32_t& field, int32_t low, int32_t high, const char* what, con
 void keepWithin(engine::vector2df& field, float low, float high, const char* what, const char* key);
 void keepWithin(IntRange& field, int32_t low, int32_t high, const char* what, const char* key);
 
-// The numbers a player profile keeps per map location under the key
-// ("Scores", "Times"), in order. A damaged or edited profile can hold any
-// number there while the game subtracts and compares what it reads; the game
-// itself writes none below 0 (0 is "none yet"), so a negative one is logged
-// and read as 0. Empty for no profile.
-engine::array<int32_t> readProfileNumbers(const engine::PropertySet* profile, const char* key);
-
 // Name lists of attributes: cut at ';', trimmed, empty pieces dropped.
 engine::array<engine::NameId> nameListAttribute(const engine::XmlReader& reader, const wchar_t* name);
 

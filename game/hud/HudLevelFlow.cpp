@@ -31,6 +31,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/common/GeometryNodes.h"
+#include "game/common/ProfileNumbers.h"
 #include "game/tutorial/GTutorial.h"
 
 #include <cmath>

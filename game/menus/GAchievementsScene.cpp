@@ -10,6 +10,7 @@
 #include "game/menus/GShopScene.h"
 #include "game/hud/HudText.h"
 #include "game/common/AchievementsTracker.h"
+#include "game/common/ProfileNumbers.h"
 
 #include <vector>
 
@@ -141,7 +142,7 @@ bool GAchievementsScene::onSceneActivated(SceneActivatedEvent* event) {
     } else {
         AchievementsTracker tracker;
         if (ProfileParameters* player = getProfileStore().getCurrentProfile())
-            tracker.load(player->getString("AchievementsProgress"));
+            tracker.load(readProfileNumbers(player, "AchievementsProgress"));
         fill(tracker);
     }
     return true;

@@ -15,6 +15,7 @@
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/common/ProfileNumbers.h"
 #include "game/config/ConfigReading.h"
 #include "game/config/LevelScores.h"
 #include "game/config/UpgradesConfiguration.h"

@@ -11,6 +11,7 @@
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
 #include "game/common/AchievementsTracker.h"
+#include "game/common/ProfileNumbers.h"
 
 namespace game {
 
@@ -121,8 +122,7 @@ bool GSelectPlayerScene::confirm() {
     store.savePlayerProfiles();
     if (gameServices()) {
         gameServices()->applySoundSettings();
-        if (AchievementsTracker* tracker = gameServices()->getAchievementsTracker())
-            tracker->load(player->getString("AchievementsProgress"));
+        loadPlayerProgress(player, gameServices()->getAchievementsTracker());
     }
     closeScene(0, kNoName, makeNameId("NavBackToSlide"));
     return true;

@@ -13,6 +13,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
+#include "game/common/ProfileNumbers.h"
 #include "game/config/ConfigReading.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/flow/GAchievementUnlockedScene.h"
@@ -213,7 +214,10 @@ void GShopScene::refresh(bool saveTracker) {
     }
     int32_t groupCounts[AchievementsTracker::kPurchaseCounters] = {};
     countPurchases(groupCounts);
-    const int64_t money = std::clamp<int64_t>(total - spent, INT32_MIN, INT32_MAX);
+    // Nothing to spend is the least: a profile whose scores had to be
+    // corrected (or whose purchases came from elsewhere) can have spent more
+    // than its scores hold now.
+    const int64_t money = std::clamp<int64_t>(total - spent, 0, INT32_MAX);
     money_ = engine::saturatingInt(money);
 
     if (scoreText_) scoreText_->setText(formatEntry(dictionary(), "Shop_ScoreTxt", money_));

@@ -13,6 +13,7 @@
 #include "engine/io/FileSystem.h"
 #include "engine/platform/EngineDevice.h"
 #include "game/common/GameServices.h"
+#include "game/common/ProfileNumbers.h"
 #include "game/config/ConfigReading.h"
 #include "game/config/LevelScores.h"
 #include "game/menus/GMiniCompletedScene.h"

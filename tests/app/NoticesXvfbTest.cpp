@@ -1,8 +1,8 @@
 // The real program with the shipped content, damaged as a player's copy can
 // be: a main menu cut off mid-file, a level without its configuration, a data
-// folder that cannot be written. Each time the player is told once, on
-// screen; the game goes on, or, without its main menu, closes once the player
-// closed the notice. The screens are saved under "screenshots/" in the test's
+// folder that cannot be written, saved progress with numbers out of range.
+// Each time the player is told once, on screen; the game goes on, or,
+// without its main menu, closes once the player closed the notice. The screens are saved under "screenshots/" in the test's
 // folder.
 #include "app/ProgramTestSupport.h"
 #include "support/DisplayTestSupport.h"
@@ -170,4 +170,44 @@ TEST_F(NoticesTest, ADataFolderThatCannotBeWrittenIsToldOnceAtTheStart) {
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "not a folder");
+}
+
+// Saved progress with numbers the game cannot use: a best score below the
+// int range and an achievement counter written as a float far below it. The
+// player is told once, as the game starts; the log names each number as
+// written, once, however many screens read it after; and the shop, which
+// subtracts what was bought from the scores, shows nothing to spend rather
+// than a debt.
+TEST_F(NoticesTest, DamagedProgressNumbersAreToldOnceAtTheStartAndTheShopShowsNoDebt) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string program = installProgram();
+    fs::create_directories(root.file("data/Brightwick/Lodgeroo"));
+    std::ofstream(root.file("data/Brightwick/Lodgeroo/profile.dat"))
+        << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+           "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n</CommonProfile>\n"
+           "<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
+           "<int Name=\"MaxUnlockedLevelIndex\" Value=\"1\" />\n<int Name=\"LevelIndex\" Value=\"2\" />\n"
+           "<string Name=\"Scores\" Value=\"-3000000000\" />\n"
+           "<string Name=\"BoughtUpgrades\" Value=\"Hostel\" />\n"
+           "<string Name=\"AchievementsProgress\" Value=\"-3e9;0;0;0;2\" />\n"
+           "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n</Profiles>\n";
+    ProgramRun game(program, environment(), root.file("game.log"));
+    ASSERT_TRUE(game.started());
+    expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-corrected-progress.png");
+    if (HasFatalFailure()) return;
+    press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+    press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
+    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
+        << game.log();
+    press(game, "scenes/MapScene.oscn", "ShopButton", "Node was pressed: ShopButton");
+    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/ShopScene.oscn") > 0; }))
+        << game.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the shop's opening transition
+    Frame frame;
+    ASSERT_TRUE(probe->capture(instanceWindow(root.file("runtime")), frame.pixels, frame.width, frame.height));
+    frame.save("screenshots/shop-corrected-scores.png");
+    EXPECT_EQ(game.countInLog("Scores -3000000000 is outside"), 1u) << game.log();
+    EXPECT_EQ(game.countInLog("AchievementsProgress -3e9 is outside"), 1u) << game.log();
+    EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
+    closeAndExpectCleanExit(game);
 }

@@ -1,6 +1,9 @@
 #include "game/common/AchievementsTracker.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using game::AchievementsTracker;
 
@@ -13,7 +16,9 @@ TEST(AchievementsTrackerTest, LoadsCountersFromTheProfileText) {
         {"", "0;0;0;0;0;0;0;0;0;0;0;0"},
         {"5;2", "5;2;0;0;0;0;0;0;0;0;0;0"},
         {"1;2;3;4;5;6;7;8;9;10;11;12;13;14", "1;2;3;4;5;6;7;8;9;10;11;12"},
-        {"-3 x 4", "-3;4;0;0;0;0;0;0;0;0;0;0"},
+        {"-3 x 4", "0;4;0;0;0;0;0;0;0;0;0;0"},
+        // A damaged or edited profile: every counter within 0 and the int range.
+        {"-2147483648;-3e9;3000000000;2147483647;1e20", "0;0;2147483647;2147483647;2147483647;0;0;0;0;0;0;0"},
     };
     AchievementsTracker tracker;
     for (const Case& c : cases) {
@@ -40,6 +45,29 @@ TEST(AchievementsTrackerTest, AddProgressReportsTheCallThatEarnsTheAchievement) 
     tracker.load("5");
     EXPECT_FALSE(tracker.addProgress(0, -2));
     EXPECT_TRUE(tracker.addProgress(0, 2));
+}
+
+TEST(AchievementsTrackerTest, CountersStayWithinZeroAndTheIntRangeWhateverIsAdded) {
+    testing_support::LogCapture log;
+    AchievementsTracker tracker;
+    tracker.load("-2147483648");
+    EXPECT_EQ(tracker.getProgress(0), 0);
+    // What the shop adds to make a purchase counter its count.
+    EXPECT_FALSE(tracker.addProgress(0, 2 - tracker.getProgress(0) - 5));
+    EXPECT_EQ(tracker.getProgress(0), 0);
+
+    tracker.load("2147483647;0;0;0;2147483647;2147483647;2147483647;0;0;0;2147483647;2147483647");
+    for (int32_t index : {0, 4, 5, 6, 10, 11}) {
+        EXPECT_FALSE(tracker.addProgress(index, 1)) << index;  // earned long ago
+        EXPECT_EQ(tracker.getProgress(index), INT_MAX) << index;
+    }
+    EXPECT_FALSE(tracker.addProgress(0, INT_MIN));  // lowered, not earned
+    EXPECT_EQ(tracker.getProgress(0), 0);
+    // The money counters take the value, never one below 0.
+    EXPECT_FALSE(tracker.addProgress(7, INT_MIN));
+    EXPECT_EQ(tracker.getProgress(7), 0);
+    EXPECT_STREQ(tracker.toProfileText().c_str(),
+                 "0;0;0;0;2147483647;2147483647;2147483647;0;0;0;2147483647;2147483647");
 }
 
 TEST(AchievementsTrackerTest, ThresholdsAndResourceNames) {

@@ -8,10 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/TextNode.h"
-#include "game/config/LevelConfig.h"
 #include "game/flow/GLevelCompletedScene.h"
-#include "game/level/GGameLevelScene.h"
 #include "game/menus/GMainMenuScene.h"
+#include "support/LevelResults.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +74,8 @@ protected:
     // A level's results, left as the player's OK leaves them: only the last
     // level's close the game down to the menu.
     static CountedRef<game::GLevelCompletedScene> levelResults(int32_t number) {
-        getProfileStore().getCurrentProfile()->setBool("ShowFinalCredits", true);
-        CountedRef<game::GLevelCompletedScene> completed(new game::GLevelCompletedScene(nullptr, nullptr, nullptr));
-        CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
-        auto* config = new game::GLevelConfig();
-        config->levelNumber = number;
-        level->levelConfig = config;  // the scene releases its record
-        completed->setLevelScene(level.get());
         LogCapture leaving;
-        completed->continueAfterLevel();
+        CountedRef<game::GLevelCompletedScene> completed = testing_support::continuedLevelResults(number);
         EXPECT_EQ(completed->hasClosedTheGame(), number == 35);
         return completed;
     }

@@ -34,6 +34,7 @@
 #include "game/menus/GMapLocationButton.h"
 #include "game/menus/GMapScene.h"
 #include "game/tutorial/GTutorial.h"
+#include "menus/MenuFixtures.h"
 #include "support/GameAppTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -53,102 +54,7 @@ using testing_support::LogCapture;
 
 namespace {
 
-// The location template as the shipped one is built: a selection ring, the
-// star group with its looping "Wave" (2000 ms), the platform and the star.
-const char* const kTemplates = R"(<?xml version="1.0"?>
-<SceneNode Type="TemplateCollectionNode">
-  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="MapLocation"/></Properties>
-    <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Selector"/>
-      <bool Name="Visible" Value="false"/></Properties></SceneNode>
-    <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Star"/></Properties>
-      <States><State Name="Wave"><Animator Type="KeyFrame" Name="Wave">
-        <Properties><vector3d Name="Scale" Value="1;1;1"/></Properties>
-        <KeyFrame t="0" Value0="1;1;1"/><KeyFrame t="1000" i="0" Value0="2;2;1"/>
-        <KeyFrame t="1000" i="0" g="0" Value0="1;1;1"/></Animator></State></States>
-      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Platform"/></Properties></SceneNode>
-      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Star"/></Properties></SceneNode>
-    </SceneNode>
-  </SceneNode>
-  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="MapMiniGame"/></Properties>
-    <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Selector"/>
-      <bool Name="Visible" Value="false"/></Properties></SceneNode>
-    <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Star"/></Properties>
-      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Platform"/></Properties></SceneNode>
-      <SceneNode Type="SpriteNode"><Properties><string Name="Name" Value="Star"/></Properties></SceneNode>
-    </SceneNode>
-  </SceneNode>
-  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="TutorialWindow"/></Properties>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="SkipTutorialButton"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-  </SceneNode>
-  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="TutorialArrow"/></Properties></SceneNode>
-  <SceneNode Type="SceneNode"><Properties><string Name="Name" Value="MessageBox1Button"/></Properties>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/></Properties></SceneNode>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="BodyText"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-  </SceneNode>
-</SceneNode>)";
-
-const char* const kLevels[] = {"level1", "level2", "level3", "level4", "level5",
-                               "level6", "level7", "minigame_hidden", "level8"};
-constexpr int32_t kLocations = 9;
-
-std::string hintXml(int n) {
-    std::string xml = "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"LevelHint" +
-                      std::to_string(n) + "Node\"/><bool Name=\"Visible\" Value=\"false\"/></Properties>";
-    for (const char* text : {"LevelText", "TimeText", "RankText", "Place1Text", "Place2Text"})
-        xml += std::string("<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"") + text +
-               "\"/></Properties></SceneNode>";
-    for (const char* sprite : {"Place1Sign", "Place2Sign", "Icon1", "Icon2"})
-        xml += std::string("<SceneNode Type=\"SpriteNode\"><Properties><string Name=\"Name\" Value=\"") + sprite +
-               "\"/></Properties></SceneNode>";
-    for (const char* arrow : {"Arrow", "ArrowL", "ArrowR"})
-        xml += std::string("<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"") + arrow +
-               "\"/></Properties></SceneNode>";
-    return xml + "</SceneNode>";
-}
-
-std::string mapXml() {
-    std::string xml =
-        "<?xml version=\"1.0\"?><SceneNode Type=\"GMapScene\">"
-        "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Scene\"/></Properties>"
-        "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"LocationButtons\"/></Properties>";
-    for (int32_t i = 0; i < kLocations; ++i) {
-        xml += "<SceneNode Type=\"GMapLocationButton\"><Properties><string Name=\"Name\" Value=\"Location" +
-               std::to_string(i) + "\"/><vector3d Name=\"Position\" Value=\"" + std::to_string(100 + i * 90) +
-               ";400;0\"/><string Name=\"TemplateName\" Value=\"MapLocation\"/>"
-               "<stringw Name=\"Text\" Value=\"Place " +
-               std::to_string(i) + "\"/><string Name=\"AssociatedLevelName\" Value=\"" + kLevels[i] +
-               "\"/></Properties></SceneNode>";
-        // Something that is not a location among them is not counted.
-        if (i == 3) xml += "<SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"Sign\"/></Properties></SceneNode>";
-    }
-    xml += "</SceneNode><SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"PlayButton\"/>"
-           "</Properties></SceneNode>";
-    for (int n = 1; n <= 6; ++n) xml += hintXml(n);
-    return xml + "</SceneNode></SceneNode>";
-}
-
-// Level scores: level8 and the mini-game are not listed.
-const char* const kLevelScores = R"(<?xml version="1.0"?>
-<LevelScores>
-  <Level Name="level1" Score="1000" ExpertScore="2000" Time="420"/>
-  <Level Name="level2" Score="1500" ExpertScore="3000" Time="480"/>
-  <Level Name="level3" Score="2500" ExpertScore="5000" Time="600"/>
-</LevelScores>)";
-
-// Hostel is required by level 2 (location 1), Pier and Tower by level 8
-// (location 8: level numbers skip the mini-game at 7); Garden by no level,
-// Castle by a level past the map.
-const char* const kUpgrades = R"(<?xml version="1.0"?>
-<UpgradesConfiguration>
-  <Upgrade><Name Value="Hostel"/><Price Value="800"/><Level Value="1"/><ObligatoryLevel Value="2"/></Upgrade>
-  <Upgrade><Name Value="Garden"/><Price Value="600"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="Pier"/><Price Value="900"/><Level Value="1"/><ObligatoryLevel Value="8"/></Upgrade>
-  <Upgrade><Name Value="Tower"/><Price Value="900"/><Level Value="1"/><ObligatoryLevel Value="8"/></Upgrade>
-  <Upgrade><Name Value="Castle"/><Price Value="900"/><Level Value="1"/><ObligatoryLevel Value="40"/></Upgrade>
-</UpgradesConfiguration>)";
+using namespace menu_tests::map_scene;
 
 const char* const kLoadingScene = R"(<?xml version="1.0"?>
 <SceneNode Type="GLoadingLevelScene"/>)";

@@ -26,6 +26,7 @@
 #include "game/menus/GShopButton.h"
 #include "game/menus/GShopScene.h"
 #include "game/tutorial/GTutorial.h"
+#include "menus/MenuFixtures.h"
 #include "support/GameAppTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -44,84 +45,7 @@ using testing_support::LogCapture;
 
 namespace {
 
-// The card as the shipped one is built: a face that records the last state
-// it entered, so the test can see "Bought" and "Locked" reach the template.
-const char* const kTemplates = R"(<?xml version="1.0"?>
-<SceneNode Type="TemplateCollectionNode">
-  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="ShopItem"/></Properties>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Face"/></Properties>
-      <States>
-        <State Name="Normal"><StartAnimator Type="SetProps"><Properties><stringw Name="Text" Value="Normal"/></Properties></StartAnimator></State>
-        <State Name="NormalHover"><StartAnimator Type="SetProps"><Properties><stringw Name="Text" Value="NormalHover"/></Properties></StartAnimator></State>
-        <State Name="NormalDisable"><StartAnimator Type="SetProps"><Properties><stringw Name="Text" Value="NormalDisable"/></Properties></StartAnimator></State>
-        <State Name="Locked"><StartAnimator Type="SetProps"><Properties><stringw Name="Text" Value="Locked"/></Properties></StartAnimator></State>
-      </States>
-    </SceneNode>
-  </SceneNode>
-  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="TutorialWindow"/></Properties>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="SkipTutorialButton"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-  </SceneNode>
-  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="TutorialArrow"/></Properties></SceneNode>
-</SceneNode>)";
-
-// Free: Camping (a hotel) and AquaPark (a feature base). Hotels for sale:
-// Hostel (needed by level 2), GuestHouse, BusinessHotel, HotelN5 and HotelN6.
-// Tower costs one more than Pier; Far is sold only after level 8.
-const char* const kUpgrades = R"(<?xml version="1.0"?>
-<UpgradesConfiguration>
-  <Upgrade><Name Value="Camping"/><Price Value="0"/><Level Value="0"/></Upgrade>
-  <Upgrade><Name Value="AquaPark"/><Price Value="0"/><Level Value="0"/></Upgrade>
-  <Upgrade><Name Value="AquaParkFeature2"/><Price Value="500"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="REAgency"/><Price Value="700"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="REAgencyFeature2"/><Price Value="700"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="Hostel"/><Info Value="Hostels"/><Price Value="4000"/><Level Value="1"/><ObligatoryLevel Value="2"/></Upgrade>
-  <Upgrade><Name Value="GuestHouse"/><Price Value="100"/><Level Value="1"/><ObligatoryLevel Value="3"/></Upgrade>
-  <Upgrade><Name Value="BusinessHotel"/><Price Value="100"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="HotelN5"/><Price Value="100"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="HotelN6"/><Price Value="100"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="Pier"/><Price Value="6000"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="Tower"/><Price Value="6001"/><Level Value="1"/></Upgrade>
-  <Upgrade><Name Value="Near"/><Price Value="10"/><Level Value="8"/></Upgrade>
-  <Upgrade><Name Value="Far"/><Price Value="10"/><Level Value="9"/></Upgrade>
-</UpgradesConfiguration>)";
-
-const char* const kButtonNames[] = {"Hostel", "GuestHouse", "BusinessHotel", "HotelN5", "HotelN6", "Pier",
-                                    "Tower", "Near", "Far", "Nowhere", "AquaPark", "AquaParkFeature2",
-                                    "REAgency", "REAgencyFeature2"};
-
-std::string shopXml() {
-    std::string xml =
-        "<?xml version=\"1.0\"?><SceneNode Type=\"GShopScene\">"
-        "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Scene\"/></Properties>"
-        "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"ScoreText\"/></Properties></SceneNode>"
-        "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"ShopButtons\"/></Properties>";
-    int x = 0;
-    for (const char* name : kButtonNames) {
-        xml += std::string("<SceneNode Type=\"GShopButton\"><Properties><string Name=\"Name\" Value=\"") + name +
-               "\"/><vector3d Name=\"Position\" Value=\"" + std::to_string(x) +
-               ";300;0\"/><vector3d Name=\"Bounds\" Value=\"60;80;0\"/>"
-               "<string Name=\"TemplateName\" Value=\"ShopItem\"/><string Name=\"UpgradeName\" Value=\"" +
-               name + "\"/></Properties>"
-               "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"PriceText\"/></Properties></SceneNode>"
-               "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Bought\"/></Properties></SceneNode>"
-               "</SceneNode>";
-        x += 70;
-    }
-    xml += "<SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"Sign\"/></Properties></SceneNode>";
-    xml += "</SceneNode>"
-           "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Hint1Node\"/></Properties>"
-           "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Title\"/></Properties></SceneNode>"
-           "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Info\"/></Properties></SceneNode>"
-           "</SceneNode>"
-           "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"ShopButtonHLNode\"/></Properties>"
-           "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Mark\"/></Properties><States>"
-           "<State Name=\"On\"><StartAnimator Type=\"SetProps\"><Properties><stringw Name=\"Text\" Value=\"On\"/></Properties></StartAnimator></State>"
-           "<State Name=\"Off\"><StartAnimator Type=\"SetProps\"><Properties><stringw Name=\"Text\" Value=\"Off\"/></Properties></StartAnimator></State>"
-           "</States></SceneNode></SceneNode>";
-    return xml + "</SceneNode></SceneNode>";
-}
+using namespace menu_tests::shop_scene;
 
 // A map of three levels; level 2 needs the Hostel.
 std::string mapXml() {
@@ -137,9 +61,6 @@ std::string mapXml() {
     return xml + "</SceneNode><SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" "
                  "Value=\"PlayButton\"/></Properties></SceneNode></SceneNode></SceneNode>";
 }
-
-const char* const kPopup = R"(<?xml version="1.0"?>
-<SceneNode Type="GAchievementUnlockedScene"/>)";
 
 const char* const kTutorial = R"(<?xml version="1.0"?>
 <Tutorial><Hint MessageBox="true"><Text Value="Buy something"/></Hint></Tutorial>)";
@@ -412,7 +333,8 @@ TEST_F(GShopSceneTest, DamagedProgressValuesGiveASafeShop) {
         {"negative scores count as none", "-50000;1000", "", 0, 1000, true},
         {"scores past int add up without wrapping", "2147483647;2147483647", "", 0, INT_MAX, true},
         {"unknown and repeated names cost nothing more", "5000", "Hostel;Hostel;;Ghost", 0, 1000, true},
-        {"bought beyond the score leaves a debt", "100", "Hostel", 0, -3900, true},
+        {"bought beyond the score leaves nothing to spend, not a debt", "100", "Hostel", 0, 0, true},
+        {"scores below the int range read as none", "-3000000000;-3e9", "Hostel", 0, 0, true},
         {"huge progress index", "0", "", INT_MAX, 0, false},
         {"negative progress index", "0", "", INT_MIN, 0, true},
     };
@@ -424,9 +346,10 @@ TEST_F(GShopSceneTest, DamagedProgressValuesGiveASafeShop) {
         GShopScene* shop = openShop();
         ASSERT_NE(shop, nullptr) << c.what;
         EXPECT_EQ(shop->getMoney(), c.money) << c.what;
+        EXPECT_EQ(textOf(shop->getScoreText()).find('-'), std::string::npos) << c.what;
         EXPECT_EQ(button(*shop, "Far")->isLocked(), c.farLocked) << c.what;
-        // Nothing costs less than nothing: a debt buys nothing.
-        if (c.money < 0) {
+        // Nothing to spend buys nothing.
+        if (c.money == 0) {
             EXPECT_FALSE(button(*shop, "Near")->isEnabled()) << c.what;
         }
         manager()->setScene(start.get());

@@ -1,0 +1,38 @@
+#pragma once
+// The number lists a player profile keeps: the best score and the time per
+// map location ("Scores", "Times") and the achievement counters
+// ("AchievementsProgress"), each written as numbers joined by ";". The game
+// writes none below 0 and none beyond the int range; a damaged or edited
+// profile can hold any, while the game adds, subtracts and compares what it
+// reads. So every number is kept within 0 and the int range as it is read.
+#include "engine/core/Types.h"
+
+#include <cstdint>
+
+namespace engine {
+class ProfileParameters;
+}
+
+namespace game {
+
+class AchievementsTracker;
+
+// The numbers of the list text (see engine::parseIntArray), each kept within 0
+// and the int range. A number written outside is logged as an error under the
+// key, by its text as written, and read as the nearest end (a negative one as
+// 0, "none yet"); corrected (when given) is set then.
+engine::array<int32_t> boundedProfileNumbers(const engine::stringc& text, const char* key, bool* corrected = nullptr);
+
+// The player's list under the key, read with boundedProfileNumbers; empty
+// for no player. A list that had to be corrected is written back corrected
+// (so it is logged once, and saved as the game can use it) and the player is
+// told once, through the profile store's notices.
+engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, const char* key);
+
+// As a player becomes the current one (the game's start, the player
+// selection): every list of the profile is read once, so that a damaged
+// number is corrected and told at once rather than when some screen first
+// reads it, and the tracker (when given) takes the achievement counters.
+void loadPlayerProgress(engine::ProfileParameters* player, AchievementsTracker* tracker);
+
+}  // namespace game

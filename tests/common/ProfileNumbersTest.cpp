@@ -1,0 +1,101 @@
+// The number lists of a player profile read as the game reads them: each
+// number kept within 0 and the int range, a damaged one logged once by what
+// was written and told to the player once, and the list written back as the
+// game can use it.
+#include "game/common/ProfileNumbers.h"
+#include "engine/content/ProfileStore.h"
+#include "game/common/AchievementsTracker.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// How many logged messages contain the fragment.
+size_t countLogged(const testing_support::LogCapture& log, const std::string& fragment) {
+    size_t count = 0;
+    for (const testing_support::LogEntry& entry : log.entries())
+        count += entry.text.find(fragment) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+std::vector<int32_t> values(const array<int32_t>& numbers) {
+    return std::vector<int32_t>(numbers.const_pointer(), numbers.const_pointer() + numbers.size());
+}
+
+// A store of its own: each kind of notice is given once in a store's life.
+class ProfileNumbersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.addProfile(L"Ann"));
+        player = store.getProfile(0);
+    }
+    std::vector<ProfileNotice::Kind> notices() {
+        std::vector<ProfileNotice::Kind> kinds;
+        for (ProfileNotice n = store.takeNotice(); n.kind != ProfileNotice::None; n = store.takeNotice())
+            kinds.push_back(n.kind);
+        return kinds;
+    }
+
+    ProfileStore store;
+    ProfileParameters* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProfileNumbersTest, ANumberOutsideIsLoggedAsWrittenOnceAndTheListIsWrittenBackCorrected) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> read;
+        const char* kept;
+        std::vector<const char*> logged;  // what was written, as the log names it
+    };
+    const Case cases[] = {
+        {"100;-3000000000;7", {100, 0, 7}, "100;0;7", {"Scores -3000000000 is outside"}},
+        {"-3e9 x 3000000000", {0, 2147483647}, "0;2147483647", {"Scores -3e9 is", "Scores 3000000000 is"}},
+        {"-1;-2147483648", {0, 0}, "0;0", {"Scores -1 is", "Scores -2147483648 is"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        player->setString("Scores", c.text);
+        testing_support::LogCapture log;
+        EXPECT_EQ(values(game::readProfileNumbers(player, "Scores")), c.read);
+        // Every screen that reads the list again reads it as corrected.
+        EXPECT_EQ(values(game::readProfileNumbers(player, "Scores")), c.read);
+        EXPECT_EQ(player->getString("Scores"), c.kept);
+        for (const char* fragment : c.logged) EXPECT_EQ(countLogged(log, fragment), 1u) << fragment;
+        EXPECT_EQ(countLogged(log, "Player profile"), c.logged.size());
+    }
+    // Told once, however many lists and players were corrected.
+    EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
+
+TEST_F(ProfileNumbersTest, NumbersTheGameWritesAreReadAsTheyStandWithoutAWord) {
+    player->setString("Scores", "0;2147483647;12, 5");
+    testing_support::LogCapture log;
+    EXPECT_EQ(values(game::readProfileNumbers(player, "Scores")), (std::vector<int32_t>{0, 2147483647, 12, 5}));
+    EXPECT_EQ(player->getString("Scores"), "0;2147483647;12, 5");
+    EXPECT_EQ(countLogged(log, "Player profile"), 0u);
+    EXPECT_TRUE(game::readProfileNumbers(nullptr, "Scores").empty());
+    EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(ProfileNumbersTest, APlayerBecomingCurrentHasEveryListCorrectedAndTheCountersLoaded) {
+    player->setString("Scores", "500;-3000000000");
+    player->setString("Times", "90000");
+    player->setString("AchievementsProgress", "3;-2147483648;1");
+    game::AchievementsTracker tracker;
+    testing_support::LogCapture log;
+    game::loadPlayerProgress(player, &tracker);
+    EXPECT_EQ(player->getString("Scores"), "500;0");
+    EXPECT_EQ(player->getString("Times"), "90000");
+    EXPECT_EQ(player->getString("AchievementsProgress"), "3;0;1");
+    EXPECT_STREQ(tracker.toProfileText().c_str(), "3;0;1;0;0;0;0;0;0;0;0;0");
+    EXPECT_EQ(countLogged(log, "Player profile"), 2u);
+    EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
