@@ -1314,6 +1314,81 @@ TEST_P(HudPickXvfb, ABuildCardUnderAStillPointerFollowsTheLevel) {
     EXPECT_TRUE(hud->getCostTooltip()->isVisible());
 }
 
+// Level 9's neighbours' cafe, for sale, is selected and bought with the buy
+// button, then the pointer goes back onto it. In no frame from the click on
+// are two tooltips shown at once (their titles would lie over each other),
+// and the tooltip of a building not owned is gone. Shots
+// hud-<size>-bought*.png.
+TEST_P(HudPickXvfb, ATooltipAfterAPurchaseShowsOneTitle) {
+    openLevel(9);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* cafe = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place08")) cafe = building;
+    }
+    ASSERT_TRUE(cafe && !cafe->isOwnedByThePlayer());
+    auto* buy = nodeCast<ControlNode>(hud->getTab(6)->findChild(makeNameId("BuyButton"), 1));
+    ASSERT_TRUE(buy);
+    const auto cafeAt = [&] { return at(cafe, 70.0f, 20.0f); };
+    const auto shown = [&] {
+        int count = 0;
+        for (BaseNode* tooltip : {hud->getIncomeGuestsInfoNode(), hud->getGuestsInfoNode(), hud->getCostTooltip(),
+                                  hud->getMoneyTooltip(), hud->getWorkersTooltip(), hud->getFeatureTooltip(),
+                                  hud->getStopTooltip()}) {
+            if (tooltip && tooltip->isVisible()) ++count;
+        }
+        return count;
+    };
+    // The pointer itself goes there (the program asks for it after a switch
+    // of tabs), then the click is given where it stands.
+    const auto pointTo = [&](const vector2df& place) {
+        device->getCursorControl()->setPosition(static_cast<int32_t>(place.X), static_cast<int32_t>(place.Y));
+        hover(place);
+    };
+    const auto pressAt = [&](const vector2df& place) {
+        pointTo(place);
+        click(place);
+    };
+    int most = 0;
+    bool watching = false;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"cafe for sale",
+         [&] {
+             level->money = 1000000.0f;
+             cafe->setForSale(true);
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select cafe", [&] { pressAt(cafeAt()); },
+         [&] { return selected() == cafe && activeTab() == 6 && hud->getActionsTabs()->getPendingTransitions() == 0; }},
+        {"hover buy", [&] { pointTo(middle(buy)); }, [&] { return hud->getMoneyTooltip()->isVisible(); }},
+        {"buy",
+         [&] {
+             watching = true;
+             pressAt(middle(buy));
+         },
+         [&] { return cafe->isOwnedByThePlayer(); }},
+        shot(size() + "-bought"),
+        waitStep("after the purchase", 400),
+        {"onto the beach", [&] { pointTo(at(cafe, 70.0f, 140.0f)); }, [&] { return !cafe->isHovered(); }},
+        {"back onto the cafe", [&] { pointTo(cafeAt()); }, [&] { return hud->getHoveredBuilding() == cafe; }},
+        shot(size() + "-bought-cafe"),
+        waitStep("tooltip", 300)};
+    steps.insert(steps.end(), more.begin(), more.end());
+    // Each drawn frame is looked at, the shots still taken.
+    const std::function<void()> takeShots = drawer->beforeEnd;
+    drawer->beforeEnd = [&, takeShots] {
+        if (watching) most = std::max(most, shown());
+        takeShots();
+    };
+    const bool played = runScript(steps);
+    drawer->beforeEnd = takeShots;
+    ASSERT_TRUE(played);
+    EXPECT_LE(most, 1);
+    EXPECT_FALSE(hud->getGuestsInfoNode()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
