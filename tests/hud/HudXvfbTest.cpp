@@ -1218,7 +1218,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 // workers. When the workers come back, the same card looks available and its
 // hint offers the build. Shots hud-<size>-card-still-*.png.
 TEST_P(HudPickXvfb, ABuildCardUnderAStillPointerFollowsTheLevel) {
-    boughtUpgrades = "HotelN6";
+    // Every hotel is bought, so that the shots show all the hotel cards.
+    boughtUpgrades = "Hostel;GuestHouse;BusinessHotel;HotelN5;HotelN6";
     openLevel(35);
     if (HasFatalFailure()) return;
     game::GBuildingNode* first = nullptr;
