@@ -351,7 +351,13 @@ void ListNode::updateElements() {
                 sprite->setAtlasTexture(k < item.images.size() ? item.images[k].get() : nullptr);
         }
         if (control) control->setEnabled(item.enabled);
-        if (i == selectedElement) element->enterSubtreeState(controlStateNames().focus, &controlStateTransition);
+        // The selected item's element shows the focus, unless its control
+        // shows more: a disabled item keeps its disabled look (it must not
+        // look available), a hovered one its hover look.
+        const bool ownLook = control && (!control->isEnabled() || control->isHovered());
+        if (i == selectedElement && !ownLook) {
+            element->enterSubtreeState(controlStateNames().focus, &controlStateTransition);
+        }
         BaseNode* box = element->findChild(checkBoxName, 1);
         if (box && box->isOfType(kCheckBoxTypeId)) setByName(box, "IsChecked", boolValue(item.checked));
     }

@@ -1,5 +1,6 @@
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/PropertySet.h"
+#include "engine/core/SceneManager.h"
 #include <string>
 
 namespace engine {
@@ -148,6 +149,11 @@ void TabSceneNode::switchTab(int32_t index, bool force) {
     if (old) {
         handTo(old.get(), switchEvent.get());
         postEvent(old.get(), DeliveryMode::HandleThenParent, switching.get());
+        // The page leaves from under the pointer: its controls are no longer
+        // hovered, so that the pointer finding one of them again when the
+        // page comes back is a new hover.
+        CountedRef<NodeUnhoverEvent> unhover(new NodeUnhoverEvent(nullptr, nullptr));
+        old->deliver(DeliveryMode::HandleThenChildren, unhover.get());
     }
     handTo(next.get(), switchEvent.get());
     postEvent(next.get(), DeliveryMode::HandleThenParent, switching.get());
@@ -206,6 +212,9 @@ bool TabSceneNode::onStateFinished(NodeStateFinishedEvent* event) {
     if (previous) postEvent(previous, DeliveryMode::HandleThenParent, switched.get());
     if (active) postEvent(active, DeliveryMode::HandleThenParent, switched.get());
     transitionState_ = kNoName;
+    // The page now shown takes input: what lies under a pointer that did not
+    // move is hovered as if the pointer had just come onto it.
+    if (SceneManager* scenes = nodeCast<SceneManager>(getManager())) scenes->followStillPointer(scenes);
     return true;
 }
 

@@ -417,6 +417,18 @@ SceneNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateName, c
     return box.get();
 }
 
+void SceneManager::followStillPointer(EventReceiver* receiver) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!receiver || !cursor_ || !cursor_->getCursorPosition(x, y)) return;
+    CountedRef<MouseMoveEvent> move(new MouseMoveEvent(x, y));
+    // After every event already queued, also while the queue is delivered:
+    // the notices of what left from under the pointer come first, so that
+    // they cannot undo what the move shows.
+    queue_.push_front(QueueEntry{CountedRef<EventReceiver>::share(receiver), DeliveryMode::ChildrenThenHandle,
+                                 CountedRef<Event>::share(move.get())});
+}
+
 // ---- End of a transition -------------------------------------------------------------
 
 bool SceneManager::onEvent74(NodeStateFinishedEvent* event) {
@@ -446,12 +458,7 @@ bool SceneManager::onEvent74(NodeStateFinishedEvent* event) {
             new SceneTransitionEndEvent(record.firstScene, record.secondScene, record.forward));
         postEvent(scene, DeliveryMode::HandleThenParent, end.get());
         scene->setFocused(true);
-        int32_t x = 0;
-        int32_t y = 0;
-        if (cursor_ && cursor_->getCursorPosition(x, y)) {
-            CountedRef<MouseMoveEvent> move(new MouseMoveEvent(x, y));
-            postEvent(scene, DeliveryMode::ChildrenThenHandle, move.get());
-        }
+        followStillPointer(scene);
         return false;
     }
 

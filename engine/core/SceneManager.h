@@ -106,6 +106,11 @@ public:
     // Where the pointer is when a transition ends (not counted); without one
     // no mouse move is sent then.
     void setCursorPositionSource(ICursorPositionSource* source) { cursor_ = source; }
+    // Hover states follow a pointer that did not move while what lies under
+    // it changed: a mouse move at the pointer's place is queued for the
+    // receiver (its children first) behind every event already queued.
+    // Nothing without a cursor source.
+    void followStillPointer(EventReceiver* receiver);
     // The batcher the scenes are drawn through (counted). Without one, the
     // batcher the installed finder gives for the driver being drawn with is
     // taken at each draw, so the manager follows a replaced driver; without

@@ -236,7 +236,6 @@ void GGamePlayScene::fillBuildList(int32_t kind) {
         if (availability->isBuildingAvailable(type)) {
             list->setItemTemplate(i, record->ButtonTemplate);
             list->setItemData(i, record);
-            list->setItemEnabled(i, true);
             continue;
         }
         CountedRef<AtlasTextureContent> lock(loadAtlasTexture(getContentManager(), buildListLockImage(entries[i]), true));
@@ -245,7 +244,8 @@ void GGamePlayScene::fillBuildList(int32_t kind) {
         list->setItemData(i, nullptr);
         list->setItemEnabled(i, false);
     }
-    list->updateElements();
+    // An available card is enabled by the same rule as on every later change.
+    refreshBuildList(kind);
     showBuildingTabHint(nullptr);
 }
 

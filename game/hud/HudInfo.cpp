@@ -500,7 +500,14 @@ bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
 void GGamePlayScene::showBuildingTooltip(GBuildingConfig* record, GBuildingNode* building) {
     if (!record || !building || !levelScene_ || !getCurrentDictionary()) return;
     BaseNode* tooltip = building->isOwnedByThePlayer() ? incomeGuestsInfo_ : guestsInfo_;
+    // One tooltip stands over the building: a purchase or a sale while it is
+    // shown changes which one, and the other goes (its title would lie under
+    // the new one's).
+    for (BaseNode* other : {incomeGuestsInfo_.get(), guestsInfo_.get()}) {
+        if (other && other != tooltip) other->setVisible(false);
+    }
     const bool shows = record->Type == 0 ? record->Level > 0 : record->ServeIncome > 0.0f;
+    if (tooltip && !shows) tooltip->setVisible(false);
     if (!tooltip || !shows) return;
     const vector3df position = building->getPosition();
     tooltip->setVisible(true);

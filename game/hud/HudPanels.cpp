@@ -122,6 +122,15 @@ void GGamePlayScene::refreshBuildList(int32_t kind) {
                                     GGameLevelScene::BuildBlock::None);
     }
     list->updateElements();
+    // The hint beside a hovered card follows the level as its look does:
+    // "Short of 2 workers" goes when the workers come back.
+    GBuildingNode* place = getSelectedBuilding();
+    if (!hoveredBuilding_ || hoveredBuilding_ != place || !hoveredRecord_ || hoveredRecord_ == place->getRecord()) return;
+    for (int32_t i = 0; i < list->getItemCount(); ++i) {
+        if (list->getItemData(i) != hoveredRecord_) continue;
+        showBuildTabHint(kind, tabs_[kind], hoveredRecord_, hoveredBuilding_);
+        return;
+    }
 }
 
 void GGamePlayScene::refreshBuildingPlaceTab() {
@@ -543,6 +552,12 @@ bool GGamePlayScene::onListItemPressed(ListItemPressedEvent* event) {
         GBuildingNode* building = getSelectedBuilding();
         if (record && building && levelScene_->build(building, record)) {
             if (costTooltip_) costTooltip_->setVisible(false);
+            // The place shows its work now, not a preview to take back when
+            // the list is left.
+            if (hoveredBuilding_ == building) {
+                hoveredBuilding_ = nullptr;
+                hoveredRecord_ = nullptr;
+            }
             switchTab(5);
             refreshBuildingTab();
         }

@@ -311,6 +311,42 @@ TEST_F(ContentCheckerTest, AReplaysWordsOfTheBestTooWideForTheResultsAreReported
     }
 }
 
+// A build card's label is measured on the card: letters that reach the rim
+// of its face (the foot of the card, as "Guest House" once did) are reported
+// though the label fits its own box.
+TEST_F(ContentCheckerTest, ABuildCardLabelOnTheRimOfItsCardIsReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    dir.write("levels/common/BuildingsConfiguration.xml",
+              "<BuildingsConfiguration><Building><Properties><string Name=\"ButtonTemplate\" Value=\"Game_TentButton\"/>"
+              "</Properties></Building></BuildingsConfiguration>\n");
+    baseline = problems();
+    const struct {
+        const char* what;
+        const char* place;
+        bool reported;
+    } cases[] = {{"clear of the rim", "10;20", false}, {"on the foot", "10;95", true}, {"past the left side", "2;20", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string caption =
+            std::string(R"(<SceneNode Type="TextNode"><Properties><string Name="Name" Value="Caption"/>)"
+                        R"(<font Name="Font" Value="fonts/Tiny.ofnt"/><stringw Name="Text" Value="Hello"/>)"
+                        R"(<vector3d Name="Bounds" Value="60;20;0"/><vector3d Name="Position" Value=")") +
+            c.place + R"(;0.1"/></Properties></SceneNode>)";
+        dir.write("scenes/TemplateCollection.oscn",
+                  scene("TemplateCollectionNode", "",
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Game_TentButton"/>)"
+                        R"(<vector3d Name="Bounds" Value="92;122;0"/></Properties>)" +
+                            caption + "</SceneNode>"));
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+                      return p.rfind("scenes/TemplateCollection.oscn: text does not fit", 0) == 0 &&
+                             p.find("Game_TentButton/Caption: \"Hello\" reaches") != std::string::npos;
+                  }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
 // A 16 x 16 icon: a tent (a triangle) or a box, in one colour.
 engine::CountedRef<engine::Image> icon(bool tent, uint32_t colour) {
     engine::CountedRef<engine::Image> image(

@@ -110,6 +110,26 @@ public:
     float values[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
 };
 
+// A part of an element's look: it remembers the last control state it was
+// asked to enter.
+class LookProbe : public BaseNode {
+    ENGINE_NODE_TYPE(LookProbe, BaseNode, 1981)
+
+public:
+    LookProbe(const CreationContext* context, BaseNode* parent, BaseNode* manager, bool mostDerived = true)
+        : BaseNode(context, parent, manager, false) {
+        linkToParent(parent, mostDerived);
+    }
+    void setState(NameId state, StateResolver resolver, NameId report) override {
+        // The state asked for, not the fallbacks it is resolved to.
+        if (depth++ == 0) last = nameOfId(state).c_str();
+        BaseNode::setState(state, resolver, report);
+        --depth;
+    }
+    std::string last;
+    int depth = 0;
+};
+
 struct ListFixture : ::testing::Test {
     void SetUp() override {
         // Template "Rows": a 100 x 20 element with two texts, and the buttons.
@@ -135,6 +155,16 @@ struct ListFixture : ::testing::Test {
         child(checks, "Slider", new StandInSlider(nullptr, nullptr, nullptr));
         manager.collection->addTemplate(checks);
         checks->release();
+
+        // Template "Cards": elements whose look is probed.
+        BaseNode* cards = new BaseNode(nullptr, nullptr, nullptr);
+        cards->setName(makeNameId("Cards"));
+        BaseNode* card = child(cards, "Element", new ControlNode(nullptr, nullptr, nullptr));
+        card->setBounds(vector3df(100.0f, 20.0f, 0.0f));
+        child(card, "Text", new TextNode(nullptr, nullptr, nullptr));
+        child(card, "Look", new LookProbe(nullptr, nullptr, nullptr));
+        manager.collection->addTemplate(cards);
+        cards->release();
 
         parent = CountedRef<BaseNode>(new BaseNode(nullptr, nullptr, &manager));
         list = new ListNode(nullptr, parent.get(), &manager);
@@ -307,6 +337,28 @@ TEST_F(ListFixture, PressingAnElementSelectsWithoutSelectionChangedEvent) {
     CountedRef<BaseNode> stranger(new BaseNode(nullptr, nullptr, nullptr));
     CountedRef<NodePressedEvent> event(new NodePressedEvent(stranger.get()));
     EXPECT_FALSE(list->handleEvent(event.get()));
+}
+
+// The selected item's element shows the focus, but never over the look of
+// a disabled item (it would look available) or of the item under the pointer.
+TEST_F(ListFixture, TheSelectedElementKeepsADisabledOrHoveredLook) {
+    fill(4, false, "Cards");
+    ASSERT_EQ(list->getSelectedItem(), 0);
+    auto* element = nodeCast<ControlNode>(list->getElement(0));
+    ASSERT_TRUE(element);
+    auto look = [&] { return nodeCast<LookProbe>(element->findChild(makeNameId("Look"), 1))->last; };
+    list->updateElements();
+    EXPECT_EQ(look(), "Focus");
+    list->setItemEnabled(0, false);
+    list->updateElements();
+    EXPECT_EQ(look(), "NormalDisable");
+    list->setItemEnabled(0, true);
+    element->setHovered(true);
+    list->updateElements();
+    EXPECT_NE(look().find("Hover"), std::string::npos) << look();
+    element->setHovered(false);
+    list->updateElements();
+    EXPECT_EQ(look(), "Focus");
 }
 
 TEST_F(ListFixture, PreviewsAndHoversOfElementsStopAtTheList) {

@@ -1,6 +1,7 @@
 // The tab scene: gathering pages and buttons, switching with its events and
 // states, input held back during a switch, drawing order, values and files.
 #include "engine/controls/TabSceneNode.h"
+#include "engine/core/ControlNode.h"
 #include "engine/core/NodeFactory.h"
 #include "engine/core/PropertySet.h"
 #include "engine/core/SceneFile.h"
@@ -176,7 +177,8 @@ TEST_F(TabFixture, PressingAButtonSwitchesWithEventsStatesAndButtons) {
     CountedRef<NodePressedEvent> press(new NodePressedEvent(page("Tab3Button")));
     EXPECT_FALSE(scene->handleEvent(press.get()));  // the press still reaches the scene
     EXPECT_EQ(scene->getActiveTabIndex(), 2);
-    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Tab1 40 Tab1>Tab3", "Tab3 40 Tab1>Tab3"}));
+    // The old page hears it leaves from under the pointer (49: unhover).
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Tab1 40 Tab1>Tab3", "Tab1 49", "Tab3 40 Tab1>Tab3"}));
     manager.flush();
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"post>Tab1 42 Tab1>Tab3", "Tab1 42 Tab1>Tab3",
                                                         "post>Tab3 42 Tab1>Tab3", "Tab3 42 Tab1>Tab3"}));
@@ -197,6 +199,20 @@ TEST_F(TabFixture, PressingAButtonSwitchesWithEventsStatesAndButtons) {
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"post>Tab1 41 Tab1>Tab3", "Tab1 41 Tab1>Tab3",
                                                         "post>Tab3 41 Tab1>Tab3", "Tab3 41 Tab1>Tab3"}));
     EXPECT_EQ(scene->getTransitionState(), kNoName);
+}
+
+// A control left hovered on a page that goes is hovered no longer, so that
+// the pointer coming onto it when the page is back is a new hover.
+TEST_F(TabFixture, ControlsOfAPageThatGoesAreNoLongerHovered) {
+    make(2, {"Tab1", "Tab2"});
+    scene->switchTab(0, true);
+    finish("Tab1", "Default");
+    ControlNode* card = new ControlNode(nullptr, page("Tab1"), &manager);
+    card->release();
+    card->setHovered(true);
+    ASSERT_TRUE(card->isHovered());
+    scene->switchTab(1, false);
+    EXPECT_FALSE(card->isHovered());
 }
 
 TEST_F(TabFixture, SwitchesThatDoNothing) {

@@ -1070,3 +1070,55 @@ TEST_F(GamePlaySceneTest, ABuildCardIsAvailableExactlyWhenItsBuildIsTaken) {
     EXPECT_TRUE(pressItem(hotels, 0));
     EXPECT_EQ(place->getJobState(), GBuildingNode::kNoJob);
 }
+
+// A card's look and hint follow the level, not only the pointer's moves:
+// cards filled when the HUD shows are already greyed when short, and the
+// hint of the card under the pointer changes with the level's workers.
+TEST_F(GamePlaySceneTest, AHoveredBuildCardFollowsTheLevel) {
+    scene()->money = 5000;
+    scene()->materials = 500;
+    scene()->workers = 1;
+    hud->fillHotelsList();
+    ListNode* hotels = hud->getBuildList(GGamePlayScene::kHotelsKind);
+    ASSERT_TRUE(hotels && hotels->getItemData(0));
+    EXPECT_FALSE(hotels->isItemEnabled(0));
+    select("Place01");
+    hoverItem(hotels, 0);
+    TextNode* hint = text(hud->getTab(0), "HintText");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(wide(dictionary.translate(hint->getText())), L"Need a worker");
+    scene()->workers = 10;
+    levelChanged();
+    EXPECT_TRUE(hotels->isItemEnabled(0));
+    EXPECT_EQ(wide(dictionary.translate(hint->getText())), L"Build Camp");
+    scene()->workers = 0;
+    levelChanged();
+    EXPECT_FALSE(hotels->isItemEnabled(0));
+    EXPECT_EQ(wide(dictionary.translate(hint->getText())), L"Need 2 workers");
+}
+
+// Over a building the player buys, its tooltip turns into the owned one's:
+// one tooltip stands there, never both with their titles over each other.
+TEST_F(GamePlaySceneTest, TheTooltipOverABoughtBuildingIsTheOwnedOneAlone) {
+    GBuildingNode* hotel = level.building("Place02");
+    ASSERT_TRUE(hotel && hotel->getRecord() && hotel->getRecord()->Level > 0);
+    hotel->setOwned(false);
+    hotel->setForSale(true);
+    scene()->money = 1000000;
+    select("Place02");
+    CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, hotel));
+    hud->onNodeHovered(over.get());
+    BaseNode* owned = hud->getIncomeGuestsInfoNode();
+    BaseNode* other = hud->getGuestsInfoNode();
+    ASSERT_TRUE(other->isVisible());
+    EXPECT_FALSE(owned->isVisible());
+    ASSERT_TRUE(scene()->buyBuilding(hotel));
+    levelChanged();
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_FALSE(other->isVisible());
+    // And back when it is no longer the player's.
+    hotel->setOwned(false);
+    levelChanged();
+    EXPECT_FALSE(owned->isVisible());
+    EXPECT_TRUE(other->isVisible());
+}

@@ -1333,6 +1333,204 @@ TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
     EXPECT_NE(said.find(L"160 materials, 2 workers"), std::wstring::npos) << narrow(said.c_str()).c_str();
 }
 
+namespace {
+
+// The picture a build card's face shows ("" when it has none).
+std::string cardFace(ListNode* list, int32_t item) {
+    auto* element = nodeCast<ControlNode>(list->getElement(list->elementIndexOfItem(item)));
+    BaseNode* root = element ? element->getTemplateRoot() : nullptr;
+    auto* face = root ? nodeCast<SpriteNode>(root->findChild(makeNameId("Face"), 1)) : nullptr;
+    AtlasTextureContent* image = face ? face->getAtlasTexture() : nullptr;
+    return image ? image->getCreationContext().getName().c_str() : "";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+// Level 35 with eight workers: a palace hotel is built on one place, which
+// takes five of them. Then the other place is selected and the hotel menu
+// opened with a click on the part of its button that the palace card takes
+// when the menu is open, and the pointer stays there. The card under the
+// still pointer is hovered as if the pointer had just come: it looks
+// unavailable, its tooltip shows and its hint says it is short of two
+// workers. When the workers come back, the same card looks available and its
+// hint offers the build. Shots hud-<size>-card-still-*.png.
+TEST_P(HudPickXvfb, ABuildCardUnderAStillPointerFollowsTheLevel) {
+    // Every hotel is bought, so that the shots show all the hotel cards.
+    boughtUpgrades = "Hostel;GuestHouse;BusinessHotel;HotelN5;HotelN6";
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* first = nullptr;
+    game::GBuildingNode* second = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(first, second));
+    ListNode* hotels = hud->getBuildList(game::GGamePlayScene::kHotelsKind);
+    auto* hotelsButton = nodeCast<ControlNode>(hud->getTab(9)->findChild(makeNameId("HotelsButton"), 1));
+    ASSERT_TRUE(hotels && hotelsButton);
+    auto* hint = nodeCast<TextNode>(hud->getTab(0)->findChild(makeNameId("HintText"), 1));
+    ASSERT_TRUE(hint);
+    const auto hintSays = [&](const wchar_t* part) {
+        const stringw shown = getCurrentDictionary()->translate(hint->getText());
+        return std::wstring(shown.c_str()).find(part) != std::wstring::npos;
+    };
+    int32_t palace = -1;
+    for (int32_t i = 0; i < hotels->getItemCount(); ++i) {
+        auto* record = dynamic_cast<game::GBuildingConfig*>(hotels->getItemData(i));
+        if (record && record->Name == makeNameId("HotelN61")) palace = i;
+    }
+    ASSERT_GE(palace, 0);
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    const auto palaceHovered = [&] {
+        return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == makeNameId("HotelN61");
+    };
+    // Where the still pointer stands: on the hotel button, where the palace
+    // card will be.
+    vector2df still;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"eight workers",
+         [&] {
+             level->money = 1000000.0f;
+             level->materials = 10000.0f;
+             level->workers = 8;
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select the first place", [&] { click(middle(first)); }, [&] { return activeTab() == 9 && settled(); }},
+        {"hotels", [&] { click(middle(hotelsButton)); }, [&] { return activeTab() == 0 && settled(); }},
+        {"hover palace", [&] { hover(middle(hotels->getElement(hotels->elementIndexOfItem(palace)))); },
+         palaceHovered},
+        {"build palace",
+         [&] {
+             BaseNode* card = hotels->getElement(hotels->elementIndexOfItem(palace));
+             const vector2df a = at(card, 0, 0), b = at(card, card->getBounds().X, card->getBounds().Y);
+             const vector2df c = at(hotelsButton, 0, 0),
+                             d = at(hotelsButton, hotelsButton->getBounds().X, hotelsButton->getBounds().Y);
+             const float left = std::max(a.X, c.X), right = std::min(b.X, d.X);
+             const float top = std::max(a.Y, c.Y), bottom = std::min(b.Y, d.Y);
+             ASSERT_LT(left + 2, right);
+             ASSERT_LT(top + 2, bottom);
+             still = vector2df((left + right) / 2, (top + bottom) / 2);
+             click(middle(card));
+         },
+         [&] { return first->getJobState() == game::GBuildingNode::kConstructionJob && settled(); }},
+        {"select the second place", [&] { click(middle(second)); }, [&] { return activeTab() == 9 && settled(); }},
+        {"pointer on the hotel button",
+         [&] { device->getCursorControl()->setPosition(static_cast<int32_t>(still.X), static_cast<int32_t>(still.Y)); },
+         [&] { return hotelsButton->isHovered(); }},
+        {"open hotels under the still pointer",
+         [&] {
+             const int32_t x = static_cast<int32_t>(still.X), y = static_cast<int32_t>(still.Y);
+             CountedRef<Event> down(new LeftButtonDownEvent(x, y));
+             device->deliverEvent(down.get());
+             CountedRef<Event> up(new LeftButtonUpEvent(x, y));
+             device->deliverEvent(up.get());
+         },
+         [&] { return activeTab() == 0 && settled(); }},
+        {"palace card hovered", nullptr,
+         [&] { return palaceHovered() && hud->getCostTooltip()->isVisible() && hintSays(L"2 workers"); }},
+        waitStep("short look", 300),
+        shot(size() + "-card-still-short"),
+        {"short card",
+         [&] {
+             EXPECT_EQ(level->workers, 3);
+             EXPECT_FALSE(hotels->isItemEnabled(palace));
+             EXPECT_TRUE(endsWith(cardFace(hotels, palace), "BuildButtonDisabled.png")) << cardFace(hotels, palace);
+         },
+         [] { return true; }},
+        {"workers back",
+         [&] {
+             level->workers = 8;
+             CountedRef<game::GLevelChangedEvent> changed(new game::GLevelChangedEvent());
+             hud->handleEvent(changed.get());
+         },
+         [&] { return hotels->isItemEnabled(palace) && !hintSays(L"Short of"); }},
+        waitStep("back look", 300),
+        shot(size() + "-card-still-back")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_TRUE(endsWith(cardFace(hotels, palace), "BuildButtonOver.png")) << cardFace(hotels, palace);
+    EXPECT_TRUE(palaceHovered());
+    EXPECT_TRUE(hud->getCostTooltip()->isVisible());
+}
+
+// Level 9's neighbours' cafe, for sale, is selected and bought with the buy
+// button, then the pointer goes back onto it. In no frame from the click on
+// are two tooltips shown at once (their titles would lie over each other),
+// and the tooltip of a building not owned is gone. Shots
+// hud-<size>-bought*.png.
+TEST_P(HudPickXvfb, ATooltipAfterAPurchaseShowsOneTitle) {
+    openLevel(9);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* cafe = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place08")) cafe = building;
+    }
+    ASSERT_TRUE(cafe && !cafe->isOwnedByThePlayer());
+    auto* buy = nodeCast<ControlNode>(hud->getTab(6)->findChild(makeNameId("BuyButton"), 1));
+    ASSERT_TRUE(buy);
+    const auto cafeAt = [&] { return at(cafe, 70.0f, 20.0f); };
+    const auto shown = [&] {
+        int count = 0;
+        for (BaseNode* tooltip : {hud->getIncomeGuestsInfoNode(), hud->getGuestsInfoNode(), hud->getCostTooltip(),
+                                  hud->getMoneyTooltip(), hud->getWorkersTooltip(), hud->getFeatureTooltip(),
+                                  hud->getStopTooltip()}) {
+            if (tooltip && tooltip->isVisible()) ++count;
+        }
+        return count;
+    };
+    // The pointer itself goes there (the program asks for it after a switch
+    // of tabs), then the click is given where it stands.
+    const auto pointTo = [&](const vector2df& place) {
+        device->getCursorControl()->setPosition(static_cast<int32_t>(place.X), static_cast<int32_t>(place.Y));
+        hover(place);
+    };
+    const auto pressAt = [&](const vector2df& place) {
+        pointTo(place);
+        click(place);
+    };
+    int most = 0;
+    bool watching = false;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"cafe for sale",
+         [&] {
+             level->money = 1000000.0f;
+             cafe->setForSale(true);
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select cafe", [&] { pressAt(cafeAt()); },
+         [&] { return selected() == cafe && activeTab() == 6 && hud->getActionsTabs()->getPendingTransitions() == 0; }},
+        {"hover buy", [&] { pointTo(middle(buy)); }, [&] { return hud->getMoneyTooltip()->isVisible(); }},
+        {"buy",
+         [&] {
+             watching = true;
+             pressAt(middle(buy));
+         },
+         [&] { return cafe->isOwnedByThePlayer(); }},
+        shot(size() + "-bought"),
+        waitStep("after the purchase", 400),
+        {"onto the beach", [&] { pointTo(at(cafe, 70.0f, 140.0f)); }, [&] { return !cafe->isHovered(); }},
+        {"back onto the cafe", [&] { pointTo(cafeAt()); }, [&] { return hud->getHoveredBuilding() == cafe; }},
+        shot(size() + "-bought-cafe"),
+        waitStep("tooltip", 300)};
+    steps.insert(steps.end(), more.begin(), more.end());
+    // Each drawn frame is looked at, the shots still taken.
+    const std::function<void()> takeShots = drawer->beforeEnd;
+    drawer->beforeEnd = [&, takeShots] {
+        if (watching) most = std::max(most, shown());
+        takeShots();
+    };
+    const bool played = runScript(steps);
+    drawer->beforeEnd = takeShots;
+    ASSERT_TRUE(played);
+    EXPECT_LE(most, 1);
+    EXPECT_FALSE(hud->getGuestsInfoNode()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {

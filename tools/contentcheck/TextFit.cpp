@@ -220,6 +220,79 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     };
 }
 
+// A build card's picture is its face with a drop shadow: the face lies 1 px
+// inside the card's bounds on the left and top and 5 and 6 px inside on the
+// right and bottom (as every face of the HUD is drawn). A label keeps this
+// far clear of the face's edges, so that no letter sits on the rim.
+constexpr float kFaceLeft = 1.0f, kFaceTop = 1.0f, kFaceRight = 5.0f, kFaceBottom = 6.0f;
+constexpr float kLabelGap = 5.0f;
+
+// Where the letters of a laid-out text lie in the card whose root is `card`:
+// each line as the box places it, as wide as its advance and as high as the
+// font's line (descenders included). Moved by the places between.
+bool labelRect(TextNode* box, const BaseNode* card, rectf& area) {
+    BaseFont* font = box->getFont();
+    if (!font || box->getLineCount() == 0) return false;
+    const float scale = font->getScale(box->getFontSize());
+    for (uint32_t i = 0; i < box->getLineCount(); ++i) {
+        const int32_t line = static_cast<int32_t>(i);
+        const float left = box->getLineLeft(line), top = box->getLineTop(line);
+        const rectf letters(left, top, left + scale * font->getTextDimension(box->getLine(i), box->getKerning()).X,
+                            top + scale * font->getLineHeight());
+        if (i == 0) {
+            area = letters;
+        } else {
+            area.addInternalPoint(letters.UpperLeftCorner);
+            area.addInternalPoint(letters.LowerRightCorner);
+        }
+    }
+    vector2df offset(0, 0);
+    for (const BaseNode* node = box; node && node != card; node = node->getParent()) {
+        offset += vector2df(node->getPosition().X, node->getPosition().Y);
+    }
+    area.UpperLeftCorner += offset;
+    area.LowerRightCorner += offset;
+    return true;
+}
+
+// The build cards (the records' ButtonTemplate templates): every label, as
+// the dictionary gives it, keeps clear of the card's face.
+void checkCardLabels(IContentManager* content, Dictionary& dictionary,
+                     const std::function<void(const std::string& file, const std::string& text)>& problem) {
+    const char* const file = "scenes/TemplateCollection.oscn";
+    if (!fs::exists(file)) return;
+    const std::vector<std::string> cards = propertyValues(readFile("levels/common/BuildingsConfiguration.xml"), "ButtonTemplate");
+    CountedRef<BaseNode> root(content->loadSceneNode(file, false));
+    if (!root) return;
+    for (uint32_t i = 0; i < root->getChildCount(); ++i) {
+        BaseNode* card = root->getChild(i);
+        const std::string name = nameOfId(card->getName()).c_str();
+        if (std::find(cards.begin(), cards.end(), name) == cards.end()) continue;
+        const vector3df size = card->getBounds();
+        if (size.X <= 0 || size.Y <= 0) continue;
+        const rectf allowed(kFaceLeft + kLabelGap, kFaceTop + kLabelGap, size.X - kFaceRight - kLabelGap,
+                            size.Y - kFaceBottom - kLabelGap);
+        std::vector<TextNode*> labels;
+        fixedTexts(card, labels);
+        for (TextNode* label : labels) {
+            label->setText(dictionary.translate(label->getText()));
+            rectf area;
+            if (!labelRect(label, card, area)) continue;
+            if (area.UpperLeftCorner.X < allowed.UpperLeftCorner.X - kSlack ||
+                area.UpperLeftCorner.Y < allowed.UpperLeftCorner.Y - kSlack ||
+                area.LowerRightCorner.X > allowed.LowerRightCorner.X + kSlack ||
+                area.LowerRightCorner.Y > allowed.LowerRightCorner.Y + kSlack) {
+                problem(file, pathOf(label) + ": \"" + narrowText(label->getText()) + "\" reaches (" +
+                                  number(area.UpperLeftCorner.X) + ", " + number(area.UpperLeftCorner.Y) + ") - (" +
+                                  number(area.LowerRightCorner.X) + ", " + number(area.LowerRightCorner.Y) +
+                                  ") on a card whose face keeps letters within (" + number(allowed.UpperLeftCorner.X) +
+                                  ", " + number(allowed.UpperLeftCorner.Y) + ") - (" + number(allowed.LowerRightCorner.X) +
+                                  ", " + number(allowed.LowerRightCorner.Y) + ")");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::string textOverflow(TextNode* box, const std::wstring& text) {
@@ -288,6 +361,7 @@ void checkTextFit(IContentManager* content, Dictionary* dictionary,
             for (const std::wstring& text : written.texts) check(written.file, box, dictionary->translate(text.c_str()).c_str());
         }
     }
+    checkCardLabels(content, *dictionary, problem);
     setCurrentDictionary(previous);
 }
 

@@ -6,8 +6,9 @@
 // the shop's cards and the map's hints, the shop's upgrade notes, building
 // descriptions in the HUD's panels, the panels' titles with their amounts,
 // income and guests lines, the building and place panels' hints, the words
-// of the results on where a replay's best stands). A
-// line wider than its box, or more lines than its box holds, is a problem.
+// of the results on where a replay's best stands). A line wider than its box,
+// or more lines than its box holds, is a problem; so is a build card's label
+// whose letters reach the rim of the card's face.
 #include <functional>
 #include <string>
 
