@@ -393,6 +393,12 @@ void GTutorial::showStep() {
             const Placement place = placeWindow(*step);
             window_->setPosition(vector3df(place.at.X, place.at.Y, 1999.0f));
             window_->setScale(vector3df(place.scale, place.scale, 1.0f));
+            // Where the window went, for whoever follows a play in the log:
+            // it stands at its written place only when that covers nothing.
+            char placed[96];
+            std::snprintf(placed, sizeof placed, "Tutorial window placed at %.1f, %.1f, scale %.2f", place.at.X,
+                          place.at.Y, place.scale);
+            logDebug(placed);
         } else {
             window_->setVisible(false);
         }

@@ -162,14 +162,41 @@ protected:
         return probe->capture(window, frame.pixels, frame.width, frame.height) && near(frame.at(x, y), colour, 30);
     }
 
+    // A node of the tutorial window where the game last placed it: the
+    // window keeps its written place only where that covers nothing the step
+    // talks about, so the log says where it went.
+    Box tutorialWindowNode(const std::string& path) {
+        const std::string log = game->log();
+        const std::string mark = kPlaced;
+        const size_t at = log.rfind(mark);
+        float x = 0, y = 0, scale = 1;
+        if (at == std::string::npos ||
+            std::sscanf(log.c_str() + at + mark.size(), "%f, %f, scale %f", &x, &y, &scale) != 3)
+            return Box{};
+        Box node = box(kTemplates, path);
+        node.x = x + node.x * scale;
+        node.y = y + node.y * scale;
+        node.width *= scale;
+        node.height *= scale;
+        return node;
+    }
+
+    bool tutorialWindowShown(Box& ok) {
+        ok = tutorialWindowNode("TutorialWindow/Button");
+        return ok.width > 0 && colourAt(ok.centreX() - static_cast<int>(ok.width / 4), ok.centreY() - 6, kWindowButton);
+    }
+
     // A tutorial message's OK button, shown once its step is reached; then
-    // pressed.
-    void answerTutorialWindow(float windowX, float windowY, const std::string& shotName, int timeoutMs = 20000) {
-        const Box ok = box(kTemplates, "TutorialWindow/Button", windowX, windowY);
-        ASSERT_TRUE(waitUntil(timeoutMs, [&] { return colourAt(ok.centreX() - 30, ok.centreY() - 6, kWindowButton); }))
-            << "no tutorial window with OK at " << windowX << ", " << windowY << "\n" << game->log();
+    // pressed. The next step's window is placed after that.
+    void answerTutorialWindow(const std::string& shotName, int timeoutMs = 20000) {
+        Box ok;
+        ASSERT_TRUE(waitUntil(timeoutMs, [&] { return tutorialWindowShown(ok); }))
+            << "no tutorial window with its OK shown\n" << game->log();
         if (!shotName.empty()) shot(shotName, 300);
-        press(kTemplates, "TutorialWindow/Button", windowX, windowY);
+        answeredPlacements = game->countInLog(kPlaced);
+        ASSERT_TRUE(clickAndSee(ok.centreX(), ok.centreY(), "Node was pressed: Button\n"))
+            << "no press of the tutorial window's OK at " << ok.centreX() << ", " << ok.centreY() << "\n"
+            << game->log();
     }
 
     // A tutorial arrow pointing down at (x, y), as levels/level1/Tutorial.xml places it.
@@ -209,12 +236,10 @@ protected:
     // cafe and its feature, an upgrade for the guests, and time for money.
     void playLevelOne();
 
+    static constexpr const char* kPlaced = "Tutorial window placed at ";
+    size_t answeredPlacements = 0;
     static const std::string kLoaded, kMenu, kInputName, kSelectPlayer, kObjectives, kHud, kInGameMenu, kQuestion,
         kTemplates, kLevel, kCompleted, kMap;
-    // Where the tutorial's windows stand (levels/level1/Tutorial.xml).
-    static constexpr float kWindowX = 300, kWindowY = 330, kRightWindowX = 600;
-    // Where the map's tutorial window stands (scenes/MapTutorial1.xml).
-    static constexpr float kMapWindowX = 590, kMapWindowY = 500;
 
     testing_support::TempDir root;
     std::string dataHome;
@@ -245,20 +270,20 @@ void PlayThroughTest::playLevelOne() {
     pressFirstItem(kHud, "HotelsBuildList");
     shot("camping-building");
     stage("building");
-    answerTutorialWindow(kWindowX, kWindowY, "camping-built", 90000);
+    answerTutorialWindow("camping-built", 90000);
     press(kHud, "Tab4Button");
     pressFirstItem(kHud, "BuyMaterialsList");
     press(kHud, "Tab5Button");
-    answerTutorialWindow(kWindowX, kWindowY, "tutorial-workers");
+    answerTutorialWindow("tutorial-workers");
 
     // The money letter comes over a camping; the window waits beside it.
-    const Box beside = box(kTemplates, "TutorialWindow/Button", kRightWindowX, kWindowY);
-    ASSERT_TRUE(waitUntil(60000, [&] { return colourAt(beside.centreX() - 30, beside.centreY() - 6, kWindowButton); }))
+    Box beside;
+    ASSERT_TRUE(waitUntil(60000, [&] { return game->countInLog(kPlaced) > answeredPlacements && tutorialWindowShown(beside); }))
         << game->log();
     shot("money-letter", 300);
     const Box camping = box(kLevel, "Place02");
     clickAndSee(camping.centreX(), static_cast<int>(camping.y - 58), "Node was pressed: MoneyLetter\n", 2000);
-    answerTutorialWindow(kRightWindowX, kWindowY, "");
+    answerTutorialWindow("");
 
     // A cafe below the campings; once it stands, the tutorial has it chosen.
     press(kLevel, "Place04");
@@ -276,7 +301,7 @@ void PlayThroughTest::playLevelOne() {
     })) << game->log();
     shot("cafe-feature", 300);
     ASSERT_TRUE(clickAndSee(arrowX, arrowY + 50, "Node was pressed: ActiveFeature1Button\n")) << game->log();
-    answerTutorialWindow(kWindowX, kWindowY, "tutorial-goals");
+    answerTutorialWindow("tutorial-goals");
     stage("tutorial-done");
 
     // The upgraded camping hosts the guests the goals ask for.
@@ -332,7 +357,7 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
     press(kObjectives, "OkButton");
 
     // The tutorial greets the player; its OK goes on to the first lesson.
-    answerTutorialWindow(kWindowX, kWindowY, "tutorial-welcome");
+    answerTutorialWindow("tutorial-welcome");
     shot("tutorial-pick-place");
 
     // PLAYTHROUGH_WHOLE_LEVEL=1 or 0 overrides the switch for one run.
@@ -348,13 +373,18 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
         press(kCompleted, "Scene/OkButton");
         waitForLog(kLoaded + kMap);
         stage("map");
-        answerTutorialWindow(kMapWindowX, kMapWindowY, "map-tutorial");
+        answerTutorialWindow("map-tutorial");
         shot("map", 500);
         press(kMap, "Scene/BackButton");
         shot("back-after-the-map", 1200);
     } else {
         // Out of the tutorial and through the in-game menu to the main menu.
-        press(kTemplates, "TutorialWindow/SkipTutorialButton", kWindowX, kWindowY);
+        Box skip;
+        ASSERT_TRUE(waitUntil(20000, [&] {
+            skip = tutorialWindowNode("TutorialWindow/SkipTutorialButton");
+            return game->countInLog(kPlaced) > answeredPlacements && skip.width > 0;
+        })) << game->log();
+        ASSERT_TRUE(clickAndSee(skip.centreX(), skip.centreY(), "Node was pressed: SkipTutorialButton\n")) << game->log();
         press(kHud, "MenuButton");
         waitForLog(kLoaded + kInGameMenu);
         shot("in-game-menu");
