@@ -850,13 +850,17 @@ using LevelAndSize = std::tuple<int, int32_t, int32_t>;
 // and at both window sizes: it opens in front of every HUD panel, on the
 // screen and clear of the panels, so that its text can be read. Shots
 // hud-hint-level<n>-<size>.png.
-class HudHintXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
+// A HUD window test of a level in a window of a size, both named by its
+// parameter.
+class HudLevelSizeXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
 protected:
-    HudHintXvfb() {
+    HudLevelSizeXvfb() {
         width = std::get<1>(GetParam());
         height = std::get<2>(GetParam());
     }
 };
+
+class HudHintXvfb : public HudLevelSizeXvfb {};
 
 TEST_P(HudHintXvfb, TheHintBoxOpensInFrontOfTheHudAndClearOfItsPanels) {
     const int number = std::get<0>(GetParam());
@@ -936,13 +940,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, HudHintXvfb,
 // stays off the four lower places and the goals. The window is shown with the
 // step's text where the tutorial puts it. Shots
 // hud-explain-level<n>-<size>.png.
-class HudExplainXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
-protected:
-    HudExplainXvfb() {
-        width = std::get<1>(GetParam());
-        height = std::get<2>(GetParam());
-    }
-};
+class HudExplainXvfb : public HudLevelSizeXvfb {};
 
 TEST_P(HudExplainXvfb, ExplainStepsStayOffWhatTheyTalkAbout) {
     const int number = std::get<0>(GetParam());
@@ -1546,13 +1544,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
 // and the PR agency, which claims no served guests it does not have, with
 // guests in its reach and with none. Shots
 // hud-broken-<level>-<size>-*.png.
-class HudBrokenXvfb : public HudXvfbTest, public ::testing::WithParamInterface<LevelAndSize> {
-protected:
-    HudBrokenXvfb() {
-        width = std::get<1>(GetParam());
-        height = std::get<2>(GetParam());
-    }
-};
+class HudBrokenXvfb : public HudLevelSizeXvfb {};
 
 TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
     const int number = std::get<0>(GetParam());
