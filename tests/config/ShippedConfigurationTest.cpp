@@ -188,24 +188,36 @@ TEST_F(ShippedConfiguration, ScoresCoverEveryMapLocationAndRiseAlongTheRoute) {
     EXPECT_EQ(scores.entries().size(), route.size());
 }
 
-// The shop's note of the crew bus says what buying it brings: the truck
-// station's crew bus, for as long as the feature lasts in a level, with its
-// faster workers and smaller crews.
-TEST_F(ShippedConfiguration, TheCrewBusNoteTellsWhatTheFeatureDoes) {
-    const game::Upgrade* upgrade = upgrades.find(engine::makeNameId("TruckStationFeature2"));
-    ASSERT_NE(upgrade, nullptr);
-    ASSERT_EQ(upgrade->AllowsBuildingFeature.size(), 1u);
-    const game::GBuildingConfig* station = buildings.find(upgrade->AllowsBuildingFeature[0].first);
-    ASSERT_NE(station, nullptr);
-    const size_t index = static_cast<size_t>(upgrade->AllowsBuildingFeature[0].second);
-    ASSERT_LT(index, station->ActiveFeatures.size());
-    const game::GActiveFeatureConfig& bus = station->ActiveFeatures[index];
+// The shop's note of a feature says what buying it brings: the feature, for
+// as long as it lasts in a level, and what it does there.
+TEST_F(ShippedConfiguration, FeatureNotesTellWhatTheFeatureDoes) {
     engine::Dictionary texts;
     ASSERT_TRUE(texts.load(assetPath("strings/Dictionary.xml").c_str()));
-    EXPECT_EQ(texts.translate(bus.name), engine::stringw(L"Crew bus"));
-    const std::string note = engine::narrow(texts.translate(upgrade->Info)).c_str();
-    for (const std::string& told : {std::string("crew bus"), std::to_string(bus.durationTime / 1000) + " seconds",
-                                    std::string("twice as fast"), std::string("a worker less")}) {
-        EXPECT_NE(note.find(told), std::string::npos) << "\"" << note << "\" does not tell " << told;
+    const struct {
+        const char* upgrade;
+        const wchar_t* feature;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"TruckStationFeature2", L"Crew bus", {"crew bus", "twice as fast", "a worker less"}},
+        {"AquaParkFeature2", L"Night swim", {"night swim", "every hotel earns 10"}},
+        {"REAgencyFeature2", L"Negotiator", {"negotiator", "not on sale", "at 20", "above their price"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upgrade);
+        const game::Upgrade* upgrade = upgrades.find(engine::makeNameId(c.upgrade));
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_EQ(upgrade->AllowsBuildingFeature.size(), 1u);
+        const game::GBuildingConfig* building = buildings.find(upgrade->AllowsBuildingFeature[0].first);
+        ASSERT_NE(building, nullptr);
+        const size_t index = static_cast<size_t>(upgrade->AllowsBuildingFeature[0].second);
+        ASSERT_LT(index, building->ActiveFeatures.size());
+        const game::GActiveFeatureConfig& feature = building->ActiveFeatures[index];
+        EXPECT_EQ(texts.translate(feature.name), engine::stringw(c.feature));
+        const std::string note = engine::narrow(texts.translate(upgrade->Info)).c_str();
+        std::vector<std::string> told = c.told;
+        told.push_back(std::to_string(feature.durationTime / 1000) + " seconds");
+        for (const std::string& phrase : told) {
+            EXPECT_NE(note.find(phrase), std::string::npos) << "\"" << note << "\" does not tell " << phrase;
+        }
     }
 }
