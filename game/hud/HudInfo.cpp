@@ -696,6 +696,13 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
         const bool can = asControl && asControl->isEnabled();
         const int32_t condition = b->getCondition();
         const wchar_t* text = nullptr;
+        // A greyed command names what is short of its cost, as a build card
+        // does; its general words stay where nothing is short.
+        stringw shortage;
+        const auto shortOr = [&](const GGameLevelScene::CommandCost& cost, const wchar_t* general) -> const wchar_t* {
+            shortage = levelScene_ ? shortageText(levelScene_.get(), cost) : stringw();
+            return shortage.empty() ? general : nullptr;
+        };
         if (named(control, "SellButton")) {
             const bool unsell = asControl && asControl->getTemplateName() == makeNameId("Game_UnSellButton");
             // A greyed Sell says why: the level sells nothing, or the
@@ -707,23 +714,21 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
         } else if (named(control, "UpgradeButton")) {
             BuildingsConfiguration* buildings = gameBuildings();
             const bool hasNext = buildings && rec->NextLevelName != kNoName && buildings->find(rec->NextLevelName);
+            GBuildingConfig* next = hasNext && !can && levelScene_ ? levelScene_->upgradeRecord(b) : nullptr;
             text = !hasNext ? L"%Hint_BuildingTabNoUpgrade%"
                    : can    ? L"%Hint_BuildingTabUpgrade%"
+                   : next   ? shortOr(levelScene_->buildCost(next), L"%Hint_BuildingTabCantUpgrade%")
                             : L"%Hint_BuildingTabCantUpgrade%";
         } else if (named(control, "RepairButton")) {
-            // A greyed Repair names what is short, as a build card does.
-            const stringw shortage = condition == GBuildingNode::kBroken && !can && levelScene_
-                                         ? shortageText(levelScene_.get(), levelScene_->maintenanceCost(b, condition))
-                                         : stringw();
             text = condition != GBuildingNode::kBroken ? L"%Hint_BuildingTabNoRepare%"
                    : can                               ? L"%Hint_BuildingTabRepare%"
-                   : shortage.empty()                  ? L"%Hint_BuildingTabCantRepare%"
-                                                       : nullptr;
-            if (!shortage.empty()) buildingHint_->setText(shortage);
+                   : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
+                             L"%Hint_BuildingTabCantRepare%");
         } else if (named(control, "CleanButton")) {
             text = condition != GBuildingNode::kDirty ? L"%Hint_BuildingTabNoClean%"
                    : can                              ? L"%Hint_BuildingTabClean%"
-                                                      : L"%Hint_BuildingTabCantClean%";
+                   : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
+                             L"%Hint_BuildingTabCantClean%");
         } else if (named(control, "DestroyButton")) {
             text = can ? L"%Hint_BuildingTabDestroy%" : L"%Hint_BuildingTabCantDestroy%";
         } else if (named(control, "CustomServeButton")) {
@@ -769,7 +774,11 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
             }
             hoveredFeature_ = index;
         }
-        if (text) buildingHint_->setText(text);
+        if (text) {
+            buildingHint_->setText(text);
+        } else if (!shortage.empty()) {
+            buildingHint_->setText(shortage);
+        }
     }
     if (b && rec) fillBuildingInfo(child(tabs_[5], "BuildingInfoNode"), rec, b, true);
 }

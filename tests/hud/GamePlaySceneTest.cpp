@@ -797,6 +797,36 @@ TEST_F(GamePlaySceneTest, ABrokenBuildingNamesWhatItsRepairTakesAndWhatIsShort) 
     }
 }
 
+// A greyed Upgrade or Clean names what is short of its cost too, and a
+// stocked level hears the usual words.
+TEST_F(GamePlaySceneTest, AGreyedUpgradeOrCleanNamesWhatIsShort) {
+    level.building("Place03")->setCondition(GBuildingNode::kDirty);
+    struct Case {
+        const char* place;
+        const char* button;
+        const wchar_t* stocked;
+    } cases[] = {
+        {"Place02", "UpgradeButton", L"%Hint_BuildingTabUpgrade%"},  // a Camping1 whose next level is Camping2
+        {"Place03", "CleanButton", L"%Hint_BuildingTabClean%"},      // a dirty garden
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        scene()->money = 0.0f;
+        scene()->materials = 0.0f;
+        scene()->workers = 0;
+        select(c.place);
+        hoverButton(c.button, 0.0f, 0.0f, false);
+        const std::wstring shortHint = wide(text(hud->getTab(5), "HintText")->getText());
+        EXPECT_EQ(shortHint.rfind(L"Need ", 0), 0u) << narrow(shortHint.c_str()).c_str();
+        scene()->money = 1e7f;
+        scene()->materials = 1e5f;
+        scene()->workers = 100;
+        select(c.place);
+        hoverButton(c.button, 0.0f, 0.0f, true);
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.stocked));
+    }
+}
+
 // A building that serves guests says how many; with none in its reach it
 // does not claim to serve 0.
 TEST_F(GamePlaySceneTest, ABuildingWithNoGuestsInReachDoesNotSayItServesNone) {

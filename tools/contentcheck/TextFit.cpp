@@ -148,6 +148,15 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     const stringw repair = game::amountsText(0, ninesValue(mostRepairMaterials), ninesValue(mostRepairWorkers));
     const std::wstring brokenLine = game::formatText("Hud_BrokenRepair", repair).c_str();
     buildingHints.push_back(game::formatText("Hint_BuildTabShort", repair).c_str());
+    // A greyed Upgrade names what is short of the next level's build, money
+    // too: the largest of each amount of a record.
+    const auto most = [&](const char* property) {
+        float amount = 0.0f;
+        for (const std::string& value : propertyValues(buildings, property)) amount = std::max(amount, std::stof(value));
+        return ninesValue(amount);
+    };
+    const stringw build = game::amountsText(most("Cost"), most("BuildMaterialsCost"), most("BuildWorkersCost"));
+    buildingHints.push_back(game::formatText("Hint_BuildTabShort", build).c_str());
     placeHints.push_back(L"%Hint_CantSellInLevel%");
     buildingHints.push_back(L"%Hint_CantSellInLevel%");
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
