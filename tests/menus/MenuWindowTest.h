@@ -19,6 +19,7 @@
 #include "support/GameWindowTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ protected:
         : caption(caption), shotPrefix(shotPrefix), width(width), height(height) {}
 
     void SetUp() override {
+        // Profiles the scenes save go to the test's own folder.
+        dataHome = std::make_unique<testing_support::ScopedDataHome>(dataFolder.file("data"));
         const std::string missing = openWindow(device_test::builtContentTree(), caption, width, height);
         if (!missing.empty()) SKIP_OR_FAIL_UNDER_CI() << missing;
         app = std::make_unique<game::GGameApp>();
@@ -70,6 +73,7 @@ protected:
         app.reset();
         closeWindow();
         clearPlayers();
+        dataHome.reset();
     }
 
     static void clearPlayers() {
@@ -128,6 +132,8 @@ protected:
         return {std::string("shot ") + name, [this, name] { shotName = name; }, [this] { return shotName.empty(); }};
     }
 
+    testing_support::TempDir dataFolder;
+    std::unique_ptr<testing_support::ScopedDataHome> dataHome;
     testing_support::LogCapture log;
     std::unique_ptr<game::GGameApp> app;
     std::vector<CountedRef<Content>> atlases;

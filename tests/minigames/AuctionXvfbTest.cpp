@@ -215,12 +215,13 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
              auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
              return auction && drawer->frames >= 3;
          }},
-        // The shipped minute and a half, cut short for the test, with the
-        // medals at the shipped pace (a right bid every 2 s for gold, every
-        // 3 s for silver): gold from 45, silver from 30.
+        // The medals of a 7 s auction at the shipped pace (a right bid every
+        // 2 s for gold, every 3 s for silver): gold from 45, silver from 30.
+        // The clock itself is stopped only once the steps are done, so that
+        // a slow machine's frames do not end the play before them.
         {"short clock",
          [&] {
-             auction->maxLevelTime = 7000;
+             auction->maxLevelTime = 600000;
              game::GLevelScore& medals = (*app->getLevelScores())["minigame_auction"];
              medals.ExpertScore = game::GMiniGameAuctionScene::flawlessScore(7000, 2000);
              medals.Score = game::GMiniGameAuctionScene::flawlessScore(7000, 3000);
@@ -266,7 +267,7 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
          [] { return true; }},
         waitStep("flying", 150),
         shot("bidding"),
-        {"clock runs out", nullptr,
+        {"clock runs out", [&] { auction->maxLevelTime = static_cast<int32_t>(auction->playTimeMs); },
          [&] {
              results = dynamic_cast<game::GMiniCompletedScene*>(scenes->getTopScene());
              return results != nullptr;

@@ -169,9 +169,7 @@ TEST_F(DeviceTest, FactoriesMakeManagersOverTheCurrentDriver) {
 
 TEST_F(DeviceTest, TheFileSystemReadsTheSettingsItNeeds) {
     testing_support::TempDir home;
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    testing_support::ScopedDataHome dataHome(home.path().string());
     make();
     device->getSettings()->setStringW("PublisherName", L"Pub");
     device->getSettings()->setStringW("TitleName", L"Game");
@@ -182,10 +180,6 @@ TEST_F(DeviceTest, TheFileSystemReadsTheSettingsItNeeds) {
     LogCapture quiet;
     device->getFileSystem()->addFileArchive("no-such-archive.oca", false, false);
     EXPECT_EQ(device->getFileSystem()->getAssetsCryptKey(), "secret");
-    if (old)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(DeviceTest, GetEngineReturnsTheLiveDeviceAndRefusesADestroyedOne) {

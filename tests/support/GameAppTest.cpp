@@ -17,10 +17,7 @@ using namespace engine;
 namespace testing_support {
 
 void GameAppTest::enterFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    previousDataHome_ = data ? data : "";
-    hadDataHome_ = data != nullptr;
-    setenv("XDG_DATA_HOME", folder.file("data").c_str(), 1);
+    dataHome_ = std::make_unique<ScopedDataHome>(folder.file("data"));
     previousFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     entered_ = true;
@@ -75,11 +72,7 @@ void GameAppTest::TearDown() {
     player = nullptr;
     if (entered_) {
         std::filesystem::current_path(previousFolder_);
-        if (hadDataHome_) {
-            setenv("XDG_DATA_HOME", previousDataHome_.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
+        dataHome_.reset();
         entered_ = false;
     }
 }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -88,8 +89,7 @@ protected:
 
 private:
     std::filesystem::path previousFolder_;
-    std::string previousDataHome_;
-    bool hadDataHome_ = false;
+    std::unique_ptr<ScopedDataHome> dataHome_;
     bool entered_ = false;
     engine::CreationContext context_;
 };

@@ -37,4 +37,19 @@ std::string TempDir::read(const std::string& fullPath) {
     return ss.str();
 }
 
+ScopedDataHome::ScopedDataHome(const std::string& folder) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    hadPrevious_ = data != nullptr;
+    previous_ = data ? data : "";
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
+ScopedDataHome::~ScopedDataHome() {
+    if (hadPrevious_) {
+        setenv("XDG_DATA_HOME", previous_.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
 }  // namespace testing_support

@@ -20,4 +20,19 @@ private:
     std::filesystem::path path_;
 };
 
+// Points XDG_DATA_HOME at a folder while it lives, so that what the engine
+// saves there (profiles, crash reports) stays out of the user's data and out
+// of the way of tests running at the same time; puts the old value back.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const std::string& folder);
+    ~ScopedDataHome();
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 }  // namespace testing_support
