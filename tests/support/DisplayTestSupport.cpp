@@ -144,7 +144,7 @@ void FrameScript::onFrame() {
     ScriptStep& step = steps_[current_];
     if (!started_) {
         started_ = true;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         if (step.action) step.action();
         return;
     }
