@@ -1219,6 +1219,18 @@ protected:
         height = GetParam().second;
     }
     std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // A step that gives the level money to spare and this much stock, and
+    // lets the HUD follow.
+    device_test::ScriptStep stock(const char* name, float materials, int32_t workers) {
+        return {name,
+                [this, materials, workers] {
+                    level->money = 1000000.0f;
+                    level->materials = materials;
+                    level->workers = workers;
+                    level->refresh();
+                },
+                [] { return true; }};
+    }
     // The window's pixel of the point (x, y) of the node (its absolute place
     // carries the letterbox already; its own units are scaled with it).
     vector2df at(BaseNode* node, float x, float y) const {
@@ -1289,14 +1301,7 @@ TEST_P(HudPickXvfb, ABuildCardShortOfWorkersSaysWhatIsMissing) {
     int32_t element = -1;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
-        {"three workers",
-         [&] {
-             level->money = 1000000.0f;
-             level->materials = 100.0f;
-             level->workers = 3;
-             level->refresh();
-         },
-         [] { return true; }},
+        stock("three workers", 100.0f, 3),
         {"select place", [&] { click(middle(place)); }, [&] { return activeTab() == 9; }},
         waitStep("place tab", 400),
         {"hotels", [&] { click(middle(hotelsButton)); }, [&] { return activeTab() == 0; }},
@@ -1388,14 +1393,7 @@ TEST_P(HudPickXvfb, ABuildCardUnderAStillPointerFollowsTheLevel) {
     vector2df still;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
-        {"eight workers",
-         [&] {
-             level->money = 1000000.0f;
-             level->materials = 10000.0f;
-             level->workers = 8;
-             level->refresh();
-         },
-         [] { return true; }},
+        stock("eight workers", 10000.0f, 8),
         {"select the first place", [&] { click(middle(first)); }, [&] { return activeTab() == 9 && settled(); }},
         {"hotels", [&] { click(middle(hotelsButton)); }, [&] { return activeTab() == 0 && settled(); }},
         {"hover palace", [&] { hover(middle(hotels->getElement(hotels->elementIndexOfItem(palace)))); },
