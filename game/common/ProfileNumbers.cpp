@@ -44,8 +44,33 @@ engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, con
     return numbers;
 }
 
+void boundProfileLevelIndexes(engine::ProfileParameters* player) {
+    if (!player) return;
+    struct Place {
+        const char* key;
+        int32_t most;
+    };
+    const Place places[] = {{"LevelIndex", kMostMapLocations},
+                            {"MaxUnlockedLevelIndex", kMostMapLocations - 1},
+                            {"ShowTutorialLevel", kMostMapLocations - 1}};
+    bool corrected = false;
+    for (const Place& place : places) {
+        const int32_t read = player->getInt(place.key);
+        if (read >= -1 && read <= place.most) continue;
+        const int32_t kept = read < -1 ? -1 : place.most;
+        engine::logError(engine::stringc("Player profile: ") + place.key + " " + std::to_string(read).c_str() +
+                         " is outside -1 to " + std::to_string(place.most).c_str() + "; " +
+                         std::to_string(kept).c_str() + " is used");
+        player->setInt(place.key, kept);
+        corrected = true;
+    }
+    if (!corrected) return;
+    if (engine::ProfileStore* store = player->getOwner()) store->noticeCorrectedProgress();
+}
+
 void loadPlayerProgress(engine::ProfileParameters* player, AchievementsTracker* tracker) {
     if (!player) return;
+    boundProfileLevelIndexes(player);
     readProfileNumbers(player, "Scores");
     readProfileNumbers(player, "Times");
     const engine::array<int32_t> counters = readProfileNumbers(player, "AchievementsProgress");

@@ -17,6 +17,10 @@ namespace game {
 
 class AchievementsTracker;
 
+// The most locations a map has: 35 regular levels and a mini-game after every
+// seven.
+constexpr int32_t kMostMapLocations = 39;
+
 // The numbers of the list text (see engine::parseIntArray), each kept within 0
 // and the int range. A number written outside is logged as an error under the
 // key, by its text as written, and read as the nearest end (a negative one as
@@ -29,10 +33,19 @@ engine::array<int32_t> boundedProfileNumbers(const engine::stringc& text, const 
 // told once, through the profile store's notices.
 engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, const char* key);
 
+// The player's places on the map: "MaxUnlockedLevelIndex" (the last finished
+// location) and "ShowTutorialLevel" (the last one whose tutorial was shown)
+// within -1 ("none yet") and the map's last location, "LevelIndex" (the one
+// played next) within -1 and one past it (where the game's end leaves it).
+// The game adds to them and indexes with them, so a number outside, from a
+// damaged or edited profile, is logged as an error under the key, written
+// back as the nearest end and told once, as a list's number is.
+void boundProfileLevelIndexes(engine::ProfileParameters* player);
+
 // As a player becomes the current one (the game's start, the player
-// selection): every list of the profile is read once, so that a damaged
-// number is corrected and told at once rather than when some screen first
-// reads it, and the tracker (when given) takes the achievement counters.
+// selection): every list and place of the profile is read once, so that a
+// damaged number is corrected and told at once rather than when some screen
+// first reads it, and the tracker (when given) takes the achievement counters.
 void loadPlayerProgress(engine::ProfileParameters* player, AchievementsTracker* tracker);
 
 }  // namespace game

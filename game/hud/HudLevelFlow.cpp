@@ -43,11 +43,8 @@ using namespace engine;
 
 namespace {
 
-// The most locations a map has: 35 regular levels and a mini-game after every
-// seven. The bound for a level started without the map having been shown.
-constexpr int32_t kMostMapLocations = 39;
-
-// Progress is written only for an index of the map the player chose from.
+// Progress is written only for an index of the map the player chose from; the
+// most a map has bounds a level started without the map having been shown.
 int32_t mapLocationCount() {
     const int32_t shown = gameServices() ? gameServices()->getMapLocationCount() : 0;
     return shown > 0 ? shown : kMostMapLocations;

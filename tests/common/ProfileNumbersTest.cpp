@@ -99,3 +99,43 @@ TEST_F(ProfileNumbersTest, APlayerBecomingCurrentHasEveryListCorrectedAndTheCoun
     EXPECT_EQ(countLogged(log, "Player profile"), 2u);
     EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
 }
+
+// The places on the map are numbers the game adds to and indexes with: each is
+// kept within -1 ("none yet") and the map's last location (one past it for the
+// level played next, where the game's end leaves it).
+TEST_F(ProfileNumbersTest, APlaceOnTheMapOutsideTheMapIsLoggedOnceAndWrittenBackAtTheNearestEnd) {
+    struct Case {
+        const char* key;
+        int32_t written;
+        int32_t read;
+        const char* logged;  // empty: read as it stands, without a word
+    };
+    const Case cases[] = {
+        {"LevelIndex", 2147483647, 39, "LevelIndex 2147483647 is outside -1 to 39; 39 is used"},
+        {"LevelIndex", -2147483647 - 1, -1, "LevelIndex -2147483648 is outside -1 to 39; -1 is used"},
+        {"LevelIndex", 40, 39, "LevelIndex 40 is outside"},
+        {"LevelIndex", 39, 39, ""},
+        {"LevelIndex", -1, -1, ""},
+        {"MaxUnlockedLevelIndex", 2147483647, 38, "MaxUnlockedLevelIndex 2147483647 is outside -1 to 38; 38 is used"},
+        {"MaxUnlockedLevelIndex", -2147483647 - 1, -1, "MaxUnlockedLevelIndex -2147483648 is outside"},
+        {"MaxUnlockedLevelIndex", 39, 38, "MaxUnlockedLevelIndex 39 is outside"},
+        {"MaxUnlockedLevelIndex", 38, 38, ""},
+        {"ShowTutorialLevel", 2147483647, 38, "ShowTutorialLevel 2147483647 is outside -1 to 38; 38 is used"},
+        {"ShowTutorialLevel", -2, -1, "ShowTutorialLevel -2 is outside"},
+        {"ShowTutorialLevel", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.written));
+        player->setInt(c.key, c.written);
+        testing_support::LogCapture log;
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt(c.key), c.read);
+        // Read again (another player selection), the corrected place says nothing more.
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt(c.key), c.read);
+        const size_t expected = *c.logged ? 1u : 0u;
+        if (*c.logged) EXPECT_EQ(countLogged(log, c.logged), 1u);
+        EXPECT_EQ(countLogged(log, "Player profile"), expected);
+    }
+    EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
