@@ -25,6 +25,7 @@
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/MiniGameScores.h"
+#include "tools/contentcheck/ObjectiveReach.h"
 #include "tools/contentcheck/TextFit.h"
 #include "tools/contentcheck/WinterIcons.h"
 
@@ -150,6 +151,7 @@ public:
         checkIconLooks(content_.get(), fileSystem_.get(),
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
+        for (const std::string& text : checkObjectiveReach(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +

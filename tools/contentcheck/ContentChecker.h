@@ -6,7 +6,8 @@
 // atlas entries and images, fonts, cues, emitters and dictionary keys. What
 // the code itself asks for is checked too (ContentRules.h), and so is that
 // its texts fit their boxes (TextFit.h), its building icons tell the kinds
-// apart (IconLooks.h) and winter levels find their snowy icons (WinterIcons.h).
+// apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h)
+// and each level's goals are within a player's reach (ObjectiveReach.h).
 #include <string>
 #include <vector>
 
