@@ -141,8 +141,6 @@ public:
     // A feature button's caption: the feature's name over its price, its
     // time left running or recharging, or where a locked one is bought.
     engine::stringw featureCaption(GBuildingNode* building, int32_t index) const;
-    // The money covers what starting the feature takes.
-    bool canPayFeature(GBuildingNode* building, int32_t index) const;
     void showFeatureProgress(engine::BaseNode* button, float progress);
     void highlightBuilding(GBuildingConfig* record, GBuildingNode* building);
     // Visible and enabled both take the flag; a null control is ignored.

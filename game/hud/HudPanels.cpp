@@ -355,10 +355,6 @@ void GGamePlayScene::setUpCustomServiceButtons(GBuildingNode* building, BaseNode
     applyOffer(serve, offer);
 }
 
-bool GGamePlayScene::canPayFeature(GBuildingNode* building, int32_t index) const {
-    return levelScene_ && levelScene_->money >= levelScene_->featureCost(building, index).money;
-}
-
 void GGamePlayScene::showFeatureProgress(BaseNode* button, float progress) {
     ControlNode* control = nodeCast<ControlNode>(button);
     BaseNode* root = control ? control->getTemplateRoot() : nullptr;
