@@ -1091,6 +1091,40 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
     EXPECT_TRUE(repair->isVisible() && repair->isEnabled());
 }
 
+// A feature is offered only while its building operates: its clock stands
+// still while the building is dirty, broken or up for sale, and the money
+// paid would buy nothing.
+TEST_F(GamePlaySceneTest, AFeatureIsOfferedOnlyWhileItsBuildingOperates) {
+    struct Case {
+        const char* what;
+        const char* place;
+        const char* group;
+        int32_t condition;
+        bool forSale;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"clean garden", "Place03", "JoyButtonsNode", GBuildingNode::kNoCondition, false, true},
+        {"dirty garden", "Place03", "JoyButtonsNode", GBuildingNode::kDirty, false, false},
+        {"sound camping", "Place02", "HotelButtonsNode", GBuildingNode::kNoCondition, false, true},
+        {"camping for sale", "Place02", "HotelButtonsNode", GBuildingNode::kNoCondition, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GBuildingNode* building = level.building(c.place);
+        building->setCondition(c.condition);
+        building->setForSale(c.forSale);
+        select(nullptr);
+        select(c.place);
+        ButtonNode* feature = nodeCast<ButtonNode>(find(find(hud->getTab(5), c.group), "ActiveFeature1Button"));
+        ASSERT_TRUE(feature);
+        EXPECT_TRUE(feature->isVisible());
+        EXPECT_EQ(feature->isEnabled(), c.enabled);
+        building->setCondition(GBuildingNode::kNoCondition);
+        building->setForSale(false);
+    }
+}
+
 // A build card looks available exactly when a click on it starts the build;
 // otherwise its hint says what is missing.
 TEST_F(GamePlaySceneTest, ABuildCardIsAvailableExactlyWhenItsBuildIsTaken) {
