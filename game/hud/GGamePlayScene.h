@@ -134,12 +134,13 @@ public:
     void refreshSellOfferTab();
     void setUpHotelButtons(GBuildingNode* building, engine::BaseNode* group);
     void setUpJoyButtons(GBuildingNode* building, engine::BaseNode* group);
+    // The group's feature buttons (a hotel's one, a joy's two), shown,
+    // captioned and enabled as the offers say; answers the first.
+    engine::ControlNode* setUpFeatureButtons(GBuildingNode* building, engine::BaseNode* group);
     void setUpCustomServiceButtons(GBuildingNode* building, engine::BaseNode* group);
     // A feature button's caption: the feature's name over its price, its
     // time left running or recharging, or where a locked one is bought.
     engine::stringw featureCaption(GBuildingNode* building, int32_t index) const;
-    // The money covers what starting the feature takes.
-    bool canPayFeature(GBuildingNode* building, int32_t index) const;
     void showFeatureProgress(engine::BaseNode* button, float progress);
     void highlightBuilding(GBuildingConfig* record, GBuildingNode* building);
     // Visible and enabled both take the flag; a null control is ignored.

@@ -12,6 +12,7 @@
 #include "engine/visual/TextNode.h"
 #include "game/config/LevelConfig.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -137,7 +138,6 @@ struct DeliveryTab {
 // True when the tab still shows the hint of a delivery that has ended, which
 // the caller then puts back to the tab's own hint.
 bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
-    const float money = scene.money;
     const bool running = d.countdown >= 0.0f;
     bool stale = false;
     if (running) {
@@ -158,7 +158,7 @@ bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
         OrderOption* offer = dynamic_cast<OrderOption*>(list->getItemData(i));
         if (!offer) continue;
         const float price = (scene.*d.cost)(offer).money;
-        list->setItemEnabled(i, !running && money >= price);
+        list->setItemEnabled(i, offers::order(scene, offer, d.cost == &GGameLevelScene::materialsOrderCost).enabled);
         const int32_t amount = engine::saturatingInt(offer->amount);
         list->setItemText(i, 0, d.groupedAmount ? grouped(amount) : decimalText(amount));
         list->setItemText(i, 1, moneyText(engine::saturatingInt(price)));

@@ -14,6 +14,7 @@
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -55,6 +58,33 @@ void setCaption(ControlNode* button, const stringw& text) {
         asButton->setText(text);
     } else if (TextNode* caption = childOf<TextNode>(button->getTemplateRoot(), "Text")) {
         caption->setText(text);
+    }
+}
+
+// Shows the button and lets it be pressed as the offer says.
+void applyOffer(ControlNode* button, const Offer& offer) {
+    if (!button) return;
+    button->setVisible(offer.shown);
+    button->setEnabled(offer.enabled);
+}
+
+// The shown buttons side by side from the left of the button area, in the
+// given order, as far apart as the area allows and never over its right
+// edge: fixed places made two features, the cleaning and the pulling down
+// run over each other and out of the panel.
+void layOutButtons(std::initializer_list<ControlNode*> buttons) {
+    std::vector<ControlNode*> shown;
+    for (ControlNode* button : buttons) {
+        if (button && button->isVisible()) shown.push_back(button);
+    }
+    float width = 0.0f;
+    for (ControlNode* button : shown) width += button->getBounds().X;
+    const float room = kButtonsRight - kButtonsLeft - width;
+    const float gap = shown.size() > 1 ? std::max(0.0f, std::min(kButtonsGap, room / (shown.size() - 1))) : 0.0f;
+    float x = kButtonsLeft;
+    for (ControlNode* button : shown) {
+        button->setPosition(vector3df(x, 10, 0));
+        x += button->getBounds().X + gap;
     }
 }
 
@@ -119,8 +149,7 @@ void GGamePlayScene::refreshBuildList(int32_t kind) {
         GBuildingConfig* record = dynamic_cast<GBuildingConfig*>(list->getItemData(i));
         if (!record) continue;
         // A card looks available exactly when the build command would take it.
-        list->setItemEnabled(i, levelScene_->buildBlock(record, getSelectedBuilding()) ==
-                                    GGameLevelScene::BuildBlock::None);
+        list->setItemEnabled(i, offers::buildCardEnabled(*levelScene_, getSelectedBuilding(), record));
     }
     list->updateElements();
     // The hint beside a hovered card follows the level as its look does:
@@ -141,7 +170,7 @@ void GGamePlayScene::refreshBuildingPlaceTab() {
     if (!tab || !level || !building) return;
     if (ControlNode* sell = childOf<ControlNode>(tab, "SellButton")) {
         sell->setTemplateName(makeNameId(building->isForSale() ? "Game_UnSellButton" : "Game_SellButton"));
-        sell->setEnabled(level->isSellOn);
+        applyOffer(sell, offers::sell(*levelScene_, building));
     }
     fillBuildingInfo(child(tab, "BuildingInfoNode"), building->getRecord(), building, true);
 }
@@ -204,38 +233,72 @@ void GGamePlayScene::refreshBuildingTab() {
                 serve->setTemplateName(makeNameId("Game_CafeOrderButton"));
             }
         }
+        applyOffer(childOf<ControlNode>(customButtons, "CustomServeButton"), offers::serveRequest(*levelScene_, building));
         showControl(customButtons, true);
     }
     fillBuildingInfo(child(tab, "BuildingInfoNode"), record, building, true);
 }
 
 void GGamePlayScene::setUpHotelButtons(GBuildingNode* building, BaseNode* group) {
-    GLevelConfig* level = getLevelConfig();
     GBuildingConfig* record = building ? building->getRecord() : nullptr;
     if (!group || !record || !levelScene_) return;
-    const bool sound = building->getCondition() == GBuildingNode::kNoCondition;
-    if (ControlNode* upgrade = childOf<ControlNode>(group, "UpgradeButton")) {
-        GBuildingConfig* next = levelScene_->upgradeRecord(building);
-        upgrade->setVisible(record->Level > 0);
-        upgrade->setEnabled(!building->isForSale() && sound && next && levelScene_->canAfford(next));
-    }
-    if (ControlNode* destroy = childOf<ControlNode>(group, "DestroyButton")) {
-        destroy->setVisible(record->Level > 0);
-        destroy->setEnabled(levelScene_->workers >= levelScene_->destroyCost(building).workers);
-    }
-    if (ControlNode* sell = childOf<ControlNode>(group, "SellButton")) {
-        sell->setTemplateName(makeNameId(building->isForSale() ? "Game_UnSellButton" : "Game_SellButton"));
-        sell->setVisible(true);
-        sell->setEnabled(level && level->isSellOn && sound);
-    }
-    if (ControlNode* repair = childOf<ControlNode>(group, "RepairButton")) {
-        repair->setEnabled(building->getCondition() == GBuildingNode::kBroken &&
-                           levelScene_->canAfford(levelScene_->maintenanceCost(building, GBuildingNode::kBroken)));
-    }
+    const GGameLevelScene& level = *levelScene_;
+    ControlNode* feature = setUpFeatureButtons(building, group);
+    ControlNode* upgrade = childOf<ControlNode>(group, "UpgradeButton");
+    applyOffer(upgrade, offers::upgrade(level, building));
+    ControlNode* destroy = childOf<ControlNode>(group, "DestroyButton");
+    applyOffer(destroy, offers::destroy(level, building));
+    ControlNode* sell = childOf<ControlNode>(group, "SellButton");
+    if (sell) sell->setTemplateName(makeNameId(building->isForSale() ? "Game_UnSellButton" : "Game_SellButton"));
+    applyOffer(sell, offers::sell(level, building));
+    // Repair takes the feature's place while the hotel is broken, when the
+    // feature cannot run: five buttons do not fit the panel side by side.
+    ControlNode* repair = childOf<ControlNode>(group, "RepairButton");
+    applyOffer(repair, offers::repair(level, building));
     if (ControlNode* custom = childOf<ControlNode>(group, "CustomAction1Button")) {
         custom->setVisible(false);
         custom->setEnabled(false);
     }
+    layOutButtons({upgrade, repair, feature, sell, destroy});
+}
+
+ControlNode* GGamePlayScene::setUpFeatureButtons(GBuildingNode* building, BaseNode* group) {
+    GBuildingConfig* record = building ? building->getRecord() : nullptr;
+    ControlNode* first = nullptr;
+    if (!group || !record || !levelScene_) return first;
+    static const char* const kFeatureButtons[] = {"ActiveFeature1Button", "ActiveFeature2Button"};
+    for (int32_t index = 0; index < 2; ++index) {
+        ControlNode* button = childOf<ControlNode>(group, kFeatureButtons[index]);
+        if (!button) continue;
+        if (index == 0) first = button;
+        const Offer offer = offers::feature(*levelScene_, building, index);
+        button->setVisible(offer.shown);
+        if (!offer.shown) {
+            button->setEnabled(false);
+            continue;
+        }
+        SpriteNode* addImage = childOf<SpriteNode>(button, "AddImage");
+        if (building->isFeatureAvailable(index)) {
+            button->setTemplateName(record->ActiveFeatures[static_cast<size_t>(index)].buttonName);
+            setCaption(button, featureCaption(building, index));
+            const bool ready = building->featureState(index) == GBuildingNode::kFeatureReady;
+            showFeatureProgress(button, ready ? -1.0f : building->featureProgress(index));
+            if (addImage) addImage->setAtlasTexture(nullptr);
+        } else {
+            // Locked: where it is bought, over the building's lock picture.
+            button->setTemplateName(makeNameId("Game_U"));
+            setCaption(button, featureCaption(building, index));
+            if (addImage) {
+                const stringc path = stringc("scenes/images/GameMenu/Buttons/") + record->DisplayName + "Feature" +
+                                     std::to_string(index + 1).c_str() + "ButtonLock.png";
+                CountedRef<AtlasTextureContent> lock(loadAtlasTexture(getContentManager(), path, true));
+                addImage->setAtlasTexture(lock.get());
+                addImage->setPosition(addImage->getPosition());
+            }
+        }
+        button->setEnabled(offer.enabled);
+    }
+    return first;
 }
 
 stringw GGamePlayScene::featureCaption(GBuildingNode* building, int32_t index) const {
@@ -262,107 +325,35 @@ stringw GGamePlayScene::featureCaption(GBuildingNode* building, int32_t index) c
 void GGamePlayScene::setUpJoyButtons(GBuildingNode* building, BaseNode* group) {
     GBuildingConfig* record = building ? building->getRecord() : nullptr;
     if (!group || !record || !levelScene_) return;
-    const size_t featureCount = record->ActiveFeatures.size();
-    if (ButtonNode* destroy = childOf<ButtonNode>(group, "DestroyButton")) {
-        destroy->setVisible(record->Level > 0);
-        destroy->setEnabled(levelScene_->workers >= levelScene_->destroyCost(building).workers);
-    }
-    if (ButtonNode* sell = childOf<ButtonNode>(group, "SellButton")) sell->setVisible(false);
-    const bool noneActive = building->featureState(0) != GBuildingNode::kFeatureActive &&
-                            building->featureState(1) != GBuildingNode::kFeatureActive;
-    ButtonNode* first = childOf<ButtonNode>(group, "ActiveFeature1Button");
-    if (first) {
-        if (featureCount == 0) {
-            first->setVisible(false);
-        } else {
-            first->setVisible(true);
-            first->setTemplateName(record->ActiveFeatures[0].buttonName);
-            setCaption(first, featureCaption(building, 0));
-            if (building->isFeatureAvailable(0)) {
-                const bool ready = building->featureState(0) == GBuildingNode::kFeatureReady;
-                first->setEnabled(noneActive && ready && canPayFeature(building, 0));
-                showFeatureProgress(first, ready ? -1.0f : building->featureProgress(0));
-            } else {
-                first->setEnabled(false);
-            }
-        }
-    }
-    ButtonNode* second = childOf<ButtonNode>(group, "ActiveFeature2Button");
-    if (second) {
-        if (featureCount < 2) {
-            second->setVisible(false);
-        } else {
-            second->setVisible(true);
-            SpriteNode* addImage = childOf<SpriteNode>(second, "AddImage");
-            if (building->isFeatureAvailable(1)) {
-                second->setTemplateName(record->ActiveFeatures[1].buttonName);
-                setCaption(second, featureCaption(building, 1));
-                const bool ready = building->featureState(1) == GBuildingNode::kFeatureReady;
-                second->setEnabled(noneActive && ready && canPayFeature(building, 1));
-                showFeatureProgress(second, ready ? -1.0f : building->featureProgress(1));
-                if (addImage) addImage->setAtlasTexture(nullptr);
-            } else {
-                second->setTemplateName(makeNameId("Game_U"));
-                setCaption(second, featureCaption(building, 1));
-                if (addImage) {
-                    const stringc path = stringc("scenes/images/GameMenu/Buttons/") + record->DisplayName +
-                                         "Feature2ButtonLock.png";
-                    CountedRef<AtlasTextureContent> lock(loadAtlasTexture(getContentManager(), path, true));
-                    addImage->setAtlasTexture(lock.get());
-                    addImage->setPosition(addImage->getPosition());
-                }
-                second->setEnabled(false);
-            }
-        }
-    }
-    ButtonNode* clean = childOf<ButtonNode>(group, "CleanButton");
-    if (clean) {
-        clean->setVisible(record->ServeAreaIncomeBonus > 0.0f);
-        clean->setEnabled(building->getCondition() == GBuildingNode::kDirty &&
-                          levelScene_->canAfford(levelScene_->maintenanceCost(building, GBuildingNode::kDirty)));
-    }
-    ButtonNode* destroy = childOf<ButtonNode>(group, "DestroyButton");
-    // The shown buttons side by side from the left of the button area, in
-    // this order, as far apart as the area allows and never over its right
-    // edge: fixed places made two features, the cleaning and the pulling
-    // down run over each other and out of the panel.
-    std::vector<ButtonNode*> shown;
-    for (ButtonNode* button : {first, second, clean, destroy}) {
-        if (button && button->isVisible()) shown.push_back(button);
-    }
-    float width = 0.0f;
-    for (ButtonNode* button : shown) width += button->getBounds().X;
-    const float room = kButtonsRight - kButtonsLeft - width;
-    const float gap = shown.size() > 1 ? std::max(0.0f, std::min(kButtonsGap, room / (shown.size() - 1))) : 0.0f;
-    float x = kButtonsLeft;
-    for (ButtonNode* button : shown) {
-        button->setPosition(vector3df(x, 10, 0));
-        x += button->getBounds().X + gap;
-    }
+    const GGameLevelScene& level = *levelScene_;
+    ControlNode* destroy = childOf<ControlNode>(group, "DestroyButton");
+    applyOffer(destroy, offers::destroy(level, building));
+    if (ControlNode* sell = childOf<ControlNode>(group, "SellButton")) sell->setVisible(false);
+    setUpFeatureButtons(building, group);
+    ControlNode* clean = childOf<ControlNode>(group, "CleanButton");
+    applyOffer(clean, offers::clean(level, building));
+    layOutButtons({childOf<ControlNode>(group, "ActiveFeature1Button"), childOf<ControlNode>(group, "ActiveFeature2Button"),
+                   clean, destroy});
 }
 
 void GGamePlayScene::setUpCustomServiceButtons(GBuildingNode* building, BaseNode* group) {
     GBuildingConfig* record = building ? building->getRecord() : nullptr;
     ControlNode* serve = childOf<ControlNode>(group, "CustomServeButton");
     if (!serve || !record || !levelScene_) return;
+    const GGameLevelScene& level = *levelScene_;
     if (building->getCondition() == GBuildingNode::kNeedsRestoring) {
         serve->setTemplateName(makeNameId("Game_RestoreButton"));
-        serve->setEnabled(levelScene_->canAfford(record));
-    } else if (building->isFeatureAvailable(0) && !record->ActiveFeatures.empty()) {
-        const GActiveFeatureConfig& feature = record->ActiveFeatures[0];
-        serve->setVisible(true);
-        serve->setTemplateName(feature.buttonName);
+        applyOffer(serve, offers::restore(level, building));
+        return;
+    }
+    const Offer offer = offers::feature(level, building, 0);
+    if (offer.shown) {
+        serve->setTemplateName(record->ActiveFeatures[0].buttonName);
         setCaption(serve, featureCaption(building, 0));
         const bool ready = building->featureState(0) == GBuildingNode::kFeatureReady;
-        serve->setEnabled(canPayFeature(building, 0) && ready);
         showFeatureProgress(serve, ready ? -1.0f : building->featureProgress(0));
-    } else {
-        serve->setVisible(false);
     }
-}
-
-bool GGamePlayScene::canPayFeature(GBuildingNode* building, int32_t index) const {
-    return levelScene_ && levelScene_->money >= levelScene_->featureCost(building, index).money;
+    applyOffer(serve, offer);
 }
 
 void GGamePlayScene::showFeatureProgress(BaseNode* button, float progress) {
@@ -391,7 +382,9 @@ void GGamePlayScene::refreshBuyTab() {
     GBuildingNode* building = getSelectedBuilding();
     BaseNode* tab = tabs_[6];
     if (!tab || !getLevelConfig() || !building) return;
-    if (ControlNode* buy = childOf<ControlNode>(tab, "BuyButton")) buy->setEnabled(levelScene_->canBuy(building));
+    if (ControlNode* buy = childOf<ControlNode>(tab, "BuyButton")) {
+        buy->setEnabled(offers::buy(*levelScene_, building).enabled);
+    }
     setChildText(tab, "PriceText", moneyText(roundToInt(building->price())));
     fillBuildingInfo(child(tab, "BuildingInfoNode"), building->getRecord(), building, true);
 }

@@ -182,14 +182,6 @@ rectf placedCover(const rectf& cover, const vector2df& at, float scale) {
                  at.X + cover.LowerRightCorner.X * scale, at.Y + cover.LowerRightCorner.Y * scale);
 }
 
-// Shown when it and all its parents are.
-bool isShown(const BaseNode* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
 // What a node shows on the screen: its bounds, or for a control what its
 // template draws (as for the window's buttons), and its shown parts.
 rectf shownRectOf(const BaseNode* node) {
@@ -456,7 +448,7 @@ std::vector<GTutorialSubject> GTutorial::stepSubjects(const GTutorialStep& step)
     }
     for (size_t i = 0; i < step.arrows.size(); ++i) {
         const GTutorialArrow& arrow = step.arrows[i];
-        const BaseNode* target = arrow.target != kNoName ? ownerScene_->findChild(arrow.target) : nullptr;
+        const BaseNode* target = arrow.target != kNoName ? findShownChild(ownerScene_, arrow.target) : nullptr;
         if (target) {
             add(nameOf(arrow.target), shownRectOf(target));
             continue;

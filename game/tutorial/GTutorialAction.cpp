@@ -130,6 +130,33 @@ void addListTargets(BaseNode* scene, NameId list, const array<int32_t>& indices,
 
 }  // namespace
 
+bool isShown(const BaseNode* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+namespace {
+
+BaseNode* findShownUnder(const BaseNode* parent, NameId name) {
+    for (uint32_t i = 0; i < parent->getChildCount(); ++i) {
+        BaseNode* child = parent->getChild(i);
+        if (!child->isVisible()) continue;
+        if (child->getName() == name) return child;
+        if (BaseNode* found = findShownUnder(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BaseNode* findShownChild(const BaseNode* scene, NameId name) {
+    if (!scene) return nullptr;
+    BaseNode* shown = isShown(scene) ? findShownUnder(scene, name) : nullptr;
+    return shown ? shown : scene->findChild(name);
+}
+
 rectf screenRectOf(const BaseNode* node) {
     vector2df at(0.0f, 0.0f);
     for (const BaseNode* n = node; n; n = n->getParent()) {
@@ -262,7 +289,7 @@ bool GControlPressAction::onListItemPressed(Event*) { return true; }
 
 void GControlPressAction::addTargets(BaseNode* scene, std::vector<rectf>& targets) const {
     for (uint32_t i = 0; i < controls_.size() && scene; ++i) {
-        if (BaseNode* control = scene->findChild(controls_[i])) targets.push_back(screenRectOf(control));
+        if (BaseNode* control = findShownChild(scene, controls_[i])) targets.push_back(screenRectOf(control));
     }
 }
 

@@ -41,6 +41,13 @@ public:
 // bounds.
 engine::rectf screenRectOf(const engine::BaseNode* node);
 
+// The node and every node above it are visible.
+bool isShown(const engine::BaseNode* node);
+// The node of that name under the scene that is shown (the HUD has a button
+// of one name in each building's group, and only one group is shown), else
+// the first of that name; null when there is none.
+engine::BaseNode* findShownChild(const engine::BaseNode* scene, engine::NameId name);
+
 // The action of an "Action" element's exact "Type", not yet read; null for
 // an unknown type.
 GTutorialAction* createTutorialAction(const engine::stringw& type);

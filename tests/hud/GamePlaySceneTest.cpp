@@ -19,6 +19,7 @@
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/LevelObjectives.h"
 #include "game/hud/GGamePlayScene.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -123,6 +124,7 @@ CountedRef<GGamePlayScene> makeHud(bool withGameMenu = true) {
     for (const char* name : {"UpgradeButton", "DestroyButton", "SellButton", "RepairButton", "CustomAction1Button"}) {
         add(hotel, name);
     }
+    add<ButtonNode>(hotel, "ActiveFeature1Button");
     BaseNode* joy = add(tab[5], "JoyButtonsNode");
     for (const char* name : {"DestroyButton", "SellButton", "ActiveFeature1Button", "ActiveFeature2Button",
                              "CleanButton"}) {
@@ -184,6 +186,9 @@ testing_support::SmallContent hudContent() {
     }
     const std::string ruin = "<string Name=\"Name\" Value=\"Ruin\"/>";
     content.buildings.insert(content.buildings.find(ruin) + ruin.size(), "<string Name=\"DisplayName\" Value=\"Mill\"/>");
+    // The campings' feature (a hotel's feature button) has a name too.
+    const std::string feature = "<ActiveFeature ";
+    content.buildings.insert(content.buildings.find(feature) + feature.size(), "Name=\"%Breakfast%\" ");
     return content;
 }
 
@@ -194,7 +199,7 @@ protected:
         std::ofstream(folder.path() / "Dictionary.xml")
             << "<?xml version=\"1.0\"?>\n<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"GuestsSign\">#p guests</s>"
                "<s n=\"GamePlay_MONEY\">Money #p</s><s n=\"Obj_Money\">Have #p</s>"
-               "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Mill\">Mill</s><s n=\"Show\">Show</s>"
+               "<s n=\"Bld_Test\">Earns 10%% more</s><s n=\"Camp\">Camp</s><s n=\"Mill\">Mill</s><s n=\"Show\">Show</s><s n=\"Breakfast\">Breakfast</s>"
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
                "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s>"
@@ -1040,6 +1045,84 @@ TEST_F(GamePlaySceneTest, FeatureButtonsNameTheFeatureWithItsPriceOrTimeLeft) {
     hud->refreshBuildingTab();
     EXPECT_FALSE(feature->isEnabled());
     EXPECT_EQ(garden->featureState(0), GBuildingNode::kFeatureReady);
+}
+
+// A hotel's feature is started from the hotel's panel, as a joy's is: its
+// button shows the feature with its price, a press starts it, the goal that
+// wants it running counts it, and its use is written in the level's history.
+// While the hotel is broken, when the feature cannot run, Repair stands in
+// its place.
+TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
+    game::HaveConcurrentFeaturesObjective running;
+    running.buildingTypes.push_back(makeNameId("Camping1"));
+    running.featureIndices.push_back(0);
+    game::TypedHistoryActionsCountObjective used;
+    used.action = game::GGameLevelScene::kFeature0Used;
+    used.value = 1;
+    GBuildingNode* hotel = select("Place02");
+    ASSERT_EQ(hotel->getRecord()->Name, makeNameId("Camping1"));
+    BaseNode* group = find(hud->getTab(5), "HotelButtonsNode");
+    ButtonNode* feature = nodeCast<ButtonNode>(find(group, "ActiveFeature1Button"));
+    ControlNode* repair = nodeCast<ControlNode>(find(group, "RepairButton"));
+    ASSERT_TRUE(feature && repair);
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_TRUE(feature->isVisible() && feature->isEnabled());
+    EXPECT_EQ(wide(feature->getText()), L"Breakfast\n$50");
+    EXPECT_FALSE(repair->isVisible());
+    EXPECT_FALSE(running.isMet(scene()->stateView()));
+
+    const float money = scene()->money;
+    EXPECT_TRUE(press("ActiveFeature1Button"));
+    EXPECT_EQ(hotel->featureState(0), GBuildingNode::kFeatureActive);
+    EXPECT_FLOAT_EQ(scene()->money, money - 50.0f);
+    EXPECT_TRUE(running.isMet(scene()->stateView()));
+    EXPECT_EQ(wide(feature->getText()), L"Breakfast\nOn 1 s");
+    EXPECT_FALSE(feature->isEnabled());
+
+    level.advance(1200);
+    hud->refreshBuildingTab();
+    EXPECT_EQ(hotel->featureState(0), GBuildingNode::kFeatureRecharging);
+    EXPECT_EQ(wide(feature->getText()), L"Breakfast\nReady in 2 s");
+    EXPECT_EQ(used.count(scene()->stateView()), 1);
+
+    hotel->setCondition(GBuildingNode::kBroken);
+    hud->refreshBuildingTab();
+    EXPECT_FALSE(feature->isVisible());
+    EXPECT_TRUE(repair->isVisible() && repair->isEnabled());
+}
+
+// A feature is offered only while its building operates: its clock stands
+// still while the building is dirty, broken or up for sale, and the money
+// paid would buy nothing.
+TEST_F(GamePlaySceneTest, AFeatureIsOfferedOnlyWhileItsBuildingOperates) {
+    struct Case {
+        const char* what;
+        const char* place;
+        const char* group;
+        int32_t condition;
+        bool forSale;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"clean garden", "Place03", "JoyButtonsNode", GBuildingNode::kNoCondition, false, true},
+        {"dirty garden", "Place03", "JoyButtonsNode", GBuildingNode::kDirty, false, false},
+        {"sound camping", "Place02", "HotelButtonsNode", GBuildingNode::kNoCondition, false, true},
+        {"camping for sale", "Place02", "HotelButtonsNode", GBuildingNode::kNoCondition, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GBuildingNode* building = level.building(c.place);
+        building->setCondition(c.condition);
+        building->setForSale(c.forSale);
+        select(nullptr);
+        select(c.place);
+        ButtonNode* feature = nodeCast<ButtonNode>(find(find(hud->getTab(5), c.group), "ActiveFeature1Button"));
+        ASSERT_TRUE(feature);
+        EXPECT_TRUE(feature->isVisible());
+        EXPECT_EQ(feature->isEnabled(), c.enabled);
+        building->setCondition(GBuildingNode::kNoCondition);
+        building->setForSale(false);
+    }
 }
 
 // A build card looks available exactly when a click on it starts the build;

@@ -26,6 +26,7 @@
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/LevelObjectives.h"
 #include "game/hud/GGamePlayScene.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -1675,4 +1676,130 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudBrokenXvfb,
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "x" +
                                     std::to_string(std::get<2>(info.param));
+                         });
+
+// Level 7 at both window sizes, its goal of a hostel's and a cafe's feature
+// running at once played by clicks on the HUD: the hostel's panel shows its
+// breakfast with its price, a click on it starts it, a click on the cafe's
+// live music starts that, and the goal counts both. The level's other goals
+// (three features used, an income) are set up by the test: a second hostel
+// whose breakfast is clicked as well, and three business hotels put on empty
+// places. The level then ends with its results. The hostel panel's buttons
+// stay within the HUD and clear of each other with the breakfast ready,
+// running and recharging. Shots hud-level7-<size>-*.png.
+class HudFeatureXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    HudFeatureXvfb() {
+        width = GetParam().first;
+        height = GetParam().second;
+    }
+};
+
+TEST_P(HudFeatureXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
+    openLevel(7);
+    if (HasFatalFailure()) return;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::map<std::string, game::GBuildingNode*> places;
+    for (game::GBuildingNode* building : level->buildings) places[nameOfId(building->getName()).c_str()] = building;
+    game::GBuildingNode* hostel = places["Place01"];
+    game::GBuildingNode* cafe = places["Place02"];
+    game::GBuildingNode* second = places["Place06"];
+    ASSERT_TRUE(hostel && cafe && second);
+    ASSERT_EQ(hostel->getRecord()->Name, makeNameId("Hostel1"));
+    ASSERT_EQ(cafe->getRecord()->Name, makeNameId("Cafe"));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    game::GObjective* together = hud->getLevelConfig()->objectives->at(1);
+    ASSERT_TRUE(dynamic_cast<game::HaveConcurrentFeaturesObjective*>(together));
+    BaseNode* tab = hud->getTab(5);
+    BaseNode* hotelButtons = tab->findChild(makeNameId("HotelButtonsNode"), 1);
+    BaseNode* joyButtons = tab->findChild(makeNameId("JoyButtonsNode"), 1);
+    ASSERT_TRUE(hotelButtons && joyButtons);
+    auto* breakfast = nodeCast<ButtonNode>(hotelButtons->findChild(makeNameId("ActiveFeature1Button"), 1));
+    auto* music = nodeCast<ButtonNode>(joyButtons->findChild(makeNameId("ActiveFeature1Button"), 1));
+    ASSERT_TRUE(breakfast && music);
+    auto pressable = [](ButtonNode* button) { return button->isVisible() && button->isEnabled(); };
+    std::map<std::string, std::string> faults;
+    auto check = [&](const std::string& what) {
+        // The HUD is laid out in its own units and scaled whole to the
+        // window: the check measures in the window's pixels, which are its
+        // units at 1024 x 768.
+        return device_test::ScriptStep{"check " + what,
+                                       [&, what] {
+                                           if (width == 1024) faults[what] = panelFaults(tab);
+                                       },
+                                       [] { return true; }};
+    };
+    // Each building is clicked after another one was selected.
+    auto select = [&](const std::string& what, game::GBuildingNode* building) {
+        return std::vector<device_test::ScriptStep>{
+            {"select " + what, [&, building] { click(centreOf(building)); },
+             [&, building] { return level->selectedBuilding() == building && activeTab() == 5; }},
+            waitStep("panel shown", 600)};
+    };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> setUp = {
+        {"the rest of the town",
+         [&] {
+             game::GBuildingConfig* hostelRecord = records->find(makeNameId("Hostel1"));
+             game::GBuildingConfig* business = records->find(makeNameId("BusinessHotel1"));
+             ASSERT_TRUE(hostelRecord && business);
+             second->setRecord(hostelRecord, false);
+             second->setTemplateName(hostelRecord->Name);
+             for (const char* name : {"Place03", "Place04", "Place05"}) {
+                 places[name]->setRecord(business, false);
+                 places[name]->setTemplateName(business->Name);
+             }
+             level->refresh();
+         },
+         [] { return true; }}};
+    steps.insert(steps.end(), setUp.begin(), setUp.end());
+    auto add = [&steps](const std::vector<device_test::ScriptStep>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+    };
+    add(select("hostel", hostel));
+    add({{"breakfast ready", nullptr, [&] { return hotelButtons->isVisible() && pressable(breakfast); }},
+         check("hostel-ready"),
+         shot("level7-" + size + "-hostel-ready"),
+         {"start breakfast", [&] { click(centreOf(breakfast)); },
+          [&] { return hostel->featureState(0) == game::GBuildingNode::kFeatureActive; }},
+         waitStep("breakfast runs", 400),
+         check("hostel-running"),
+         shot("level7-" + size + "-hostel-running")});
+    add(select("cafe", cafe));
+    add({{"live music ready", nullptr, [&] { return joyButtons->isVisible() && pressable(music); }},
+         {"start live music", [&] { click(centreOf(music)); },
+          [&] { return cafe->featureState(0) == game::GBuildingNode::kFeatureActive; }},
+         {"both counted", nullptr, [&] { return together->isMet(level->stateView()); }},
+         waitStep("goal ticks", 600),
+         shot("level7-" + size + "-goal")});
+    add(select("second hostel", second));
+    add({{"second breakfast ready", nullptr, [&] { return pressable(breakfast); }},
+         {"start second breakfast", [&] { click(centreOf(breakfast)); },
+          [&] { return second->featureState(0) == game::GBuildingNode::kFeatureActive; }}});
+    add(select("hostel again", hostel));
+    add({{"breakfast recharges", nullptr,
+          [&] {
+              hud->refreshBuildingTab();
+              return hostel->featureState(0) == game::GBuildingNode::kFeatureRecharging;
+          }},
+         waitStep("recharge shown", 400),
+         check("hostel-recharging"),
+         shot("level7-" + size + "-hostel-recharging"),
+         {"results", nullptr,
+          [&] {
+              SceneNode* top = app->getSceneManager(0)->getTopScene();
+              return hud->hasLevelEnded() && top != hud.get() && !app->getSceneManager(0)->isBusy(top);
+          }},
+         waitStep("results shown", 800),
+         shot("level7-" + size + "-results")});
+    ASSERT_TRUE(runScript(steps));
+    for (const auto& entry : faults) EXPECT_EQ(entry.second, "") << entry.first;
+    EXPECT_TRUE(level->objectivesMet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudFeatureXvfb,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

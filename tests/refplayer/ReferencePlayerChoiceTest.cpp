@@ -1,6 +1,7 @@
 // The reference player's choices, whatever its pace: the last empty plot is
 // kept for the building a goal needs, and an investment short of materials
-// gets them ordered, an upgrade as well as a new building.
+// gets them ordered, an upgrade as well as a new building; a command that no
+// button offers is refused.
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "support/HeadlessLevel.h"
@@ -131,6 +132,54 @@ TEST(ReferencePlayerChoiceTest, AnUpgradeShortOfMaterialsGetsThemOrdered) {
     const std::string trace = playChoices(level, player, 30000);
     EXPECT_NE(trace.find("materials"), std::string::npos) << trace;
     EXPECT_NE(trace.find("build@Place01=Camping2"), std::string::npos) << trace;
+}
+
+// The player gives a command only through what the HUD offers at that
+// moment. A hostel with two features, the second bought: the hotel panel has
+// a button for its first feature only. A goal that needs the first is met
+// through that button; one that needs the second is a command no player has:
+// the player refuses it, names it among its refused commands, and the goal
+// stays unmet.
+TEST(ReferencePlayerChoiceTest, ItGivesOnlyTheCommandsTheHudOffers) {
+    struct Case {
+        const char* what;
+        int action;  // the goal's history action: a use of feature 1 or 2
+        bool met;
+        size_t refused;
+    };
+    const Case cases[] = {{"the feature the panel shows", 5, true, 0u}, {"a feature with no button", 6, false, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChoiceLevel choices;
+        choices.addRecord("Hostel1", 1, 1000, 100, 10);
+        const std::string features =
+            "<ActiveFeature DurationTime=\"1000\" RechargeTime=\"2000\" MoneyCost=\"50\" Name=\"Breakfast\"/>"
+            "<ActiveFeature DurationTime=\"1000\" RechargeTime=\"2000\" MoneyCost=\"50\" Name=\"Lunch\"/>";
+        choices.records.insert(choices.records.rfind("</Building>"), features);
+        choices.addPlot("Place01", "Hostel1");
+        choices.money = 100000;
+        choices.materials = 500;
+        choices.goals = "<Objective Type=\"TypedHistoryActionsCount\" Action=\"" + std::to_string(c.action) +
+                        "\" BuildingTypes=\"Hostel1\" Value=\"1\"/>";
+        testing_support::SmallContent content = choices.content();
+        content.upgrades.insert(content.upgrades.find("</Upgrade>"),
+                                "<AllowsBuildingFeature Building=\"Hostel1\" FeatureIndex=\"2\"/>");
+        testing_support::TempDir folder;
+        testing_support::HeadlessLevel::writeContent(folder.path().string(), content);
+        testing_support::HeadlessLevel level;
+        ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
+        GBuildingNode* hostel = level.building("Place01");
+        ASSERT_TRUE(hostel && hostel->isFeatureAvailable(1));
+
+        refplayer::ReferencePlayer player(*level.scene(), refplayer::Pace::instant());
+        const std::string trace = playChoices(level, player, 10000);
+        EXPECT_EQ(level.scene()->objectivesMet, c.met) << trace;
+        EXPECT_EQ(player.refusedCommands(), c.refused) << trace;
+        if (c.refused > 0) {
+            EXPECT_EQ(player.refused().count("feature@Place01"), 1u) << trace;
+            EXPECT_NE(trace.find("refused:feature@Place01"), std::string::npos) << trace;
+        }
+    }
 }
 
 }  // namespace

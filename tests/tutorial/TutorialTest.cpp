@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 using namespace tutorial_testing;
@@ -252,4 +253,36 @@ TEST_F(TutorialTest, WindowsShrinkOnlyWhereNoPlaceIsFreeAndArrowsLieOnlyOnTheirT
         EXPECT_FALSE(tutorial->coverFaults(across).empty());
         tutorial->stop();
     }
+}
+
+// A button name may stand in two groups of which only one is shown (the
+// HUD's hotel and joy groups each have a first feature button): what a step
+// asks to press, and what its arrow points at, is the shown one.
+TEST_F(TutorialTest, AStepsControlIsTheShownOneOfItsName) {
+    const auto group = [&](const char* name, bool visible, float left) {
+        BaseNode* node = new BaseNode(nullptr, owner.get(), nullptr);
+        node->setName(makeNameId(name));
+        node->setVisible(visible);
+        node->release();  // the owner holds it
+        BaseNode* button = new BaseNode(nullptr, node, nullptr);
+        button->setName(makeNameId("FeatureButton"));
+        button->setPosition(vector3df(left, 600.0f, 0.0f));
+        button->setBounds(vector3df(100.0f, 90.0f, 0.0f));
+        button->release();
+    };
+    group("HiddenGroup", false, 100.0f);
+    group("ShownGroup", true, 600.0f);
+    CountedRef<GTutorial> tutorial = load(R"(<Tutorial>
+      <Hint><Position Value="300;330;0"/><Text Value="Press"/>
+        <Actions><Action Type="ControlPress" Controls="FeatureButton"/></Actions>
+        <Arrows><Arrow Position="650;560;0" Rotation="90" Target="FeatureButton"/></Arrows></Hint>
+    </Tutorial>)");
+    ASSERT_TRUE(loaded);
+    const game::GTutorialStep& step = tutorial->getSteps()[0];
+    std::vector<std::string> found;
+    for (const game::GTutorialSubject& subject : tutorial->stepSubjects(step)) {
+        found.push_back(subject.what.c_str());
+        EXPECT_FLOAT_EQ(subject.rect.UpperLeftCorner.X, 600.0f) << subject.what.c_str();
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"what the step asks for", "FeatureButton"}));
 }

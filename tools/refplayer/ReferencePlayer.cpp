@@ -5,6 +5,7 @@
 #include "game/config/LevelConfig.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 
@@ -69,16 +70,22 @@ ReferencePlayer::ReferencePlayer(GGameLevelScene& scene, Pace pace) : scene_(sce
 
 uint32_t ReferencePlayer::nowMs() const { return static_cast<uint32_t>(std::max(0.0f, scene_.totalTimeMs)); }
 
-bool ReferencePlayer::act(const std::function<bool()>& command, const char* what, const GBuildingNode* building,
-                          const GBuildingConfig* record) {
-    if (!mayAct() || !command()) return false;
+bool ReferencePlayer::act(const game::Offer& offer, const std::function<bool()>& command, const char* what,
+                          const GBuildingNode* building, const GBuildingConfig* record) {
+    if (!mayAct()) return false;
+    std::string name = what;
+    if (building) name += std::string("@") + engine::nameOfId(building->getName()).c_str();
+    if (record) name += std::string("=") + engine::nameOfId(record->Name).c_str();
+    if (!offer.open()) {
+        // No button a player could press gives it now.
+        if (refused_.insert(name).second) trace_ += " refused:" + name;
+        return false;
+    }
+    if (!command()) return false;
     --commandsLeft_;
     lastCommandMs_ = nowMs();
     ++commands_;
-    trace_ += " ";
-    trace_ += what;
-    if (building) trace_ += std::string("@") + engine::nameOfId(building->getName()).c_str();
-    if (record) trace_ += std::string("=") + engine::nameOfId(record->Name).c_str();
+    trace_ += " " + name;
     return true;
 }
 
@@ -132,7 +139,7 @@ void ReferencePlayer::collectLetters() {
     }
     for (GBuildingNode* building : writers) {
         CountedRef<engine::NodePressedEvent> press(new engine::NodePressedEvent(building));
-        act([&] { return scene_.handleEvent(press.get()); }, "letter", building);
+        act(game::offers::letter(scene_, building), [&] { return scene_.handleEvent(press.get()); }, "letter", building);
     }
 }
 
@@ -145,17 +152,23 @@ void ReferencePlayer::keepBuildingsRunning() {
         // after it happened.
         if (condition != GBuildingNode::kNeedsRestoring && !noticed(building)) continue;
         if (condition >= GBuildingNode::kProviderServiceRequest) {
-            act([&] { return scene_.serveRequest(building); }, "serve", building);
+            act(game::offers::serveRequest(scene_, building), [&] { return scene_.serveRequest(building); }, "serve", building);
             continue;
         }
         const GGameLevelScene::CommandCost cost = scene_.maintenanceCost(building, condition);
         if (scene_.materials < cost.materials || scene_.workers < cost.workers) continue;
         switch (condition) {
-            case GBuildingNode::kBroken: act([&] { return scene_.repair(building); }, "repair", building); break;
-            case GBuildingNode::kDirty: act([&] { return scene_.clean(building); }, "clean", building); break;
+            case GBuildingNode::kBroken:
+                act(game::offers::repair(scene_, building), [&] { return scene_.repair(building); }, "repair", building);
+                break;
+            case GBuildingNode::kDirty:
+                act(game::offers::clean(scene_, building), [&] { return scene_.clean(building); }, "clean", building);
+                break;
             case GBuildingNode::kNeedsRestoring:
                 // A ruin rebuilt is a building of the player's.
-                if (act([&] { return scene_.restore(building); }, "restore", building)) ++built_;
+                if (act(game::offers::restore(scene_, building), [&] { return scene_.restore(building); }, "restore", building)) {
+                    ++built_;
+                }
                 break;
             default: break;
         }
@@ -214,7 +227,7 @@ void ReferencePlayer::orderSupplies() {
                 choice = option.get();
             }
         }
-        if (choice) act([&] { return scene_.orderMaterials(choice); }, "materials");
+        if (choice) act(game::offers::order(scene_, choice, true), [&] { return scene_.orderMaterials(choice); }, "materials");
     }
     // Short of hands: every worker is out and a broken or dirty building
     // waits; one more worker then (hiring for goals is an investment).
@@ -227,7 +240,9 @@ void ReferencePlayer::orderSupplies() {
     }
     if (scene_.workerCountdown < 0.0f && scene_.workers == 0 && waiting && scene_.workersHired < 3) {
         const game::OrderOption* option = cheapestOption(false);
-        if (option && scene_.workersOrderCost(option).money <= scene_.money) act([&] { return scene_.orderWorkers(option); }, "workers");
+        if (option && scene_.workersOrderCost(option).money <= scene_.money) {
+            act(game::offers::order(scene_, option, false), [&] { return scene_.orderWorkers(option); }, "workers");
+        }
     }
 }
 
@@ -298,7 +313,8 @@ void ReferencePlayer::useFeatures() {
         }
         if (covered == together.size() && cost <= scene_.money) {
             for (const std::pair<GBuildingNode*, int32_t>& entry : ready) {
-                act([&] { return scene_.activateFeature(entry.first, entry.second); }, "feature", entry.first);
+                act(game::offers::feature(scene_, entry.first, entry.second),
+                    [&] { return scene_.activateFeature(entry.first, entry.second); }, "feature", entry.first);
             }
         }
     }
@@ -313,9 +329,14 @@ void ReferencePlayer::useFeatures() {
             bool goal = false;
             for (const auto& entry : wanted) goal = goal || entry.second == index;
             const float cost = scene_.featureCost(building, index).money;
+            const game::Offer offer = game::offers::feature(scene_, building, index);
+            // A boost is only looked for on a button that can be pressed (not
+            // a greyed or locked one); a feature a goal needs is wanted
+            // whatever the panel shows.
+            if (!goal && !offer.open()) continue;
             // Money saved up for a goal is not spent on a boost.
             if (goal ? cost <= scene_.money : cost * 4.0f + reserve() + savingFor_ <= scene_.money) {
-                act([&] { return scene_.activateFeature(building, index); }, "feature", building);
+                act(offer, [&] { return scene_.activateFeature(building, index); }, "feature", building);
             }
         }
     }
@@ -332,12 +353,17 @@ void ReferencePlayer::tradeBuildings() {
             if (!record || record->Level <= 0 || !building->isOwnedByThePlayer() || !idle(building)) continue;
             if (!listAccepts(history->buildingTypes, record->Name)) continue;
             if (!building->isForSale()) {
-                act([building] {
-                    building->setForSale(true);
-                    return true;
-                }, "offer", building);
+                // As the HUD's Sell button does.
+                act(game::offers::sell(scene_, building),
+                    [&] {
+                        building->setForSale(true);
+                        scene_.refresh();
+                        return true;
+                    },
+                    "offer", building);
             } else if (building->isBuyRequestPending()) {
-                act([&] { return scene_.sellBuilding(building); }, "sell", building);
+                act(game::offers::acceptSellOffer(scene_, building), [&] { return scene_.sellBuilding(building); }, "sell",
+                    building);
             }
             break;
         }
@@ -432,16 +458,19 @@ void ReferencePlayer::invest() {
         if (emptyPlace(building)) {
             for (const std::string& name : buildListRecords()) {
                 GBuildingConfig* record = scene_.buildingsConfiguration->find(engine::makeNameId(name.c_str()));
-                if (!buildable(record)) continue;
+                if (!buildable(record) || !game::offers::build(scene_, building, record).shown) continue;
                 options.push_back({Investment::kBuild, building, record, scene_.buildCost(record).money,
                                    goalValue(record, building) + incomeGain(building, record)});
             }
         } else if (building->isOwnedByThePlayer() && building->isOperating() && idle(building)) {
             GBuildingConfig* next = scene_.upgradeRecord(building);
             if (!next || !scene_.availability || !scene_.availability->isBuildingAvailable(next->Name)) continue;
+            // Only what has an Upgrade button.
+            if (!game::offers::upgrade(scene_, building).shown) continue;
             options.push_back({Investment::kBuild, building, next, scene_.buildCost(next).money,
                                goalValue(next, building) + incomeGain(building, next)});
-        } else if (!building->isOwnedByThePlayer() && building->isForSale() && building->getRecord()) {
+        } else if (!building->isOwnedByThePlayer() && building->isForSale() && building->getRecord() &&
+                   game::offers::buy(scene_, building).shown) {
             GBuildingConfig* record = building->getRecord();
             const float value = goalValue(record, building) + record->Income;
             options.push_back({Investment::kBuy, building, nullptr, scene_.buyCost(building).money, value});
@@ -514,9 +543,14 @@ void ReferencePlayer::invest() {
 
 bool ReferencePlayer::execute(const Investment& choice) {
     switch (choice.kind) {
-        case Investment::kHire: return act([&] { return scene_.orderWorkers(cheapestOption(false)); }, "hire");
+        case Investment::kHire:
+            return act(game::offers::order(scene_, cheapestOption(false), false),
+                       [&] { return scene_.orderWorkers(cheapestOption(false)); }, "hire");
         case Investment::kBuy:
-            if (!act([&] { return scene_.buyBuilding(choice.building); }, "buy", choice.building)) return false;
+            if (!act(game::offers::buy(scene_, choice.building), [&] { return scene_.buyBuilding(choice.building); }, "buy",
+                     choice.building)) {
+                return false;
+            }
             ++built_;
             return true;
         case Investment::kBuild: break;
@@ -527,11 +561,11 @@ bool ReferencePlayer::execute(const Investment& choice) {
         waitingForMaterials_ = cost.materials;
         return true;
     }
-    auto build = [&] {
-        return choice.building->getRecord()->Level == 0 ? scene_.build(choice.building, choice.record)
-                                                        : scene_.upgrade(choice.building);
-    };
-    if (!act(build, "build", choice.building, choice.record)) return false;
+    const bool onPlace = choice.building->getRecord()->Level == 0;
+    auto build = [&] { return onPlace ? scene_.build(choice.building, choice.record) : scene_.upgrade(choice.building); };
+    const game::Offer offer = onPlace ? game::offers::build(scene_, choice.building, choice.record)
+                                      : game::offers::upgrade(scene_, choice.building);
+    if (!act(offer, build, "build", choice.building, choice.record)) return false;
     ++built_;
     return true;
 }

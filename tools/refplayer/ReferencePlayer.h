@@ -1,8 +1,9 @@
 #pragma once
 // A reference player: plays a shipped level headless through the level
 // scene's own commands (build, upgrade, repair, order, feature, buy, sell,
-// serve, collect a letter), the way a careful player would, and reports how
-// it went. One general strategy serves every level: it reads the level's
+// serve, collect a letter), each only when the HUD offers it at that moment
+// (the rules the HUD sets its buttons up with, game/hud/HudOffers.h), the
+// way a careful player would, and reports how it went. One general strategy serves every level: it reads the level's
 // objectives and works towards the unmet ones, keeps its buildings running
 // and otherwise invests in what pays back soonest. It never changes the level
 // and never uses a developer key, so a level it wins is a level a person can
@@ -17,10 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace game {
+struct Offer;
 class GBuildingConfig;
 class GBuildingNode;
 class GGameLevelScene;
@@ -56,6 +59,10 @@ public:
     // hundred milliseconds of level time (more often than the pace's gaps).
     void decide();
     uint32_t commands() const { return commands_; }
+    // The different commands it wanted and no button of the HUD offered
+    // (each named "what@place=record" once, however often it was wanted).
+    size_t refusedCommands() const { return refused_.size(); }
+    const std::set<std::string>& refused() const { return refused_; }
     // What the player did since the last call (for --trace).
     std::string takeTrace();
     int32_t buildingsBuilt() const { return built_; }
@@ -94,9 +101,11 @@ private:
     float reserve() const;
     float materialsWanted() const;
     const game::OrderOption* cheapestOption(bool materials) const;
-    // Carries one command out when the pace leaves room for it; true when
-    // the level accepted it.
-    bool act(const std::function<bool()>& command, const char* what = "",
+    // Carries one command out when the pace leaves room for it and the HUD
+    // offers it (its button is shown and enabled, its card or order can be
+    // picked, its letter stands); true when the level accepted it. A command
+    // the HUD does not offer is refused and remembered.
+    bool act(const game::Offer& offer, const std::function<bool()>& command, const char* what = "",
              const game::GBuildingNode* building = nullptr, const game::GBuildingConfig* record = nullptr);
     bool mayAct() const { return commandsLeft_ > 0; }
     // Whether the building's trouble has stood long enough to be seen.
@@ -115,6 +124,7 @@ private:
     uint32_t commands_ = 0;
     int32_t built_ = 0;
     std::string trace_;
+    std::set<std::string> refused_;
     // The money being saved up for a goal's investment (0: none).
     float savingFor_ = 0.0f;
     // The materials the chosen investment waits for (0: none).

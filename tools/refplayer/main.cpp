@@ -1,7 +1,8 @@
 // Plays every shipped level (or the ones named) with the reference player and
 // prints the game's difficulty curve: for each level whether it was won, the
 // time it took against the level's expert time, the score reached, how often
-// its buildings broke down, and what was to spare.
+// its buildings broke down, what was to spare, and how many commands it
+// wanted that the HUD did not offer (it gives only what a button offers).
 //
 //   refplayer [--check] [--trace] [--pace human|instant] [--seed N] [--cap-factor F] <assets-folder> [level<N> ...]
 //
@@ -152,6 +153,8 @@ struct Row {
     int64_t earnedSoFar = 0;
     int64_t pricesSoFar = 0;
     int32_t newBuildings = 0;
+    // The commands it wanted that no button of the HUD offered.
+    size_t refused = 0;
 };
 
 int levelNumber(const std::string& folder) {
@@ -296,6 +299,7 @@ int main(int argc, char** argv) {
         row.outcome.won = scene.objectivesMet;
         row.outcome.timeMs = static_cast<uint32_t>(scene.totalTimeMs);
         row.outcome.commands = player.commands();
+        row.refused = player.refusedCommands();
         row.outcome.buildingsBuilt = player.buildingsBuilt();
         row.breakdowns = breakdowns.breakdowns();
         row.breakdownRate = breakdowns.perBuildingMinute();
@@ -312,19 +316,20 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%s pace, cap %.2g times the expert time\n", human ? "human" : "instant", capFactor);
-    std::printf("%-8s %-4s %7s %7s %8s %6s %7s %7s %9s %9s %7s %10s %12s %11s %11s\n", "level", "won", "time", "expert",
-                "spare", "ratio", "score", "expert", "commands", "built", "breaks", "/bldg/min", "peak money", "earned",
-                "prices");
+    std::printf("%-8s %-4s %7s %7s %8s %6s %7s %7s %9s %8s %9s %7s %10s %12s %11s %11s\n", "level", "won", "time",
+                "expert", "spare", "ratio", "score", "expert", "commands", "refused", "built", "breaks", "/bldg/min",
+                "peak money", "earned", "prices");
     int wonCount = 0, expertCount = 0, lost = 0;
+    size_t refused = 0;
     for (const Row& row : rows) {
         const uint32_t expertMs = static_cast<uint32_t>(std::max(1, row.score.Time)) * 1000u;
         const bool expert = row.outcome.won && row.outcome.timeMs <= expertMs;
         const int spareSeconds = static_cast<int>(expertMs / 1000u) - static_cast<int>(row.outcome.timeMs / 1000u);
-        std::printf("%-8s %-4s %7s %7s %+7ds %6.2f %7d %7s %9u %9d %7d %10.3f %12.0f %11lld %11lld%s\n", row.level.c_str(),
+        std::printf("%-8s %-4s %7s %7s %+7ds %6.2f %7d %7s %9u %8zu %9d %7d %10.3f %12.0f %11lld %11lld%s\n", row.level.c_str(),
                     !row.loaded ? "ERR" : row.outcome.won ? "yes" : "NO", minutes(row.outcome.timeMs).c_str(),
                     minutes(expertMs).c_str(), spareSeconds,
                     static_cast<double>(row.outcome.timeMs) / static_cast<double>(expertMs), row.earned,
-                    expert ? "yes" : "no", row.outcome.commands, row.outcome.buildingsBuilt, row.breakdowns,
+                    expert ? "yes" : "no", row.outcome.commands, row.refused, row.outcome.buildingsBuilt, row.breakdowns,
                     static_cast<double>(row.breakdownRate), static_cast<double>(row.outcome.peakMoney),
                     static_cast<long long>(row.earnedSoFar),
                     static_cast<long long>(row.pricesSoFar),
@@ -332,11 +337,15 @@ int main(int argc, char** argv) {
         wonCount += row.outcome.won ? 1 : 0;
         expertCount += expert ? 1 : 0;
         lost += row.outcome.won ? 0 : 1;
+        refused += row.refused;
     }
     const int needed = static_cast<int>((rows.size() * 6 + 6) / 7);
     std::printf("%d of %zu levels won within %.2g times the expert time, %d at the expert score", wonCount,
                 rows.size(), capFactor, expertCount);
     std::printf(" (%d needed)\n", needed);
+    // Commands the strategy wanted that no button offered at that moment: a
+    // level lost for them needs something a player cannot do.
+    std::printf("%zu commands wanted that the HUD did not offer\n", refused);
     // The achievements only mean something over the whole game.
     bool moneyEarned = true;
     if (wanted.empty()) {
