@@ -1,6 +1,7 @@
 #include "game/hud/HudOffers.h"
 
 #include "engine/core/BaseNode.h"
+#include "game/config/BuildingPanels.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/UpgradesConfiguration.h"
@@ -55,14 +56,6 @@ BuildingPanel buildingPanel(const GGameLevelScene& level, const GBuildingNode* b
 
 namespace offers {
 
-int32_t featureSlots(BuildingPanel panel) {
-    switch (panel) {
-        case BuildingPanel::Joy: return 2;
-        case BuildingPanel::Hotel:
-        case BuildingPanel::Service: return 1;
-        default: return 0;
-    }
-}
 
 bool buildCardEnabled(const GGameLevelScene& level, const GBuildingNode* place, const GBuildingConfig* record) {
     if (!record || !level.availability || !level.availability->isBuildingAvailable(record->Name) || !listed(record)) {
@@ -123,7 +116,11 @@ Offer restore(const GGameLevelScene& level, const GBuildingNode* building) {
 Offer feature(const GGameLevelScene& level, const GBuildingNode* building, int32_t index) {
     const BuildingPanel panel = buildingPanel(level, building);
     const GBuildingConfig* record = building ? building->getRecord() : nullptr;
-    if (!record || index < 0 || index >= featureSlots(panel) ||
+    // Only these panels have feature buttons, each for the first few of the
+    // building's features.
+    const bool featurePanel =
+        panel == BuildingPanel::Hotel || panel == BuildingPanel::Joy || panel == BuildingPanel::Service;
+    if (!featurePanel || !record || index < 0 || index >= featureButtonsOfType(record->Type) ||
         static_cast<size_t>(index) >= record->ActiveFeatures.size()) {
         return Offer();
     }
@@ -138,7 +135,7 @@ Offer feature(const GGameLevelScene& level, const GBuildingNode* building, int32
     // One feature of a building runs at a time; a feature runs only while
     // its building operates (its clock stands still otherwise).
     bool noneActive = true;
-    for (int32_t i = 0; i < featureSlots(panel); ++i) {
+    for (int32_t i = 0; i < featureButtonsOfType(record->Type); ++i) {
         noneActive = noneActive && building->featureState(i) != GBuildingNode::kFeatureActive;
     }
     const bool ready = building->featureState(index) == GBuildingNode::kFeatureReady;

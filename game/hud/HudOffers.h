@@ -40,10 +40,6 @@ BuildingPanel buildingPanel(const GGameLevelScene& level, const GBuildingNode* b
 
 namespace offers {
 
-// The feature buttons each panel has: a joy's two, a hotel's and a
-// service's one.
-int32_t featureSlots(BuildingPanel panel);
-
 // A card of the build lists, on the list, for the place the player picked
 // (null: whatever place): the record is listed and available in the level
 // and the build command would take it.

@@ -10,7 +10,6 @@
 #include "engine/visual/AtlasTexture.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
-#include "game/config/BuildingPanels.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/hud/GGamePlayScene.h"
@@ -209,12 +208,12 @@ void GGamePlayScene::refreshBuildingTab() {
         if (ControlNode* abort = childOf<ControlNode>(buildingProgress_, "AbortButton")) {
             abort->setEnabled(abort->isVisible());
         }
-    } else if (buildingPanelOf(record->Type) == BuildingPanel::Joy) {
+    } else if (record->Type == 1 || record->Type == 2) {
         if (joyButtons) {
             setUpJoyButtons(building, joyButtons);
             showControl(joyButtons, true);
         }
-    } else if (buildingPanelOf(record->Type) == BuildingPanel::CustomService) {
+    } else if (record->Type >= 3) {
         if (customButtons) {
             setUpCustomServiceButtons(building, customButtons);
             showControl(customButtons, true);

@@ -150,8 +150,8 @@ public:
         while (!open.empty()) {
             const game::GBuildingConfig* record = buildings_.find(engine::makeNameId(open.back().c_str()));
             open.pop_back();
-            if (!record || record->NextLevelName == engine::kNoName ||
-                game::buildingPanelOf(record->Type) != game::BuildingPanel::Hotel) {
+            // Only the hotel panel (Type 0) has Upgrade.
+            if (!record || record->NextLevelName == engine::kNoName || record->Type != 0) {
                 continue;
             }
             const std::string next = nameText(record->NextLevelName);
