@@ -200,7 +200,7 @@ TEST_F(ShippedConfiguration, FeatureNotesTellWhatTheFeatureDoes) {
     } cases[] = {
         {"TruckStationFeature2", L"Crew bus", {"crew bus", "twice as fast", "a worker less"}},
         {"AquaParkFeature2", L"Night swim", {"night swim", "every hotel earns 10"}},
-        {"REAgencyFeature2", L"Negotiator", {"negotiator", "not on sale", "at 20", "above their price"}},
+        {"REAgencyFeature2", L"Negotiator", {"negotiator", "you can buy buildings not on sale", "at 20", "above their price"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.upgrade);
