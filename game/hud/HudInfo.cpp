@@ -514,10 +514,17 @@ void GGamePlayScene::showBuildingTooltip(GBuildingConfig* record, GBuildingNode*
     tooltip->setPosition(vector3df(std::min(std::max(position.X, 38.0f), 846.0f), position.Y, kTooltipDepth));
     setChildText(tooltip, "NameText", upperCaseText(displayName(record)));
     stringw income, guests;
+    // One's own building held up by a condition (broken, dirty, waiting for a
+    // service) earns nothing and counts no guests until it is seen to, as its
+    // panel says: the tooltip shows what it yields now, not what it would.
+    const bool held = building->isOwnedByThePlayer() && building->getCondition() != GBuildingNode::kNoCondition;
     if (record->Level > 0) {
-        if (building->isOwnedByThePlayer()) income = formatText("MoneyDollar", building->formatIncome(record));
-        guests = record->Type == 0 ? formatText("GuestsSign", decimalText(record->guestsCount(getLevelConfig())))
-                                   : formatText("GuestsSign", decimalText(building->servedGuests(record)));
+        if (building->isOwnedByThePlayer()) {
+            income = formatText("MoneyDollar", held ? stringw(L"0") : building->formatIncome(record));
+        }
+        guests = held               ? formatText("GuestsSign", decimalText(0))
+                 : record->Type == 0 ? formatText("GuestsSign", decimalText(record->guestsCount(getLevelConfig())))
+                                     : formatText("GuestsSign", decimalText(building->servedGuests(record)));
     }
     setChildText(tooltip, "IncomeText", times(income));
     setChildText(tooltip, "GuestsText", times(guests));

@@ -91,7 +91,8 @@ CountedRef<GGamePlayScene> makeHud(bool withGameMenu = true) {
         BaseNode* node = add(menu, tooltip);
         node->setVisible(false);
         node->setBounds(vector3df(200, 0, 0));
-        for (const char* text : {"NameText", "MaterialsText", "WorkersText", "MoneyText", "Text"}) {
+        for (const char* text :
+             {"NameText", "MaterialsText", "WorkersText", "MoneyText", "Text", "IncomeText", "GuestsText"}) {
             add<TextNode>(node, text);
         }
     }
@@ -1151,4 +1152,28 @@ TEST_F(GamePlaySceneTest, TheTooltipOverABoughtBuildingIsTheOwnedOneAlone) {
     levelChanged();
     EXPECT_FALSE(owned->isVisible());
     EXPECT_TRUE(other->isVisible());
+}
+
+// The tooltip over one's own building says what it yields now: held up by a
+// condition it earns nothing and counts no guests, as its panel says, and it
+// promises its income again once it runs.
+TEST_F(GamePlaySceneTest, TheTooltipOverAHeldUpBuildingPromisesNoIncome) {
+    GBuildingNode* hotel = level.building("Place02");
+    ASSERT_TRUE(hotel && hotel->isOwnedByThePlayer() && hotel->getRecord()->Level > 0);
+    const auto hover = [&] {
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, hotel));
+        hud->onNodeHovered(over.get());
+        BaseNode* tooltip = hud->getIncomeGuestsInfoNode();
+        EXPECT_TRUE(tooltip->isVisible());
+        return wide(text(tooltip, "IncomeText")->getText()) + L" / " + wide(text(tooltip, "GuestsText")->getText());
+    };
+    const std::wstring running = hover();
+    ASSERT_NE(running, L"x $0 / x 0 guests");
+    for (const int32_t condition : {GBuildingNode::kBroken, GBuildingNode::kDirty}) {
+        SCOPED_TRACE(condition);
+        hotel->setCondition(condition);
+        EXPECT_EQ(hover(), L"x $0 / x 0 guests");
+        hotel->setCondition(GBuildingNode::kNoCondition);
+        EXPECT_EQ(hover(), running);
+    }
 }
