@@ -205,6 +205,9 @@ protected:
                "<s n=\"Hint_NeedWorker\">a worker</s><s n=\"Hint_BuildTabOneOff\">One #p only</s>"
                "<s n=\"Hint_BuildTabPlaceBusy\">Busy</s><s n=\"Cafe\">Cafe</s>"
                "<s n=\"Hud_BrokenRepair\">Broken: repair for #p</s><s n=\"GamePlay_ServedGuests\">Serves #p</s>"
+               "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
+               "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
+               "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -826,6 +829,69 @@ TEST_F(GamePlaySceneTest, AGreyedUpgradeOrCleanNamesWhatIsShort) {
         hoverButton(c.button, 0.0f, 0.0f, true);
         EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.stocked));
     }
+}
+
+// A greyed order names the money it is short of, and a greyed Restore of a
+// one-off building what is short of what its button asks for, in the words
+// of the other greyed hints; a stocked level hears the usual words.
+TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
+    scene()->levelConfig->modifierValues.MaterialPriceM = 1.0f;
+    scene()->levelConfig->modifierValues.WorkerPriceM = 1.0f;
+    hud->fillMaterialsList();
+    hud->fillWorkersList();
+    struct Order {
+        int32_t tab;
+        const char* list;
+        const wchar_t* greyed;  // with $10,000: the first offers cost $12,500 and $50,000
+        const wchar_t* stocked;
+    } orders[] = {
+        {3, "BuyMaterialsList", L"Short $2,500 more for 125 materials", L"Buy 125 materials for $12,500"},
+        {4, "TrainWorkersList", L"Short $40,000 more for 1 workers", L"Hire 1 for $50,000"},
+    };
+    for (const Order& c : orders) {
+        SCOPED_TRACE(c.list);
+        ListNode* list = offerList(c.tab, c.list);
+        ASSERT_TRUE(list && list->getItemCount() > 0);
+        for (const float money : {10000.0f, 1e6f}) {
+            scene()->money = money;
+            hud->refreshMaterialsTab();
+            hud->refreshWorkersTab();
+            hoverItem(list, 0);
+            EXPECT_EQ(list->isItemEnabled(0), money > 10000.0f);
+            EXPECT_EQ(wide(dictionary.translate(text(hud->getTab(c.tab), "HintText")->getText())),
+                      std::wstring(money > 10000.0f ? c.stocked : c.greyed));
+        }
+    }
+
+    GBuildingNode* ruin = level.building("Place08");  // a one-off building that costs $3,000
+    ruin->setOwned(true);
+    ruin->setCondition(GBuildingNode::kNeedsRestoring);
+    ControlNode* restore = nodeCast<ControlNode>(find(find(hud->getTab(5), "CustomServiceButtonsNode"), "CustomServeButton"));
+    ASSERT_TRUE(restore);
+    struct Stock {
+        const char* what;
+        float money;
+        const wchar_t* hint;
+    } stocks[] = {
+        {"short of money", 1000.0f, L"Need $2,000 more"},
+        {"enough", 1e6f, L"%Hint_BuildingTabRestoreFishingCenter%"},
+    };
+    for (const Stock& c : stocks) {
+        SCOPED_TRACE(c.what);
+        scene()->money = c.money;
+        scene()->materials = 1e5f;
+        scene()->workers = 100;
+        select("Place08");
+        hoverButton("CustomServeButton", 0.0f, 0.0f, restore->isEnabled());
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+    }
+    scene()->money = 0.0f;
+    scene()->materials = 0.0f;
+    scene()->workers = 0;
+    select("Place08");
+    ASSERT_FALSE(restore->isEnabled());
+    hoverButton("CustomServeButton", 0.0f, 0.0f, false);
+    EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), L"Need $3,000 more, 10 materials, 2 workers");
 }
 
 // A building that serves guests says how many; with none in its reach it
