@@ -756,11 +756,11 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
             text = can ? L"%Hint_BuildingTabDestroy%" : L"%Hint_BuildingTabCantDestroy%";
         } else if (named(control, "CustomServeButton")) {
             const bool restore = condition == GBuildingNode::kNeedsRestoring;
-            // A greyed Restore names what is short of what its button asks
-            // for (the building's own build cost, the level's rule).
+            // A greyed Restore names what is short of what the restore takes.
             const auto restoreHint = [&](const wchar_t* ready, const wchar_t* greyed) {
-                return can ? ready : shortOr(levelScene_ ? levelScene_->buildCost(rec) : GGameLevelScene::CommandCost(),
-                                             greyed);
+                return can ? ready
+                           : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
+                                     greyed);
             };
             switch (rec->Type) {
                 case 3:

@@ -346,7 +346,10 @@ void GGamePlayScene::setUpCustomServiceButtons(GBuildingNode* building, BaseNode
     if (!serve || !record || !levelScene_) return;
     if (building->getCondition() == GBuildingNode::kNeedsRestoring) {
         serve->setTemplateName(makeNameId("Game_RestoreButton"));
-        serve->setEnabled(levelScene_->canAfford(record));
+        // Restoring takes the materials and workers of building it, no money:
+        // the button asks for what the restore takes, as its tooltip shows.
+        serve->setEnabled(
+            levelScene_->canAfford(levelScene_->maintenanceCost(building, GBuildingNode::kNeedsRestoring)));
     } else if (building->isFeatureAvailable(0) && !record->ActiveFeatures.empty()) {
         const GActiveFeatureConfig& feature = record->ActiveFeatures[0];
         serve->setVisible(true);

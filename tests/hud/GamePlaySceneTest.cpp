@@ -832,8 +832,8 @@ TEST_F(GamePlaySceneTest, AGreyedUpgradeOrCleanNamesWhatIsShort) {
 }
 
 // A greyed order names the money it is short of, and a greyed Restore of a
-// one-off building what is short of what its button asks for, in the words
-// of the other greyed hints; a stocked level hears the usual words.
+// one-off building what is short of what the restore takes, in the words of
+// the other greyed hints; a stocked level hears the usual words.
 TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
     scene()->levelConfig->modifierValues.MaterialPriceM = 1.0f;
     scene()->levelConfig->modifierValues.WorkerPriceM = 1.0f;
@@ -863,35 +863,33 @@ TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
         }
     }
 
-    GBuildingNode* ruin = level.building("Place08");  // a one-off building that costs $3,000
+    // A one-off building is restored at the materials and workers of
+    // building it (10 and 2), without money: its Restore asks for no more.
+    GBuildingNode* ruin = level.building("Place08");
     ruin->setOwned(true);
     ruin->setCondition(GBuildingNode::kNeedsRestoring);
     ControlNode* restore = nodeCast<ControlNode>(find(find(hud->getTab(5), "CustomServiceButtonsNode"), "CustomServeButton"));
     ASSERT_TRUE(restore);
     struct Stock {
         const char* what;
-        float money;
+        float materials;
+        int32_t workers;
         const wchar_t* hint;
     } stocks[] = {
-        {"short of money", 1000.0f, L"Need $2,000 more"},
-        {"enough", 1e6f, L"%Hint_BuildingTabRestoreFishingCenter%"},
+        {"short of both", 0.0f, 0, L"Need 10 materials, 2 workers"},
+        {"short of materials", 5.0f, 100, L"Need 5 materials"},
+        {"enough, without money", 10.0f, 2, L"%Hint_BuildingTabRestoreFishingCenter%"},
     };
     for (const Stock& c : stocks) {
         SCOPED_TRACE(c.what);
-        scene()->money = c.money;
-        scene()->materials = 1e5f;
-        scene()->workers = 100;
+        scene()->money = 0.0f;
+        scene()->materials = c.materials;
+        scene()->workers = c.workers;
         select("Place08");
+        EXPECT_EQ(restore->isEnabled(), c.workers >= 2 && c.materials >= 10.0f);
         hoverButton("CustomServeButton", 0.0f, 0.0f, restore->isEnabled());
         EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
     }
-    scene()->money = 0.0f;
-    scene()->materials = 0.0f;
-    scene()->workers = 0;
-    select("Place08");
-    ASSERT_FALSE(restore->isEnabled());
-    hoverButton("CustomServeButton", 0.0f, 0.0f, false);
-    EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), L"Need $3,000 more, 10 materials, 2 workers");
 }
 
 // A building that serves guests says how many; with none in its reach it
