@@ -221,3 +221,21 @@ TEST_F(ShippedConfiguration, FeatureNotesTellWhatTheFeatureDoes) {
         }
     }
 }
+
+// One building, one description: a grand or a palace hotel tells the same
+// thing on its build card (Description) and on its panel (FullDescription).
+TEST_F(ShippedConfiguration, GrandAndPalaceHotelsHaveOneDescription) {
+    engine::Dictionary texts;
+    ASSERT_TRUE(texts.load(assetPath("strings/Dictionary.xml").c_str()));
+    int32_t hotels = 0;
+    for (const auto& entry : buildings.records()) {
+        const game::GBuildingConfig& record = *entry.second;
+        if (record.DisplayName != "HotelN5" && record.DisplayName != "HotelN6") continue;
+        SCOPED_TRACE(engine::nameOfId(record.Name).c_str());
+        ++hotels;
+        const engine::stringw card = texts.translate(record.Description);
+        EXPECT_FALSE(card.empty() || card == record.Description) << "no text for the card";
+        EXPECT_EQ(engine::narrow(texts.translate(record.FullDescription)), engine::narrow(card));
+    }
+    EXPECT_EQ(hotels, 6);
+}
