@@ -1,10 +1,11 @@
 // The menu screens whose texts a player reads, from the built content in a
 // real OpenGL window of 1024 x 768 and of 800 x 600: the shop of a player far
-// along (card titles, bought ticks, the needed line, a card's note), the map's
-// hint of a location that needs the business hotel, the achievements of a
-// new player (nothing bought, an earned tab that says it is empty) and those
-// of a player who has earned some (the earned tab's rows as the all tab's). Frames go
-// to screenshots/texts-<size>-<moment>.png in the test's folder for people to
+// along (card titles, bought ticks, the needed line, a card's note), the
+// negotiator's note, the map's hint of a location that needs the business
+// hotel, the achievements of a new player (nothing bought, an earned tab that
+// says it is empty) and those of a player who has earned some (the earned
+// tab's rows as the all tab's). Frames go to
+// screenshots/texts-<size>-<moment>.png in the test's folder for people to
 // look at; the test checks what each screen says and that nothing was logged
 // as an error.
 #include "engine/content/Dictionary.h"
@@ -121,6 +122,38 @@ TEST_P(TextScreensXvfbTest, TheShopOfAPlayerFarAlong) {
     }));
     EXPECT_TRUE(business->isEnabled());
     EXPECT_TRUE(crewBus->isVisible());
+    noErrorsLogged();
+}
+
+// A player at level 31 with the estate agency: the negotiator's card is for
+// sale, and its note says what it lets the player buy.
+TEST_P(TextScreensXvfbTest, TheNegotiatorsNoteInTheShop) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    player->setInt("MaxUnlockedLevelIndex", 29);
+    player->setInt("LevelIndex", 30);
+    std::string scores;
+    for (int i = 0; i < 30; ++i) scores += (i ? ";" : "") + std::to_string(3000 + 500 * i);
+    player->setString("Scores", scores.c_str());
+    player->setString("BoughtUpgrades", "Hostel;Garden;GuestHouse;TruckStation;REAgency");
+    auto* shop = dynamic_cast<game::GShopScene*>(start->openScene("scenes/ShopScene.oscn", true));
+    ASSERT_NE(shop, nullptr);
+    game::GShopButton* negotiator = nullptr;
+    for (game::GShopButton* b : shop->getShopButtons()) {
+        if (b->getName() == makeNameId("REAgencyFeature2")) negotiator = b;
+    }
+    ASSERT_NE(negotiator, nullptr);
+    const TextNode* note = nodeCast<TextNode>(shop->getHint()->findChild(makeNameId("Info"), 1));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(play({
+        {"shop open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == shop; }},
+        waitStep("shop shown", 800),
+        {"hover negotiator", [&] { hover(centre(negotiator)); },
+         [&] { return shop->getHint()->isVisible() && note->getText() == stringw(L"%Upg_REAgencyFeature2%"); }},
+        waitStep("negotiator note", 500),
+        shot("shop-negotiator"),
+    }));
+    EXPECT_TRUE(negotiator->isVisible());
     noErrorsLogged();
 }
 
