@@ -73,6 +73,16 @@ stringw shortageText(const GGameLevelScene* level, const GGameLevelScene::Comman
     return list.empty() ? list : formatText("Hint_BuildTabShort", list);
 }
 
+// What the level lacks of an order's price ("$3,000"), as a greyed order's
+// hint names it; empty when nothing is short (the order is greyed while a
+// delivery runs, and then its hint is not shown).
+stringw orderShortage(const GGameLevelScene* level, const GGameLevelScene::CommandCost& cost) {
+    if (!level) return stringw();
+    const GGameLevelScene::CommandCost lacking = level->shortOf(cost);
+    return amountsText(saturatingInt(std::ceil(lacking.money)), saturatingInt(std::ceil(lacking.materials)),
+                       lacking.workers);
+}
+
 // What the build card of the record on the place says: that a click builds
 // it, or what keeps the build from being accepted (the level's own rule).
 stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* record, const GBuildingNode* place) {
@@ -514,10 +524,17 @@ void GGamePlayScene::showBuildingTooltip(GBuildingConfig* record, GBuildingNode*
     tooltip->setPosition(vector3df(std::min(std::max(position.X, 38.0f), 846.0f), position.Y, kTooltipDepth));
     setChildText(tooltip, "NameText", upperCaseText(displayName(record)));
     stringw income, guests;
+    // One's own building held up by a condition (broken, dirty, waiting for a
+    // service) earns nothing and counts no guests until it is seen to, as its
+    // panel says: the tooltip shows what it yields now, not what it would.
+    const bool held = building->isOwnedByThePlayer() && building->getCondition() != GBuildingNode::kNoCondition;
     if (record->Level > 0) {
-        if (building->isOwnedByThePlayer()) income = formatText("MoneyDollar", building->formatIncome(record));
-        guests = record->Type == 0 ? formatText("GuestsSign", decimalText(record->guestsCount(getLevelConfig())))
-                                   : formatText("GuestsSign", decimalText(building->servedGuests(record)));
+        if (building->isOwnedByThePlayer()) {
+            income = formatText("MoneyDollar", held ? stringw(L"0") : building->formatIncome(record));
+        }
+        guests = held               ? formatText("GuestsSign", decimalText(0))
+                 : record->Type == 0 ? formatText("GuestsSign", decimalText(record->guestsCount(getLevelConfig())))
+                                     : formatText("GuestsSign", decimalText(building->servedGuests(record)));
     }
     setChildText(tooltip, "IncomeText", times(income));
     setChildText(tooltip, "GuestsText", times(guests));
@@ -593,10 +610,13 @@ void GGamePlayScene::showMaterialsHint(OrderOption* offer, bool canBuy) {
         materialsHint_->setText(lookupText("Hint_MaterialsTab"));
         return;
     }
-    const int32_t price = engine::saturatingInt(levelScene_ ? levelScene_->materialsOrderCost(offer).money : offer->price);
+    const GGameLevelScene::CommandCost cost =
+        levelScene_ ? levelScene_->materialsOrderCost(offer) : GGameLevelScene::CommandCost{offer->price, 0.0f, 0};
+    const int32_t price = engine::saturatingInt(cost.money);
     const int32_t amount = engine::saturatingInt(offer->amount);
-    materialsHint_->setText(canBuy ? formatText("Hint_MaterialsBuy", grouped(amount), grouped(price))
-                                   : formatText("Hint_MaterialsCantBuy", grouped(amount)));
+    const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
+    materialsHint_->setText(shortage.empty() ? formatText("Hint_MaterialsBuy", grouped(amount), grouped(price))
+                                             : formatText("Hint_MaterialsCantBuy", shortage, grouped(amount)));
 }
 
 void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
@@ -605,10 +625,13 @@ void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
         workersHint_->setText(lookupText("Hint_WorkersTab"));
         return;
     }
-    const int32_t price = engine::saturatingInt(levelScene_ ? levelScene_->workersOrderCost(offer).money : offer->price);
+    const GGameLevelScene::CommandCost cost =
+        levelScene_ ? levelScene_->workersOrderCost(offer) : GGameLevelScene::CommandCost{offer->price, 0.0f, 0};
+    const int32_t price = engine::saturatingInt(cost.money);
     const int32_t count = engine::saturatingInt(offer->amount);
-    workersHint_->setText(canBuy ? formatText("Hint_WorkersBuy", decimalText(count), grouped(price))
-                                 : formatText("Hint_WorkersCantBuy", decimalText(count)));
+    const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
+    workersHint_->setText(shortage.empty() ? formatText("Hint_WorkersBuy", decimalText(count), grouped(price))
+                                           : formatText("Hint_WorkersCantBuy", shortage, decimalText(count)));
 }
 
 void GGamePlayScene::showBuildingPlaceHint(BaseNode* control) {
@@ -733,27 +756,33 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
             text = can ? L"%Hint_BuildingTabDestroy%" : L"%Hint_BuildingTabCantDestroy%";
         } else if (named(control, "CustomServeButton")) {
             const bool restore = condition == GBuildingNode::kNeedsRestoring;
+            // A greyed Restore names what is short of what the restore takes.
+            const auto restoreHint = [&](const wchar_t* ready, const wchar_t* greyed) {
+                return can ? ready
+                           : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
+                                     greyed);
+            };
             switch (rec->Type) {
                 case 3:
-                    if (restore) text = can ? L"%Hint_BuildingTabRestoreFishingCenter%"
-                                            : L"%Hint_BuildingTabCantRestoreFishingCenter%";
+                    if (restore) text = restoreHint(L"%Hint_BuildingTabRestoreFishingCenter%",
+                                                    L"%Hint_BuildingTabCantRestoreFishingCenter%");
                     break;
                 case 4:
-                    if (restore) text = can ? L"%Hint_BuildingTabObservationBuild%"
-                                            : L"%Hint_BuildingTabObservationCantBuild%";
+                    if (restore) text = restoreHint(L"%Hint_BuildingTabObservationBuild%",
+                                                    L"%Hint_BuildingTabObservationCantBuild%");
                     break;
                 case 5:
                     if (restore) {
-                        text = can ? L"%Hint_BuildingTabPyramidClean%" : L"%Hint_BuildingTabCantPyramidClean%";
+                        text = restoreHint(L"%Hint_BuildingTabPyramidClean%", L"%Hint_BuildingTabCantPyramidClean%");
                     } else {
                         text = can ? L"%Hint_BuildingTabPyramidShow%" : L"%Hint_BuildingTabCantPyramidShow%";
                     }
                     break;
                 case 6:
-                    if (restore) text = can ? L"%Hint_BuildingTabStationBuild%" : L"%Hint_BuildingTabStationCantBuild%";
+                    if (restore) text = restoreHint(L"%Hint_BuildingTabStationBuild%", L"%Hint_BuildingTabStationCantBuild%");
                     break;
                 case 7:
-                    if (restore) text = can ? L"%Hint_BuildingTabHQBuild%" : L"%Hint_BuildingTabHQCantBuild%";
+                    if (restore) text = restoreHint(L"%Hint_BuildingTabHQBuild%", L"%Hint_BuildingTabHQCantBuild%");
                     break;
                 default:
                     break;

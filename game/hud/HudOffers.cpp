@@ -110,7 +110,9 @@ Offer restore(const GGameLevelScene& level, const GBuildingNode* building) {
         building->getCondition() != GBuildingNode::kNeedsRestoring) {
         return Offer();
     }
-    return offer(true, level.canAfford(building->getRecord()));
+    // Restoring takes the materials and workers of building it, no money:
+    // the button asks for what the restore takes, as its tooltip shows.
+    return offer(true, level.canAfford(level.maintenanceCost(building, GBuildingNode::kNeedsRestoring)));
 }
 
 Offer feature(const GGameLevelScene& level, const GBuildingNode* building, int32_t index) {

@@ -69,18 +69,22 @@ void GAchievementsScene::fill(const AchievementsTracker& tracker) {
         list.setItemText(item, 2, achievementProgressText(tracker, i));
         list.setItemImage(item, 0, icon(i));
     };
+    // An earned achievement's row is the same on the all and earned tabs.
+    const auto addEarned = [&](ListNode& list, int32_t item, int32_t i) {
+        list.setItemText(item, 0, tracker.getNameKey(i));
+        list.setItemText(item, 1, tracker.getDescriptionAfterKey(i));
+        list.setItemText(item, 2, L"%Achievements_AlreadyEarned%");
+        list.setItemImage(item, 0, icon(i));
+    };
 
     if (allList_) {
         allList_->setItemCount(AchievementsTracker::kCount);
         for (int32_t i = 0; i < AchievementsTracker::kCount; ++i) {
-            if (!earned(tracker, i)) {
+            if (earned(tracker, i)) {
+                addEarned(*allList_, i, i);
+            } else {
                 addOpen(*allList_, i, i);
-                continue;
             }
-            allList_->setItemText(i, 0, tracker.getNameKey(i));
-            allList_->setItemText(i, 1, tracker.getDescriptionAfterKey(i));
-            allList_->setItemText(i, 2, L"%Achievements_AlreadyEarned%");
-            allList_->setItemImage(i, 0, icon(i));
         }
         allList_->updateElements();
     }
@@ -90,12 +94,7 @@ void GAchievementsScene::fill(const AchievementsTracker& tracker) {
         earnedList_->setItemCount(count);
         int32_t item = 0;
         for (int32_t i = 0; i < AchievementsTracker::kCount; ++i) {
-            if (!earned(tracker, i)) continue;
-            earnedList_->setItemText(item, 0, tracker.getNameKey(i));
-            earnedList_->setItemText(item, 1, stringw(L"\n") + tracker.getDescriptionAfterKey(i));
-            earnedList_->setItemText(item, 2, stringw());
-            earnedList_->setItemImage(item, 0, icon(i));
-            ++item;
+            if (earned(tracker, i)) addEarned(*earnedList_, item++, i);
         }
         earnedList_->updateElements();
         // An empty list says why it is empty.

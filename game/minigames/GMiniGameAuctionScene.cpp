@@ -271,15 +271,35 @@ int32_t GMiniGameAuctionScene::rewardAfterBid(int32_t reward, bool right) {
     return reward < kReward ? reward + 1 : reward;
 }
 
-int32_t GMiniGameAuctionScene::flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs) {
+int32_t GMiniGameAuctionScene::pacedScore(int32_t maxLevelTimeMs, int32_t intervalMs, int32_t missedBid) {
     if (maxLevelTimeMs <= 0 || intervalMs <= 0) return 0;
     int32_t score = 0;
     int32_t reward = kReward;
-    for (int64_t at = intervalMs; at <= maxLevelTimeMs; at += intervalMs) {
-        score = saturatingAdd(score, reward);
-        reward = rewardAfterBid(reward, true);
+    int32_t bid = 0;
+    for (int64_t at = intervalMs; at <= maxLevelTimeMs; at += intervalMs, ++bid) {
+        const bool right = bid != missedBid;
+        if (right) {
+            score = saturatingAdd(score, reward);
+        } else {
+            at += kMissShownMaxMs;
+        }
+        reward = rewardAfterBid(reward, right);
     }
     return score;
+}
+
+int32_t GMiniGameAuctionScene::flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs) {
+    return pacedScore(maxLevelTimeMs, intervalMs, -1);
+}
+
+int32_t GMiniGameAuctionScene::oneMissScore(int32_t maxLevelTimeMs, int32_t intervalMs) {
+    if (maxLevelTimeMs <= 0 || intervalMs <= 0) return 0;
+    const int64_t bids = maxLevelTimeMs / intervalMs;
+    int32_t least = flawlessScore(maxLevelTimeMs, intervalMs);
+    for (int64_t missed = 0; missed < bids; ++missed) {
+        least = std::min(least, pacedScore(maxLevelTimeMs, intervalMs, static_cast<int32_t>(missed)));
+    }
+    return least;
 }
 
 bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {

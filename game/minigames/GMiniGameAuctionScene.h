@@ -67,12 +67,18 @@ public:
     // after a right bid up to kReward and starts again at kReward after a
     // wrong one (so every right bid scores kReward).
     static int32_t rewardAfterBid(int32_t reward, bool right);
-    // The score of a bidder who never misses and bids once every intervalMs
-    // of a play limited to maxLevelTimeMs: one right bid at each whole
-    // interval up to the limit (a bid at the limit still counts: the play
-    // ends only after it), each paid as the play pays it. 0 for an interval
-    // or limit of 0 or less.
+    // The score of a bidder who bids intervalMs after each deal of lots in a
+    // play limited to maxLevelTimeMs (a bid at the limit still counts: the
+    // play ends only after it), each right bid paid as the play pays it. The
+    // bid numbered missedBid (from 0; -1 for none) is wrong: it scores
+    // nothing, and its lots wait the longest a miss shows (kMissShownMaxMs)
+    // before the next ones are dealt. 0 for an interval or limit of 0 or less.
+    static int32_t pacedScore(int32_t maxLevelTimeMs, int32_t intervalMs, int32_t missedBid);
+    // The score of such a bidder who never misses.
     static int32_t flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs);
+    // The least such a bidder scores with one miss, wherever it falls: what
+    // a medal set at that pace asks for, so that one slip still earns it.
+    static int32_t oneMissScore(int32_t maxLevelTimeMs, int32_t intervalMs);
 
     const int32_t* getZoneValues() const { return zoneValues_; }
     int32_t getCorrectValue() const { return correctValue_; }

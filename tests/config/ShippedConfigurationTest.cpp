@@ -200,7 +200,7 @@ TEST_F(ShippedConfiguration, FeatureNotesTellWhatTheFeatureDoes) {
     } cases[] = {
         {"TruckStationFeature2", L"Crew bus", {"crew bus", "twice as fast", "a worker less"}},
         {"AquaParkFeature2", L"Night swim", {"night swim", "every hotel earns 10"}},
-        {"REAgencyFeature2", L"Negotiator", {"negotiator", "not on sale", "at 20", "above their price"}},
+        {"REAgencyFeature2", L"Negotiator", {"negotiator", "you can buy buildings not on sale", "at 20", "above their price"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.upgrade);
@@ -220,4 +220,22 @@ TEST_F(ShippedConfiguration, FeatureNotesTellWhatTheFeatureDoes) {
             EXPECT_NE(note.find(phrase), std::string::npos) << "\"" << note << "\" does not tell " << phrase;
         }
     }
+}
+
+// One building, one description: a grand or a palace hotel tells the same
+// thing on its build card (Description) and on its panel (FullDescription).
+TEST_F(ShippedConfiguration, GrandAndPalaceHotelsHaveOneDescription) {
+    engine::Dictionary texts;
+    ASSERT_TRUE(texts.load(assetPath("strings/Dictionary.xml").c_str()));
+    int32_t hotels = 0;
+    for (const auto& entry : buildings.records()) {
+        const game::GBuildingConfig& record = *entry.second;
+        if (record.DisplayName != "HotelN5" && record.DisplayName != "HotelN6") continue;
+        SCOPED_TRACE(engine::nameOfId(record.Name).c_str());
+        ++hotels;
+        const engine::stringw card = texts.translate(record.Description);
+        EXPECT_FALSE(card.empty() || card == record.Description) << "no text for the card";
+        EXPECT_EQ(engine::narrow(texts.translate(record.FullDescription)), engine::narrow(card));
+    }
+    EXPECT_EQ(hotels, 6);
 }

@@ -1,9 +1,9 @@
 // The mini-games' scores and times against the level scores, on a small tree
 // of two mini-games, a hunt and an auction: agreeing files pass, and each way
 // of parting them (the expert score, the time, a missing row, a reload copy
-// left behind, auction medals that ask for another pace than a right bid
-// every 2 s for gold and every 3 s for silver) is reported with the file and
-// the mini-game.
+// left behind, auction medals that ask for another pace than a bid every
+// 2 s for gold and every 3 s for silver, or that leave no room for one wrong
+// bid at that pace) is reported with the file and the mini-game.
 #include "support/TempDir.h"
 #include "tools/contentcheck/MiniGameScores.h"
 
@@ -27,8 +27,9 @@ std::string scores(const std::string& rows) {
     return "<?xml version=\"1.0\"?>\n<LevelScores>" + row("level1", 1000, 2000, 480) + rows + "</LevelScores>\n";
 }
 
-// The auction pays 15 a right bid: in 90 s, 45 bids every 2 s and 30 every 3 s.
-const std::string kAgreeingRows = row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 450, 675, 90);
+// The auction pays 15 a right bid, and a wrong one holds the lots up to 2 s:
+// in 90 s, 44 bids every 2 s and 29 every 3 s, one of them wrong.
+const std::string kAgreeingRows = row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 420, 645, 90);
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -45,33 +46,39 @@ TEST(MiniGameScoresTest, ReportsEachMiniGameWhoseScoresOrTimesPartFromTheLevelSc
         std::string reload;    // scenes/LevelScores.xml, empty: not shipped
         std::vector<std::string> expected;  // parts of the one problem, empty: none
         int bidsTime = 90000;               // the auction's MaxLevelTime
-        int bidsExpert = 675;               // and its ExpertScore
+        int bidsExpert = 645;               // and its ExpertScore
     };
     const Case cases[] = {
         {"agreeing files", scores(kAgreeingRows), scores(kAgreeingRows), {}},
         {"no reload copy", scores(kAgreeingRows), "", {}},
         {"gold asks for more than a finished hunt scores",
-         scores(row("minigame_hunt", 400, 800, 120) + row("minigame_bids", 450, 675, 90)), "",
+         scores(row("minigame_hunt", 400, 800, 120) + row("minigame_bids", 420, 645, 90)), "",
          {"levels/common/LevelScores.xml", "minigame_hunt", "ExpertScore 800", "600"}},
         {"the map's time is not the game's",
-         scores(row("minigame_hunt", 300, 600, 180) + row("minigame_bids", 450, 675, 90)), "",
+         scores(row("minigame_hunt", 300, 600, 180) + row("minigame_bids", 420, 645, 90)), "",
          {"levels/common/LevelScores.xml", "minigame_hunt", "Time 180", "120000"}},
         {"a mini-game without a row", scores(row("minigame_hunt", 300, 600, 120)), "",
          {"levels/common/LevelScores.xml", "minigame_bids", "no row"}},
         {"the reload copy left behind", scores(kAgreeingRows),
-         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 450, 675, 120)),
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 420, 645, 120)),
          {"scenes/LevelScores.xml", "minigame_bids", "Time 120", "90000"}},
         {"auction gold at a machine's pace (80 right bids, one every 1.1 s)",
-         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 450, 1200, 90)), "",
-         {"levels/common/LevelScores.xml", "minigame_bids", "ExpertScore 1200", "675", "every 2 s"}, 90000, 1200},
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 420, 1200, 90)), "",
+         {"levels/common/LevelScores.xml", "minigame_bids", "ExpertScore 1200", "645", "every 2 s"}, 90000, 1200},
         {"auction silver at the gold pace",
-         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 675, 675, 90)), "",
-         {"levels/common/LevelScores.xml", "minigame_bids", "Score 675", "450", "every 3 s"}},
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 645, 645, 90)), "",
+         {"levels/common/LevelScores.xml", "minigame_bids", "Score 645", "420", "every 3 s"}},
+        {"auction gold only for 45 flawless bids",
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 420, 675, 90)), "",
+         {"levels/common/LevelScores.xml", "minigame_bids", "ExpertScore 675", "645", "one miss"}, 90000, 675},
+        {"auction silver only for 30 flawless bids",
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 450, 645, 90)), "",
+         {"levels/common/LevelScores.xml", "minigame_bids", "Score 450", "420", "every 3 s with one miss"}},
         {"a longer auction asks for more bids at the same pace",
-         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 600, 900, 120)), "", {}, 120000, 900},
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 570, 870, 120)), "", {}, 120000, 870},
         {"a longer auction with the short one's medals",
-         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 600, 675, 120)), "",
-         {"minigame_bids", "ExpertScore 675", "900", "120000 ms"}, 120000, 675},
+         scores(row("minigame_hunt", 300, 600, 120) + row("minigame_bids", 570, 645, 120)), "",
+         {"minigame_bids", "ExpertScore 645", "870", "120000 ms"}, 120000, 645},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -92,7 +92,8 @@ CountedRef<GGamePlayScene> makeHud(bool withGameMenu = true) {
         BaseNode* node = add(menu, tooltip);
         node->setVisible(false);
         node->setBounds(vector3df(200, 0, 0));
-        for (const char* text : {"NameText", "MaterialsText", "WorkersText", "MoneyText", "Text"}) {
+        for (const char* text :
+             {"NameText", "MaterialsText", "WorkersText", "MoneyText", "Text", "IncomeText", "GuestsText"}) {
             add<TextNode>(node, text);
         }
     }
@@ -209,6 +210,9 @@ protected:
                "<s n=\"Hint_NeedWorker\">a worker</s><s n=\"Hint_BuildTabOneOff\">One #p only</s>"
                "<s n=\"Hint_BuildTabPlaceBusy\">Busy</s><s n=\"Cafe\">Cafe</s>"
                "<s n=\"Hud_BrokenRepair\">Broken: repair for #p</s><s n=\"GamePlay_ServedGuests\">Serves #p</s>"
+               "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
+               "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
+               "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -832,6 +836,67 @@ TEST_F(GamePlaySceneTest, AGreyedUpgradeOrCleanNamesWhatIsShort) {
     }
 }
 
+// A greyed order names the money it is short of, and a greyed Restore of a
+// one-off building what is short of what the restore takes, in the words of
+// the other greyed hints; a stocked level hears the usual words.
+TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
+    scene()->levelConfig->modifierValues.MaterialPriceM = 1.0f;
+    scene()->levelConfig->modifierValues.WorkerPriceM = 1.0f;
+    hud->fillMaterialsList();
+    hud->fillWorkersList();
+    struct Order {
+        int32_t tab;
+        const char* list;
+        const wchar_t* greyed;  // with $10,000: the first offers cost $12,500 and $50,000
+        const wchar_t* stocked;
+    } orders[] = {
+        {3, "BuyMaterialsList", L"Short $2,500 more for 125 materials", L"Buy 125 materials for $12,500"},
+        {4, "TrainWorkersList", L"Short $40,000 more for 1 workers", L"Hire 1 for $50,000"},
+    };
+    for (const Order& c : orders) {
+        SCOPED_TRACE(c.list);
+        ListNode* list = offerList(c.tab, c.list);
+        ASSERT_TRUE(list && list->getItemCount() > 0);
+        for (const float money : {10000.0f, 1e6f}) {
+            scene()->money = money;
+            hud->refreshMaterialsTab();
+            hud->refreshWorkersTab();
+            hoverItem(list, 0);
+            EXPECT_EQ(list->isItemEnabled(0), money > 10000.0f);
+            EXPECT_EQ(wide(dictionary.translate(text(hud->getTab(c.tab), "HintText")->getText())),
+                      std::wstring(money > 10000.0f ? c.stocked : c.greyed));
+        }
+    }
+
+    // A one-off building is restored at the materials and workers of
+    // building it (10 and 2), without money: its Restore asks for no more.
+    GBuildingNode* ruin = level.building("Place08");
+    ruin->setOwned(true);
+    ruin->setCondition(GBuildingNode::kNeedsRestoring);
+    ControlNode* restore = nodeCast<ControlNode>(find(find(hud->getTab(5), "CustomServiceButtonsNode"), "CustomServeButton"));
+    ASSERT_TRUE(restore);
+    struct Stock {
+        const char* what;
+        float materials;
+        int32_t workers;
+        const wchar_t* hint;
+    } stocks[] = {
+        {"short of both", 0.0f, 0, L"Need 10 materials, 2 workers"},
+        {"short of materials", 5.0f, 100, L"Need 5 materials"},
+        {"enough, without money", 10.0f, 2, L"%Hint_BuildingTabRestoreFishingCenter%"},
+    };
+    for (const Stock& c : stocks) {
+        SCOPED_TRACE(c.what);
+        scene()->money = 0.0f;
+        scene()->materials = c.materials;
+        scene()->workers = c.workers;
+        select("Place08");
+        EXPECT_EQ(restore->isEnabled(), c.workers >= 2 && c.materials >= 10.0f);
+        hoverButton("CustomServeButton", 0.0f, 0.0f, restore->isEnabled());
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+    }
+}
+
 // A building that serves guests says how many; with none in its reach it
 // does not claim to serve 0.
 TEST_F(GamePlaySceneTest, ABuildingWithNoGuestsInReachDoesNotSayItServesNone) {
@@ -1234,4 +1299,28 @@ TEST_F(GamePlaySceneTest, TheTooltipOverABoughtBuildingIsTheOwnedOneAlone) {
     levelChanged();
     EXPECT_FALSE(owned->isVisible());
     EXPECT_TRUE(other->isVisible());
+}
+
+// The tooltip over one's own building says what it yields now: held up by a
+// condition it earns nothing and counts no guests, as its panel says, and it
+// promises its income again once it runs.
+TEST_F(GamePlaySceneTest, TheTooltipOverAHeldUpBuildingPromisesNoIncome) {
+    GBuildingNode* hotel = level.building("Place02");
+    ASSERT_TRUE(hotel && hotel->isOwnedByThePlayer() && hotel->getRecord()->Level > 0);
+    const auto hover = [&] {
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, hotel));
+        hud->onNodeHovered(over.get());
+        BaseNode* tooltip = hud->getIncomeGuestsInfoNode();
+        EXPECT_TRUE(tooltip->isVisible());
+        return wide(text(tooltip, "IncomeText")->getText()) + L" / " + wide(text(tooltip, "GuestsText")->getText());
+    };
+    const std::wstring running = hover();
+    ASSERT_NE(running, L"x $0 / x 0 guests");
+    for (const int32_t condition : {GBuildingNode::kBroken, GBuildingNode::kDirty}) {
+        SCOPED_TRACE(condition);
+        hotel->setCondition(condition);
+        EXPECT_EQ(hover(), L"x $0 / x 0 guests");
+        hotel->setCondition(GBuildingNode::kNoCondition);
+        EXPECT_EQ(hover(), running);
+    }
 }

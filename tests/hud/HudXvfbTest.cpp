@@ -678,6 +678,145 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     EXPECT_EQ(contentcheck::textOverflow(money, money->getText().c_str()), "");
 }
 
+// Level 35 with little in stock and the grand and palace hotels bought: a
+// greyed material order names the money it is short of; a pyramid waiting
+// to be restored, its greyed Restore hovered, names what is short; the
+// tooltip over a broken grand hotel shows it earning nothing; and the grand
+// and palace hotels' build cards and the panels of their top levels show
+// their descriptions. Shots hud-short-order.png, hud-short-restore.png,
+// hud-broken-tooltip.png, hud-<hotel>-card.png and hud-<top level>-panel.png,
+// and their hud-800x600- pairs.
+TEST_P(HudSizesXvfb, ShortagesABrokenHotelAndHotelDescriptionsSayWhatHolds) {
+    boughtUpgrades = "HotelN5;HotelN6";
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* site = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, site));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    ListNode* orders = nodeCast<ListNode>(hud->getTab(3)->findChild(makeNameId("BuyMaterialsList")));
+    ListNode* hotels = hud->getBuildList(game::GGamePlayScene::kHotelsKind);
+    BaseNode* hotelsButton = hud->getTab(9)->findChild(makeNameId("HotelsButton"), 1);
+    ASSERT_TRUE(orders && hotels && hotelsButton);
+    const auto said = [&](int32_t tab) {
+        auto* hint = nodeCast<TextNode>(hud->getTab(tab)->findChild(makeNameId("HintText"), 1));
+        return hint ? std::wstring(getCurrentDictionary()->translate(hint->getText()).c_str()) : std::wstring();
+    };
+    const auto put = [&](const char* name, int32_t condition) {
+        game::GBuildingConfig* record = records->find(makeNameId(name));
+        ASSERT_TRUE(record) << name;
+        place->setRecord(record, false);
+        place->setTemplateName(record->Name);
+        place->setCondition(condition);
+        level->refresh();
+    };
+    std::wstring orderHint, restoreHint;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"little in stock",
+         [&] {
+             level->money = 1000.0f;
+             level->materials = 20.0f;
+             level->workers = 1;
+             hud->onLevelChanged();
+         },
+         [] { return true; }},
+        {"materials", [&] { click(centreOf(hud->getActionsTabs()->getTabButton(3))); }, [&] { return activeTab() == 3; }},
+        waitStep("materials tab", 500),
+        {"hover an order", [&] { hover(centreOf(orders->getElement(orders->elementIndexOfItem(0)))); },
+         [&] { return said(3).find(L"Short of") != std::wstring::npos; }},
+        waitStep("order hint", 300),
+        {"order hint", [&] { orderHint = said(3); }, [] { return true; }},
+        shot("short-order"),
+        {"away before the pyramid", [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+        {"pyramid",
+         [&] {
+             put("Pyramid", game::GBuildingNode::kNeedsRestoring);
+             click(centreOf(place));
+         },
+         [&] { return activeTab() == 5; }},
+        waitStep("pyramid panel", 500),
+        {"hover restore", [&] { hover(centreOf(hud->getTab(5)->findChild(makeNameId("CustomServeButton")))); },
+         [&] { return said(5).find(L"Short of") != std::wstring::npos; }},
+        waitStep("restore hint", 300),
+        {"restore hint", [&] { restoreHint = said(5); }, [] { return true; }},
+        shot("short-restore"),
+        {"away before the broken hotel", [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+        {"broken grand hotel",
+         [&] {
+             put("HotelN51", game::GBuildingNode::kBroken);
+             hover(vector2df(512, 560));
+         },
+         [] { return true; }},
+        waitStep("pointer away", 300),
+        {"hover the broken hotel", [&] { hover(centreOf(place)); },
+         [&] { return hud->getIncomeGuestsInfoNode() && hud->getIncomeGuestsInfoNode()->isVisible(); }},
+        waitStep("tooltip", 400),
+        shot("broken-tooltip")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    BaseNode* tooltip = hud->getIncomeGuestsInfoNode();
+    ASSERT_TRUE(tooltip);
+    std::wstring tooltipIncome;
+    steps.push_back({"tooltip income",
+                     [&] {
+                         auto* income = nodeCast<TextNode>(tooltip->findChild(makeNameId("IncomeText"), 1));
+                         if (income) tooltipIncome = income->getText().c_str();
+                     },
+                     [] { return true; }});
+    for (const char* hotel : {"HotelN51", "HotelN61"}) {
+        const std::string name = hotel;
+        const std::string top = name.substr(0, 7) + "3";
+        const std::vector<device_test::ScriptStep> looks = {
+            {"stock for " + name,
+             [&] {
+                 level->money = 1e7f;
+                 level->materials = 1e4f;
+                 level->workers = 50;
+                 hud->onLevelChanged();
+             },
+             [] { return true; }},
+            {"put " + name,
+             [&, top] {
+                 click(centreOf(site));
+                 put(top.c_str(), 0);
+             },
+             [&] { return activeTab() == 9; }},
+            {"select " + name, [&] { click(centreOf(place)); }, [&] { return activeTab() == 5; }},
+            waitStep("hotel panel", 500),
+            shot(top + "-panel"),
+            {"empty place for " + name, [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+            {"hotels for " + name, [&] { click(centreOf(hotelsButton)); }, [&] { return activeTab() == 0; }},
+            {"card of " + name,
+             [&, name] {
+                 const NameId first = makeNameId(name.c_str());
+                 int32_t item = -1;
+                 for (int32_t i = 0; i < hotels->getItemCount(); ++i) {
+                     auto* record = dynamic_cast<game::GBuildingConfig*>(hotels->getItemData(i));
+                     if (record && record->Name == first) item = i;
+                 }
+                 ASSERT_GE(item, 0);
+                 hotels->scrollTo(item);
+                 hover(centreOf(hotels->getElement(hotels->elementIndexOfItem(item))));
+             },
+             [&, name] {
+                 return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == makeNameId(name.c_str());
+             }},
+            waitStep("hotel card", 500),
+            shot(name + "-card"),
+            {"back from " + name, [&] { hover(vector2df(512, 300)); }, [] { return true; }}};
+        steps.insert(steps.end(), looks.begin(), looks.end());
+    }
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(orderHint.rfind(L"Short of $", 0), 0u) << narrow(orderHint.c_str()).c_str();
+    EXPECT_NE(orderHint.find(L" for 125 materials."), std::wstring::npos) << narrow(orderHint.c_str()).c_str();
+    // The restore takes materials and workers, no money.
+    EXPECT_EQ(restoreHint.rfind(L"Short of ", 0), 0u) << narrow(restoreHint.c_str()).c_str();
+    EXPECT_NE(restoreHint.find(L" materials"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
+    EXPECT_EQ(restoreHint.find(L"$"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
+    EXPECT_EQ(tooltipIncome, L"x $0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {

@@ -153,9 +153,10 @@ TEST_F(AchievementsSceneTest, ListsAndCountFollowTheCurrentPlayersProgress) {
                 EXPECT_EQ(text(all, i, 1), "%Achievements_" + n + "DescAfter%");
                 EXPECT_EQ(text(all, i, 2), "%Achievements_AlreadyEarned%");
                 const int32_t item = static_cast<int32_t>(nextEarned++);
-                EXPECT_EQ(text(earned, item, 0), "%Achievements_" + n + "Name%");
-                EXPECT_EQ(text(earned, item, 1), "\n%Achievements_" + n + "DescAfter%");
-                EXPECT_EQ(text(earned, item, 2), "");
+                // The earned tab's row is the all tab's.
+                for (int32_t column = 0; column < 3; ++column) {
+                    EXPECT_EQ(text(earned, item, column), text(all, i, column)) << column;
+                }
             } else {
                 const std::string progress = stringc(game::achievementProgressText(tracker, i)).c_str();
                 EXPECT_EQ(text(all, i, 1), "%Achievements_" + n + "DescBefore%");

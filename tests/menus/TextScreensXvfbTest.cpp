@@ -1,15 +1,19 @@
 // The menu screens whose texts a player reads, from the built content in a
 // real OpenGL window of 1024 x 768 and of 800 x 600: the shop of a player far
-// along (card titles, bought ticks, the needed line, a card's note), the map's
-// hint of a location that needs the business hotel, and the achievements of a
-// new player (nothing bought, an earned tab that says it is empty). Frames go
-// to screenshots/texts-<size>-<moment>.png in the test's folder for people to
+// along (card titles, bought ticks, the needed line, a card's note), the
+// negotiator's note, the map's hint of a location that needs the business
+// hotel, the achievements of a new player (nothing bought, an earned tab that
+// says it is empty) and those of a player who has earned some (the earned
+// tab's rows as the all tab's). Frames go to
+// screenshots/texts-<size>-<moment>.png in the test's folder for people to
 // look at; the test checks what each screen says and that nothing was logged
 // as an error.
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/ListNode.h"
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/SceneManager.h"
+#include "engine/visual/Font.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/menus/GAchievementsScene.h"
@@ -121,6 +125,38 @@ TEST_P(TextScreensXvfbTest, TheShopOfAPlayerFarAlong) {
     noErrorsLogged();
 }
 
+// A player at level 31 with the estate agency: the negotiator's card is for
+// sale, and its note says what it lets the player buy.
+TEST_P(TextScreensXvfbTest, TheNegotiatorsNoteInTheShop) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    player->setInt("MaxUnlockedLevelIndex", 29);
+    player->setInt("LevelIndex", 30);
+    std::string scores;
+    for (int i = 0; i < 30; ++i) scores += (i ? ";" : "") + std::to_string(3000 + 500 * i);
+    player->setString("Scores", scores.c_str());
+    player->setString("BoughtUpgrades", "Hostel;Garden;GuestHouse;TruckStation;REAgency");
+    auto* shop = dynamic_cast<game::GShopScene*>(start->openScene("scenes/ShopScene.oscn", true));
+    ASSERT_NE(shop, nullptr);
+    game::GShopButton* negotiator = nullptr;
+    for (game::GShopButton* b : shop->getShopButtons()) {
+        if (b->getName() == makeNameId("REAgencyFeature2")) negotiator = b;
+    }
+    ASSERT_NE(negotiator, nullptr);
+    const TextNode* note = nodeCast<TextNode>(shop->getHint()->findChild(makeNameId("Info"), 1));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(play({
+        {"shop open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == shop; }},
+        waitStep("shop shown", 800),
+        {"hover negotiator", [&] { hover(centre(negotiator)); },
+         [&] { return shop->getHint()->isVisible() && note->getText() == stringw(L"%Upg_REAgencyFeature2%"); }},
+        waitStep("negotiator note", 500),
+        shot("shop-negotiator"),
+    }));
+    EXPECT_TRUE(negotiator->isVisible());
+    noErrorsLogged();
+}
+
 // Level 5 finished: level 6 needs the business hotel, which its hint names.
 TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeeds) {
     ProfileParameters* player = setUpScenes();
@@ -177,6 +213,82 @@ TEST_P(TextScreensXvfbTest, ANewPlayersAchievements) {
     const ListItem* first = all->getItem(0);
     ASSERT_TRUE(first && first->texts.size() > 2);
     EXPECT_EQ(std::string(stringc(first->texts[2]).c_str()), "0/5");
+    noErrorsLogged();
+}
+
+namespace {
+
+// The text boxes of a list element, in the order its template gives them.
+std::vector<TextNode*> elementTexts(BaseNode* element) {
+    std::vector<TextNode*> texts;
+    std::vector<BaseNode*> pending{element};
+    while (!pending.empty()) {
+        BaseNode* node = pending.back();
+        pending.pop_back();
+        for (uint32_t i = node->getChildCount(); i > 0; --i) pending.push_back(node->getChild(i - 1));
+        if (node != element) {
+            if (auto* text = nodeCast<TextNode>(node)) texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// Where a box's letters begin and end, down the element: from the top of its
+// first line with letters to the foot of its last.
+std::pair<float, float> letterRows(const TextNode* box) {
+    std::pair<float, float> rows(0.0f, 0.0f);
+    BaseFont* font = box->getFont();
+    bool any = false;
+    for (uint32_t i = 0; font && i < box->getLineCount(); ++i) {
+        if (box->getLine(i).empty()) continue;
+        const float top = box->getPosition().Y + box->getLineTop(static_cast<int32_t>(i));
+        const float foot = top + font->getScale(box->getFontSize()) * font->getLineHeight();
+        if (!any) rows.first = top;
+        rows.second = foot;
+        any = true;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A player who has earned three achievements: the earned tab's rows read as
+// the all tab's do, each name above its description and "Earned!" beside.
+TEST_P(TextScreensXvfbTest, EarnedAchievementsReadAsOnTheAllTab) {
+    ProfileParameters* player = setUpScenes();
+    ASSERT_NE(player, nullptr);
+    player->setString("AchievementsProgress", "0;0;0;0;50;0;250;0;0;0;35;0");
+    app->getAchievementsTracker()->load(player->getString("AchievementsProgress"));
+    auto* achievements = dynamic_cast<game::GAchievementsScene*>(start->openScene("scenes/AchievementsScene.oscn", true));
+    ASSERT_NE(achievements, nullptr);
+    BaseNode* tabs = child(child(achievements, "Scene"), "TabScene");
+    BaseNode* earnedTab = child(tabs, "Tab2");
+    ListNode* earned = achievements->getEarnedList();
+    ListNode* all = achievements->getAllList();
+    ASSERT_TRUE(tabs && earnedTab && earned && all);
+    ASSERT_TRUE(play({
+        {"achievements open", nullptr,
+         [&] { return drawer->frames >= 3 && scenes->getTopScene() == achievements; }},
+        waitStep("shown", 400),
+        shot("achievements-all-earned"),
+        {"earned tab", [&] { click(centre(child(tabs, "Tab2Button"))); },
+         [&] { return earnedTab->isVisible() && earned->getElementCount() > 0; }},
+        waitStep("earned shown", 300),
+        shot("achievements-earned-three"),
+    }));
+    ASSERT_EQ(earned->getItemCount(), 3);
+    const stringw earnedNote = getCurrentDictionary()->translate(L"%Achievements_AlreadyEarned%");
+    for (int32_t item = 0; item < earned->getItemCount(); ++item) {
+        SCOPED_TRACE(item);
+        const int32_t element = earned->elementIndexOfItem(item);
+        ASSERT_GE(element, 0);
+        const std::vector<TextNode*> texts = elementTexts(earned->getElement(element));
+        ASSERT_EQ(texts.size(), 3u);
+        const std::pair<float, float> name = letterRows(texts[0]), description = letterRows(texts[1]);
+        EXPECT_LE(name.second, description.first) << "the name sits on its description";
+        EXPECT_EQ(std::string(stringc(getCurrentDictionary()->translate(texts[2]->getText())).c_str()),
+                  std::string(stringc(earnedNote).c_str()));
+    }
     noErrorsLogged();
 }
 

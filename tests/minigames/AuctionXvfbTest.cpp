@@ -3,8 +3,8 @@
 // the folder name): the caption is clicked away, the biggest sum is bid on
 // several times with mouse events at the lots, a wrong bid shows its miss
 // over the lots it was made on until the next ones are dealt, the clock runs
-// out and the results scene counts up (at gold, for a shortened clock with
-// medals at the same pace as the shipped ones); its OK returns to the scene
+// out and the results scene counts up (at silver, for a shortened clock with
+// medals by the same rule as the shipped ones); its OK returns to the scene
 // the auction was started from. Frames go to screenshots/auction-<moment>.png in the test's
 // folder for people to look at; the test checks the state at each moment
 // and that nothing was logged as an error.
@@ -215,16 +215,17 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
              auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
              return auction && drawer->frames >= 3;
          }},
-        // The medals of a 7 s auction at the shipped pace (a right bid every
-        // 2 s for gold, every 3 s for silver): gold from 45, silver from 30.
+        // The medals of a 14 s auction by the shipped rule (a bid every 2 s
+        // for gold, every 3 s for silver, one of them wrong): gold from 75,
+        // silver from 45.
         // The clock itself is stopped only once the steps are done, so that
         // a slow machine's frames do not end the play before them.
         {"short clock",
          [&] {
              auction->maxLevelTime = 600000;
              game::GLevelScore& medals = (*app->getLevelScores())["minigame_auction"];
-             medals.ExpertScore = game::GMiniGameAuctionScene::flawlessScore(7000, 2000);
-             medals.Score = game::GMiniGameAuctionScene::flawlessScore(7000, 3000);
+             medals.ExpertScore = game::GMiniGameAuctionScene::oneMissScore(14000, 2000);
+             medals.Score = game::GMiniGameAuctionScene::oneMissScore(14000, 3000);
          },
          [&] { return auction->phase == game::GMiniGameScene::Caption; }},
         waitStep("caption shown", 600),
@@ -299,9 +300,9 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
     EXPECT_TRUE(moneyShown);
     EXPECT_TRUE(judgedLotsKept) << "the lots changed under the miss";
     EXPECT_TRUE(missGoneWhenDealt) << "the next lots came up under the miss";
-    // Three right bids in the shortened clock reach its gold, by the rule
+    // Three right bids in the shortened clock reach its silver, by the rule
     // the results and the map's star share.
-    EXPECT_EQ(game::medalFor(45, app->getLevelScores()->find("minigame_auction")), game::GoldMedal);
+    EXPECT_EQ(game::medalFor(45, app->getLevelScores()->find("minigame_auction")), game::SilverMedal);
     EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), 23);
     EXPECT_EQ(player->getInt("LevelIndex"), 24);
     EXPECT_NE(player->getString("Scores").find("45"), -1);

@@ -358,6 +358,45 @@ TEST_F(MiniGameSceneTest, AFlawlessBiddersScoreIsWhatAPlayAtThatPacePays) {
     EXPECT_EQ(GMiniGameAuctionScene::flawlessScore(0, 2000), 0);
 }
 
+TEST_F(MiniGameSceneTest, ABidderWhoMissesOnceScoresWhatTheMedalsAllowFor) {
+    // A bidder who bids a pace after each deal of lots and gets one bid wrong
+    // (its miss stays the longest it can, as a note that never hides does),
+    // against the score the content check sets the auction's medals by.
+    struct Case {
+        int32_t maxLevelTime;
+        int32_t intervalMs;
+        int32_t missedBid;
+    };
+    for (const Case& c : {Case{9000, 2000, 0}, Case{9000, 2000, 2}, Case{9000, 3000, 1}, Case{12000, 3000, 3},
+                          Case{90000, 3000, 0}, Case{90000, 3000, 17}, Case{90000, 2000, 40}}) {
+        SCOPED_TRACE(std::to_string(c.maxLevelTime) + " ms, a bid every " + std::to_string(c.intervalMs) +
+                     ", bid " + std::to_string(c.missedBid) + " wrong");
+        CountedRef<GMiniGameAuctionScene> scene = auction();
+        scene->maxLevelTime = c.maxLevelTime;
+        startPlaying(*scene);
+        int32_t dealtAt = 0;
+        int32_t bids = 0;
+        for (int32_t ms = 10; !scene->isPlayCompleted(); ms += 10) {
+            const bool waiting = scene->getMissedZone() >= 0;
+            scene->onTimer(10);
+            if (waiting && scene->getMissedZone() < 0) dealtAt = ms;
+            if (scene->isPlayCompleted() || scene->getMissedZone() >= 0 || ms - dealtAt != c.intervalMs) continue;
+            press(*scene, scene->getZone(zoneOf(*scene, bids != c.missedBid)));
+            if (bids != c.missedBid) dealtAt = ms;
+            ++bids;
+        }
+        EXPECT_EQ(GMiniGameAuctionScene::pacedScore(c.maxLevelTime, c.intervalMs, c.missedBid), scene->score);
+        EXPECT_GE(scene->score, GMiniGameAuctionScene::oneMissScore(c.maxLevelTime, c.intervalMs));
+        EXPECT_LT(scene->score, GMiniGameAuctionScene::flawlessScore(c.maxLevelTime, c.intervalMs));
+    }
+    // In the shipped minute and a half one miss leaves 28 right bids at the
+    // silver pace and 43 at the gold one.
+    EXPECT_EQ(GMiniGameAuctionScene::oneMissScore(90000, 3000), 28 * GMiniGameAuctionScene::kReward);
+    EXPECT_EQ(GMiniGameAuctionScene::oneMissScore(90000, 2000), 43 * GMiniGameAuctionScene::kReward);
+    EXPECT_EQ(GMiniGameAuctionScene::oneMissScore(90000, 0), 0);
+    EXPECT_EQ(GMiniGameAuctionScene::oneMissScore(0, 3000), 0);
+}
+
 TEST_F(MiniGameSceneTest, ThePlayEndsAtTheFirstCallAfterTheLimitOnceAndTheClockStopsThere) {
     CountedRef<GMiniGameAuctionScene> scene = auction();
     scene->maxLevelTime = 1000;

@@ -47,8 +47,8 @@ std::string rootNodeType(const fs::path& file) {
     return {};
 }
 
-// The auction's thresholds against the scores a flawless bidder earns at the
-// gold and silver paces within the game's time limit.
+// The auction's thresholds against the scores a bidder who misses once earns
+// at the gold and silver paces within the game's time limit.
 void checkAuctionPace(const std::string& where, const game::GLevelScore& level, int32_t maxLevelTime,
                       std::vector<std::string>& problems) {
     struct Threshold {
@@ -58,11 +58,11 @@ void checkAuctionPace(const std::string& where, const game::GLevelScore& level, 
     };
     for (const Threshold& threshold : {Threshold{"ExpertScore", level.ExpertScore, kAuctionGoldBidIntervalMs},
                                        Threshold{"Score", level.Score, kAuctionSilverBidIntervalMs}}) {
-        const int32_t paced = game::GMiniGameAuctionScene::flawlessScore(maxLevelTime, threshold.intervalMs);
+        const int32_t paced = game::GMiniGameAuctionScene::oneMissScore(maxLevelTime, threshold.intervalMs);
         if (threshold.value == paced) continue;
         problems.push_back(where + threshold.name + " " + std::to_string(threshold.value) + " differs from " +
-                           std::to_string(paced) + ", what a right bid every " +
-                           std::to_string(threshold.intervalMs / 1000) + " s scores in the game's " +
+                           std::to_string(paced) + ", what a bid every " +
+                           std::to_string(threshold.intervalMs / 1000) + " s with one miss scores in the game's " +
                            std::to_string(maxLevelTime) + " ms");
     }
 }

@@ -10,8 +10,9 @@
 
 namespace contentcheck {
 
-// The auction's medals follow a careful player's pace: gold for a right bid
-// every 2 s of the play, silver for one every 3 s.
+// The auction's medals follow a careful player's pace with room for one
+// slip: gold for a bid every 2 s of the play, silver for one every 3 s, one
+// of them wrong either way.
 constexpr int32_t kAuctionGoldBidIntervalMs = 2000;
 constexpr int32_t kAuctionSilverBidIntervalMs = 3000;
 
@@ -21,9 +22,9 @@ constexpr int32_t kAuctionSilverBidIntervalMs = 3000;
 // must exist, its ExpertScore equal the game's ExpertScore and its Time x 1000
 // equal the game's MaxLevelTime. For an auction (a folder whose Level.oscn
 // is a GMiniGameAuctionScene) the row's ExpertScore must also be what a
-// bidder who never misses scores at the gold pace in the game's time limit,
+// bidder who misses once scores at the gold pace in the game's time limit,
 // and its Score what one scores at the silver pace, by the auction's own
-// scoring. One line per disagreement.
+// scoring (a miss costs its bid and the time its lots wait). One line per disagreement.
 std::vector<std::string> checkMiniGameScores(const std::string& root);
 
 }  // namespace contentcheck
