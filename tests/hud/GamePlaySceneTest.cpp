@@ -571,6 +571,7 @@ TEST_F(GamePlaySceneTest, ACompletionUnderAPopUpContinuesWhenTheHudIsOnTopAgain)
     CountedRef<game::GBaseSceneNode> popup(new game::GBaseSceneNode(nullptr, nullptr, nullptr));
     ASSERT_TRUE(manager->pushScene(hud.get(), popup.get()));
     manager->onTimer(0);
+    scene()->totalTimeMs = 401000.0f;
     {
         LogCapture log;
         CountedRef<game::GLevelCompletedEvent> completed(new game::GLevelCompletedEvent());
@@ -587,6 +588,9 @@ TEST_F(GamePlaySceneTest, ACompletionUnderAPopUpContinuesWhenTheHudIsOnTopAgain)
     LogCapture log;
     hud->onTimer(20);
     EXPECT_TRUE(log.contains("scenes/LevelCompletedScene.oscn"));
+    // The clock behind the results keeps the level's time (an achievement's
+    // pop-up at the end reveals the HUD just before the results cover it).
+    EXPECT_STREQ(stringc(hud->getTimeText()->getText()).c_str(), "06:41");
     manager->setScene(nullptr);
     manager->onTimer(0);
     manager->setTimerScheduler(nullptr);
