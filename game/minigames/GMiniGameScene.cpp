@@ -18,6 +18,7 @@
 #include "game/config/LevelScores.h"
 #include "game/menus/GMiniCompletedScene.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -64,6 +65,11 @@ bool GMiniGameScene::onTimer(uint32_t periodMs) {
     GBaseSceneNode::onTimer(periodMs);
     phaseClockMs = saturatingAdd(phaseClockMs, saturatingInt(static_cast<float>(periodMs)));
     if (phase == Intro && phaseClockMs >= introDelayMs) setPhase(Caption);
+    // The play's clock runs while the play does: not behind the caption
+    // that waits for the first click, nor once the play has ended.
+    if (phase == Playing && !playCompleted_) {
+        playTimeMs = playTimeMs + periodMs < playTimeMs ? UINT32_MAX : playTimeMs + periodMs;
+    }
     return true;
 }
 

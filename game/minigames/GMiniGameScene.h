@@ -36,7 +36,8 @@ public:
     // scenes call it first in their own onLoaded.
     void onLoaded() override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
-    // Counts the phase's time and ends the intro pause; keeps the timer.
+    // Counts the phase's time, ends the intro pause and counts the play's
+    // time while it is played; keeps the timer.
     bool onTimer(uint32_t periodMs) override;
 
     // Opens folder + "MiniGameConfiguration.xml" and reads it; a missing file
