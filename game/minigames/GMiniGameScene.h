@@ -67,6 +67,9 @@ public:
     int32_t getLastScoreGain() const { return lastScoreGain_; }
     // The player's best score at the location after the last completed play.
     int32_t getBestScore() const { return bestScore_; }
+    // The player's best time at the location before the last completed play
+    // (ms; 0 when there was none).
+    int32_t getPreviousBestTime() const { return previousBestTime_; }
     // The level name of the folder the configuration came from (its scores
     // in the level scores), empty before loadConfiguration.
     const engine::stringc& getLevelName() const { return levelName_; }
@@ -103,6 +106,7 @@ private:
     bool maxLevelTimeRead_ = false;
     int32_t lastScoreGain_ = 0;
     int32_t bestScore_ = 0;
+    int32_t previousBestTime_ = 0;
     engine::stringc levelName_;
 };
 

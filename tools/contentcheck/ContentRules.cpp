@@ -95,6 +95,7 @@ const std::vector<NamedByCode>& namedByCode() {
         {"MiniCompleted_BestGold", Ref::Key, "the mini-game results of a replay below a gold best"},
         {"MiniCompleted_BestSilver", Ref::Key, "the mini-game results of a replay below a silver best"},
         {"MiniCompleted_BestNone", Ref::Key, "the mini-game results of a replay below a best without a star"},
+        {"MiniCompleted_BestTime", Ref::Key, "the mini-game results of a play faster than the best time"},
         {"Map_RankNone", Ref::Key, "the map's hint of a finished location without a star"},
         {"LevelCompleted_AlreadyFinished", Ref::Key, "the results of a replay below the best"},
         {"LevelCompleted_AlreadyTop", Ref::Key, "the results of a replay below a best at the top score"},
