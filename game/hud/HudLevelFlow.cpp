@@ -269,6 +269,7 @@ bool GGamePlayScene::endLevel(bool regular) {
     if (levelScene_) {
         levelScene_->scoreGained = static_cast<float>(total - best > 0 ? total - best : 0);
         levelScene_->previousBest = best;
+        levelScene_->playScore = total;
     }
 
     // A pop-up pushed in the same tick covers the HUD: the chain of pending

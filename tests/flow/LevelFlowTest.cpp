@@ -249,8 +249,7 @@ TEST_F(LevelFlowTest, ObjectivesTutorialAndCompletedSceneRunInTurnAndTheProfileK
     ASSERT_TRUE(runUntil([&] { return topAs<GLevelCompletedScene>() != nullptr; }, 20000));
     auto* completed = topAs<GLevelCompletedScene>();
     EXPECT_EQ(completed->getLevelNumber(), 1);
-    EXPECT_FALSE(completed->getNode("TimeNode")->isVisible());
-    EXPECT_EQ(completed->getNode("ScoreNode")->getPosition(), vector3df(81, 283, 1));
+    EXPECT_TRUE(completed->getNode("TimeNode")->isVisible());
     ASSERT_TRUE(runUntil([&] { return completed->getCountPhase() == GLevelCompletedScene::Idle; }, 5000));
     EXPECT_EQ(completed->getShownScore(), static_cast<float>(completed->getTargetScore()));
 

@@ -497,6 +497,7 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         player->setString("Scores", c.scoresBefore);
         player->setString("Times", "");
         scene()->scoreGained = 0.0f;
+        scene()->playScore = 0;
         CountedRef<GGamePlayScene> fresh = makeHud();
         fresh->setLevelScene(scene());
         LogCapture log;
@@ -505,6 +506,8 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         EXPECT_EQ(player->getInt("LevelIndex"), c.indexAfter) << c.levelIndex;
         EXPECT_EQ(scene()->scoreGained, c.gained) << c.levelIndex;
         EXPECT_EQ(scene()->previousBest, c.previousBest) << c.levelIndex;
+        // The play's own score, whatever the best, for the results' lines.
+        EXPECT_EQ(scene()->playScore, 150) << c.levelIndex;
         if (c.scoresAfter) {
             EXPECT_EQ(std::string(player->getString("Scores").c_str()), c.scoresAfter) << c.levelIndex;
             EXPECT_FALSE(std::string(player->getString("Times").c_str()).empty());
@@ -544,6 +547,7 @@ TEST_F(GamePlaySceneTest, LevelEndWritesNoProgressPastTheLastLocationOfTheMap) {
         player->setInt("MaxUnlockedLevelIndex", 2);
         player->setString("Scores", "10;20;30");
         scene()->scoreGained = 0.0f;
+        scene()->playScore = 0;
         CountedRef<GGamePlayScene> fresh = makeHud();
         fresh->setLevelScene(scene());
         LogCapture log;

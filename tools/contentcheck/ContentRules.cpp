@@ -99,6 +99,7 @@ const std::vector<NamedByCode>& namedByCode() {
         {"Map_RankNone", Ref::Key, "the map's hint of a finished location without a star"},
         {"LevelCompleted_AlreadyFinished", Ref::Key, "the results of a replay below the best"},
         {"LevelCompleted_AlreadyTop", Ref::Key, "the results of a replay below a best at the top score"},
+        {"LevelCompleted_BestRises", Ref::Key, "the results of a replay that beat the best"},
         {"LevelCompleted_GameFinished", Ref::Key, "the results of the last level"},
         {"AchievementUnlocked", Ref::Cue, "the mini-game results"},
         {"MiniGamesMusic", Ref::Cue, "the mini-games"},

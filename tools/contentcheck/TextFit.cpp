@@ -230,6 +230,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
         {"scenes/LevelCompletedScene.oscn", "NoteText", replayNotes},
+        {"scenes/LevelCompletedScene.oscn", "DoneText", {dictionary.format("LevelCompleted_BestRises", best, best).c_str()}},
         {"scenes/MiniCompletedScene.oscn", "DoneText", miniBests},
     };
 }
