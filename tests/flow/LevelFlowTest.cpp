@@ -199,10 +199,10 @@ TEST_F(LevelFlowTest, ObjectivesTutorialAndCompletedSceneRunInTurnAndTheProfileK
     ASSERT_NE(hud, nullptr);
     GGameLevelScene* level = hud->getLevelScene();
     ASSERT_NE(level, nullptr);
-    // A new player is welcomed; level 1 shows only the expert score target.
+    // A new player is welcomed; level 1 shows its time target too.
     EXPECT_TRUE(objectives->getWelcomeText()->isVisible());
     EXPECT_FALSE(objectives->getWelcomeText()->getText().empty());
-    EXPECT_FALSE(objectives->getClock()->isVisible());
+    EXPECT_TRUE(objectives->getClock()->isVisible());
     EXPECT_TRUE(objectives->getGoldStar()->isVisible());
 
     // No level time passes behind the objectives; the tutorial waits for them.

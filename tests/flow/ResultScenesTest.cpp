@@ -104,13 +104,14 @@ CountedRef<GLevelCompletedScene> completedScene() {
 
 }  // namespace
 
-TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowTimeTargetsFromTheFourthLevel) {
+TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowEveryLevelsTimeTargets) {
+    // Every level, the first ones too, gives its expert score only within
+    // its expert time.
     struct Case {
         int32_t levelIndex;
         bool welcome;
-        bool timeTargets;
     };
-    for (const Case& c : {Case{0, true, false}, Case{2, false, false}, Case{3, false, true}}) {
+    for (const Case& c : {Case{0, true}, Case{2, false}, Case{3, false}}) {
         SCOPED_TRACE(c.levelIndex);
         player->setInt("LevelIndex", c.levelIndex);
         CountedRef<GLevelObjectivesScene> scene = objectivesScene();
@@ -118,10 +119,10 @@ TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowTimeTargetsFromTh
         scene->setLevelScene(level.get());
         activate(*scene);
         EXPECT_EQ(scene->getWelcomeText()->isVisible(), c.welcome);
-        EXPECT_EQ(scene->getClock()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getExpertTimeText()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getSilverStar()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getScoreText()->isVisible(), c.timeTargets);
+        EXPECT_TRUE(scene->getClock()->isVisible());
+        EXPECT_TRUE(scene->getExpertTimeText()->isVisible());
+        EXPECT_TRUE(scene->getSilverStar()->isVisible());
+        EXPECT_TRUE(scene->getScoreText()->isVisible());
         EXPECT_TRUE(scene->getGoldStar()->isVisible());
         EXPECT_NE(scene->getExpertScoreText()->getText().find(L"2,500"), -1);
         EXPECT_NE(scene->getExpertTimeText()->getText().find(L"05:00"), -1);

@@ -21,6 +21,7 @@
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelScores.h"
 #include "game/flow/GLevelCompletedScene.h"
+#include "game/flow/GLevelObjectivesScene.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/menus/GMapLocationButton.h"
 #include "game/menus/GMapScene.h"
@@ -291,6 +292,66 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
                          EXPECT_EQ(textOf(rank), "%Map_RankExpert%");
                      },
                      [] { return true; }});
+    ASSERT_TRUE(play(steps));
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+}
+
+// The intros of level 1 (a new player, welcomed) and of level 4: both name
+// every target, the time too, and say what the silver star's score is.
+TEST_P(ResultsXvfbTest, LevelIntrosNameEveryTargetAndWhatEachScoreIsFor) {
+    loadContent();
+    if (HasFatalFailure()) return;
+    ProfileParameters* player = addPlayer(L"Ann");
+    ASSERT_NE(player, nullptr);
+    IDictionary* dictionary = device->getDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    SceneManager* scenes = app->getSceneManager(0);
+    const CreationContext context(app->getContentManager(), "");
+    start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+    ASSERT_TRUE(scenes->setScene(start.get()));
+
+    game::GLevelObjectivesScene* intro = nullptr;
+    std::vector<device_test::ScriptStep> steps;
+    struct IntroCase {
+        const char* shot;
+        int32_t levelIndex;
+        CountedRef<game::GGameLevelScene> level;
+        game::GLevelScore row;
+    };
+    const game::GLevelScore first = app->getLevelScores()->find("level1");
+    const game::GLevelScore fourth = app->getLevelScores()->find("level4");
+    const IntroCase intros[] = {
+        {"intro-level1", 0, wonLevel(1, first.Score, first.ExpertScore, first.Time, 0, 0, 0), first},
+        {"intro-level4", 3, wonLevel(4, fourth.Score, fourth.ExpertScore, fourth.Time, 0, 0, 0), fourth},
+    };
+    for (const IntroCase& c : intros) {
+        game::GGameLevelScene* level = c.level.get();
+        steps.push_back({c.shot,
+                         [&, level] {
+                             player->setInt("LevelIndex", c.levelIndex);
+                             intro = showOverStart<game::GLevelObjectivesScene>(
+                                 "scenes/LevelObjectivesScene.oscn",
+                                 [level](game::GLevelObjectivesScene& s) { s.setLevelScene(level); });
+                         },
+                         [&] { return intro && scenes->getTopScene() == intro && !scenes->isBusy(intro); }});
+        steps.push_back(waitStep("shown", 300));
+        steps.push_back(shot(c.shot));
+        steps.push_back({std::string("check ") + c.shot,
+                         [&] {
+                             EXPECT_EQ(intro->getWelcomeText()->isVisible(), c.levelIndex == 0);
+                             EXPECT_TRUE(intro->getClock()->isVisible());
+                             EXPECT_TRUE(intro->getExpertTimeText()->isVisible());
+                             EXPECT_TRUE(intro->getSilverStar()->isVisible());
+                             EXPECT_TRUE(intro->getScoreText()->isVisible());
+                             auto grouped = [](int32_t value) { return formatWithSeparator(value, L','); };
+                             EXPECT_EQ(textOf(intro->getScoreText()),
+                                       stringc(L"- " + dictionary->format("Obj_ScoreTxt", grouped(c.row.Score))));
+                             EXPECT_EQ(textOf(intro->getExpertTimeText()),
+                                       stringc(L"- " + dictionary->format("Obj_ExpertTimeTxt",
+                                                                          formatMinutesSeconds(static_cast<uint32_t>(c.row.Time) * 1000u))));
+                         },
+                         [] { return true; }});
+    }
     ASSERT_TRUE(play(steps));
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
 }
