@@ -51,7 +51,7 @@ void GLevelCompletedScene::setLevelScene(GGameLevelScene* levelScene) {
 }
 
 void GLevelCompletedScene::onLoaded() {
-    expertTimeNode_ = timeNode_ = timeScoreNode_ = expertScoreNode_ = scoreNode_ = nullptr;
+    expertTimeNode_ = timeNode_ = timeScoreNode_ = expertScoreNode_ = scoreNode_ = goldTrophy_ = silverTrophy_ = nullptr;
     expertTimeText_ = timeText_ = timeScoreText_ = expertScoreText_ = scoreText_ = doneText_ = noteText_ = nullptr;
     BaseNode* scene = findChild(makeNameId("Scene"), 1);
     if (!scene) return;
@@ -66,6 +66,8 @@ void GLevelCompletedScene::onLoaded() {
     bind("ScoreNode", scoreNode_, scoreText_);
     doneText_ = nodeCast<TextNode>(scene->findChild(makeNameId("DoneText"), 1));
     noteText_ = nodeCast<TextNode>(scene->findChild(makeNameId("NoteText"), 1));
+    goldTrophy_ = scene->findChild(makeNameId("GoldTrophy"), 1);
+    silverTrophy_ = scene->findChild(makeNameId("SilverTrophy"), 1);
 }
 
 BaseNode* GLevelCompletedScene::getNode(const char* node) const {
@@ -98,14 +100,16 @@ void GLevelCompletedScene::setUp() {
     phaseMs_ = 0;
     const GLevelConfig* level = levelScene_ ? levelScene_->levelConfig : nullptr;
     const float playTime = levelScene_ ? levelScene_->totalTimeMs : 0.0f;
-    const float score = levelScene_ ? levelScene_->scoreGained : 0.0f;
     shownTime_ = playTime;
     targetTime_ = engine::saturatingInt(playTime);
+    // The lines tell what this play scored, whatever the best: a replay's
+    // gain over the best is said in words below them.
+    const int32_t play = std::max(levelScene_ ? levelScene_->playScore : 0, 0);
     shownScore_ = 0.0f;
-    targetScore_ = engine::saturatingInt(score);
+    targetScore_ = play;
     const int32_t recordScore = level ? level->score : 0;
-    const int32_t completion = static_cast<float>(recordScore) <= score ? recordScore : 0;
-    const int32_t bonus = std::max(engine::saturatingInt(score - static_cast<float>(completion)), 0);
+    const int32_t completion = recordScore <= play ? recordScore : 0;
+    const int32_t bonus = std::max(play - completion, 0);
     setLine(timeScoreText_, "LevelCompleted_ComplScoreTxt", grouped(completion));
     setLine(expertScoreText_, "LevelCompleted_BonusScoreTxt", grouped(bonus));
     setLine(scoreText_, "LevelCompleted_ScoreTxt", grouped(engine::saturatingInt(shownScore_)));
@@ -118,13 +122,16 @@ void GLevelCompletedScene::setUp() {
     auto hide = [](BaseNode* node) {
         if (node) node->setVisible(false);
     };
-    if (number <= 3) {
-        hide(expertTimeNode_);
-        hide(timeNode_);
-        place(timeScoreNode_, 81, 126);
-        place(expertScoreNode_, 81, 162);
-        place(scoreNode_, 81, 283);
-    } else if (number == kLastLevel) {
+    // The cup is the medal this play earned, by the rule of the map's stars.
+    GLevelScore targets;
+    targets.Score = recordScore;
+    targets.ExpertScore = level ? level->expertScore : 0;
+    const Medal earned = medalFor(play, targets);
+    if (goldTrophy_) goldTrophy_->setVisible(earned == GoldMedal);
+    if (silverTrophy_) silverTrophy_->setVisible(earned == SilverMedal);
+    // Every level, the first ones too, gives its expert score only within
+    // its expert time: the times always show.
+    if (number == kLastLevel) {
         // The times stay together at the top, where every level shows them,
         // a little higher to leave room for the closing words, which take
         // the band of the score lines; nothing stands under the rule, where
@@ -135,34 +142,38 @@ void GLevelCompletedScene::setUp() {
         place(expertTimeNode_, 81, 100);
         place(timeNode_, 81, 140);
     }
-    // A replay that did not beat the best adds nothing: three lines of 0
-    // would read as a lost score, so the player is told the best instead.
+    // A replay that did not beat the best adds nothing: the player is told
+    // where the best stands instead of lines that change nothing.
     const int32_t previousBest = levelScene_ ? levelScene_->previousBest : 0;
-    const bool replayWithoutGain = number != kLastLevel && targetScore_ <= 0 && previousBest > 0;
+    const float gained = levelScene_ ? levelScene_->scoreGained : 0.0f;
+    const bool replayWithoutGain = number != kLastLevel && gained <= 0.0f && previousBest > 0;
     if (replayWithoutGain) {
         hide(timeScoreNode_);
         hide(expertScoreNode_);
         hide(scoreNode_);
-        if (noteText_ && number <= 3) noteText_->setPosition(vector3df(40, 126, 1));
     }
+    ProfileParameters* player = getProfileStore().getCurrentProfile();
+    const stringw name = player ? player->getPlayerName() : stringw();
     if (noteText_) {
         noteText_->setVisible(number == kLastLevel || replayWithoutGain);
-        ProfileParameters* player = getProfileStore().getCurrentProfile();
         if (number == kLastLevel) {
-            noteText_->setText(formatKey("LevelCompleted_GameFinished", player ? player->getPlayerName() : stringw()));
+            noteText_->setText(formatKey("LevelCompleted_GameFinished", name));
         } else if (replayWithoutGain) {
             // A play earns the record's score, or its expert score when it
             // finishes within the expert time: a best at the larger of them
             // is as far as a replay can go.
-            const int32_t topScore = level ? std::max(level->score, level->expertScore) : 0;
+            const int32_t topScore = std::max(targets.Score, targets.ExpertScore);
             noteText_->setText(previousBest >= topScore
                                    ? formatKey("LevelCompleted_AlreadyTop", grouped(previousBest))
                                    : formatKey("LevelCompleted_AlreadyFinished", grouped(previousBest), grouped(topScore)));
         }
     }
     if (doneText_) {
-        ProfileParameters* player = getProfileStore().getCurrentProfile();
-        doneText_->setText(formatKey("LevelCompleted_Done", player ? player->getPlayerName() : stringw()));
+        // A replay that beat the best says by how much the best rose: the
+        // lines above are the whole play's.
+        const bool bestRises = gained > 0.0f && previousBest > 0;
+        doneText_->setText(bestRises ? formatKey("LevelCompleted_BestRises", grouped(previousBest), grouped(play))
+                                     : formatKey("LevelCompleted_Done", name));
     }
 }
 
@@ -197,7 +208,7 @@ bool GLevelCompletedScene::onTimer(uint32_t periodMs) {
         if (number != kLastLevel) {
             setLine(scoreText_, "LevelCompleted_ScoreTxt", grouped(engine::saturatingInt(shownScore_)));
         }
-        if (number > 3) setLine(timeText_, "LevelCompleted_TimeTxt", minutesSeconds(engine::saturatingInt(shownTime_)));
+        setLine(timeText_, "LevelCompleted_TimeTxt", minutesSeconds(engine::saturatingInt(shownTime_)));
         if (shownTime_ >= static_cast<float>(targetTime_) && shownScore_ >= static_cast<float>(targetScore_)) {
             countPhase_ = Idle;
             phaseMs_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The results pop-up over the HUD when a level is won: completion and bonus
-// score, the total counting up, expert time and time played, a greeting, a
-// fanfare and the menu music. OK (or Esc or Enter) tears the level down,
+// The results pop-up over the HUD when a level is won: this play's
+// completion and bonus score, its total counting up, expert time and time
+// played, the cup of the medal the play earned, a greeting (or how far a
+// replay raised the best), a fanfare and the menu music. OK (or Esc or Enter) tears the level down,
 // returns to the map and opens the comic that follows the level.
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
@@ -56,6 +57,9 @@ public:
     // closing words of the last level, or a replay's best score.
     engine::TextNode* getNoteText() const { return noteText_; }
     engine::BaseNode* getNode(const char* node) const;
+    // The cups of a gold and of a silver play; the one the play earned shows.
+    engine::BaseNode* getGoldTrophy() const { return goldTrophy_; }
+    engine::BaseNode* getSilverTrophy() const { return silverTrophy_; }
 
 private:
     void setLine(engine::TextNode* text, const char* key, const engine::stringw& value);
@@ -79,6 +83,8 @@ private:
     int32_t targetScore_ = 0;
     HeldNode<engine::TextNode> doneText_;
     HeldNode<engine::TextNode> noteText_;
+    HeldNode<engine::BaseNode> goldTrophy_;
+    HeldNode<engine::BaseNode> silverTrophy_;
     bool fanfarePlayed_ = false;
     bool musicRestarted_ = false;
     engine::CountedRef<GGameLevelScene> levelScene_;

@@ -70,13 +70,6 @@ void GLevelObjectivesScene::fillTexts() {
         expertScoreText_->setText(formatTarget("Obj_ExpertScoreTxt", formatWithSeparator(level->expertScore, L',')));
     }
     if (scoreText_) scoreText_->setText(formatTarget("Obj_ScoreTxt", formatWithSeparator(level->score, L',')));
-    if (levelIndex < 3) {
-        // The first levels have no clock and one target: the expert score.
-        for (BaseNode* node : {clock_.get(), static_cast<BaseNode*>(expertTimeText_), silverStar_.get(),
-                               static_cast<BaseNode*>(scoreText_)}) {
-            if (node) node->setVisible(false);
-        }
-    }
 }
 
 bool GLevelObjectivesScene::onSceneActivated(SceneActivatedEvent* event) {

@@ -34,6 +34,7 @@
 #include "game/common/ProfileNumbers.h"
 #include "game/tutorial/GTutorial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -265,6 +266,7 @@ bool GGamePlayScene::endLevel(bool regular) {
     if (levelScene_) {
         levelScene_->scoreGained = static_cast<float>(total - best > 0 ? total - best : 0);
         levelScene_->previousBest = best;
+        levelScene_->playScore = total;
     }
 
     // A pop-up pushed in the same tick covers the HUD: the chain of pending
@@ -469,7 +471,10 @@ bool GGamePlayScene::onSceneActivated(SceneActivatedEvent* event) {
         if (GLevelConfig* level = getLevelConfig()) {
             setText(targetTimeText_, formatMinutesSeconds(static_cast<uint32_t>(level->levelTime) * 1000u));
         }
-        setText(timeText_, formatMinutesSeconds(0));
+        // The clock reads the level's time whenever the HUD shows again: a
+        // level that ended under pop-ups keeps its time behind the results.
+        const int32_t played = levelScene_ ? engine::saturatingInt(levelScene_->totalTimeMs) : 0;
+        setText(timeText_, formatMinutesSeconds(static_cast<uint32_t>(std::max(played, 0))));
         return true;
     }
     if (event->getFirstScene() == this) {

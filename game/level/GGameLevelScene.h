@@ -247,6 +247,9 @@ public:
     // The player's best score for the level before this play, set with
     // scoreGained at the level end (0 for a level never finished).
     int32_t previousBest = 0;
+    // What this play scored, set with them: the record's score, or its
+    // expert score for a finish within the expert time.
+    int32_t playScore = 0;
     float dayClock = 0.0f;
     float rating = 0.0f;
     float money = 0.0f;

@@ -44,6 +44,8 @@ void GMiniCompletedScene::setStanding(int32_t playScore, int32_t bestScore, cons
     targets_ = targets;
 }
 
+void GMiniCompletedScene::setPreviousBestTime(int32_t previousBestTime) { previousBestTime_ = previousBestTime; }
+
 void GMiniCompletedScene::onLoaded() {
     timeNode_ = scoreNode_ = goldTrophy_ = silverTrophy_ = goldStar_ = silverStar_ = nullptr;
     timeText_ = scoreText_ = doneText_ = titleText_ = nullptr;
@@ -98,12 +100,23 @@ void GMiniCompletedScene::showStanding() {
     if (!doneText_) return;
     // A replay that did not beat the best leaves it, and its medal, as they
     // were: the words say so, since the lines above are this play's.
+    stringw words;
     if (scoreGain_ <= 0 && bestScore_ > 0) {
         const Medal kept = medalFor(bestScore_, targets_);
-        doneText_->setText(formatKey(wordsFor(kept).best, formatWithSeparator(bestScore_, L','), nextScore(kept)));
+        words = formatKey(wordsFor(kept).best, formatWithSeparator(bestScore_, L','), nextScore(kept));
     } else {
-        doneText_->setText(formatKey(wordsFor(earned).done, name, nextScore(earned)));
+        words = formatKey(wordsFor(earned).done, name, nextScore(earned));
     }
+    // A hunt scores the same each time: its time is what a replay improves,
+    // and the map keeps the faster one. Compared in the seconds the lines
+    // show, so that the words never name one time twice.
+    const int32_t seconds = elapsedTime_ / 1000, bestSeconds = previousBestTime_ / 1000;
+    if (previousBestTime_ > 0 && elapsedTime_ >= 0 && seconds < bestSeconds) {
+        words += L" ";
+        words += formatKey("MiniCompleted_BestTime", formatMinutesSeconds(static_cast<uint32_t>(previousBestTime_)),
+                           formatMinutesSeconds(static_cast<uint32_t>(elapsedTime_)));
+    }
+    doneText_->setText(words);
 }
 
 void GMiniCompletedScene::showLines() {

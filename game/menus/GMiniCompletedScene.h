@@ -35,6 +35,10 @@ public:
     // score line counts the gain, the scene keeps its file's title and
     // trophy and greets the player.
     void setStanding(int32_t playScore, int32_t bestScore, const GLevelScore& targets);
+    // The player's best time at the location before this play (ms; 0: none).
+    // With the standing known, a play faster than it (in the seconds shown)
+    // adds the new best time to the closing words.
+    void setPreviousBestTime(int32_t previousBestTime);
 
     // Binds "Scene" > "TimeNode" > "Text", "ScoreNode" > "Text", "DoneText",
     // "TitleText", "GoldTrophy" and "SilverTrophy", and the score line's
@@ -88,6 +92,7 @@ private:
     int32_t playScore_ = 0;
     int32_t bestScore_ = 0;
     GLevelScore targets_;
+    int32_t previousBestTime_ = 0;
     int32_t maxTime_ = 0;
     int32_t elapsedTime_ = 0;
     int32_t scoreGain_ = 0;

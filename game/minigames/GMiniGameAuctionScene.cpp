@@ -197,7 +197,6 @@ bool GMiniGameAuctionScene::onTimer(uint32_t periodMs) {
     // The clock stops with the play: a finished play neither counts on nor
     // ends again.
     if (phase != Playing || isPlayCompleted()) return true;
-    playTimeMs = playTimeMs + periodMs < playTimeMs ? UINT32_MAX : playTimeMs + periodMs;
     showClock();
     if (missedZone_ >= 0) dealAfterMiss(periodMs);
     if (playTimeMs > static_cast<uint32_t>(std::max(maxLevelTime, 0))) complete();

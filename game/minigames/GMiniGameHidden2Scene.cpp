@@ -121,7 +121,6 @@ bool GMiniGameHidden2Scene::onNodePressed(NodePressedEvent* event) {
 
 bool GMiniGameHidden2Scene::onTimer(uint32_t periodMs) {
     if (!GMiniGameScene::onTimer(periodMs)) return false;
-    playTimeMs += periodMs;
     if (playTimeText_) playTimeText_->setText(formatMinutesSeconds(playTimeMs));
     if (hintTrail_) {
         hintTrail_->update(periodMs);

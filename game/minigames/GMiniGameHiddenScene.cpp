@@ -102,7 +102,6 @@ bool GMiniGameHiddenScene::onNodePressed(NodePressedEvent* event) {
 
 bool GMiniGameHiddenScene::onTimer(uint32_t periodMs) {
     if (!GMiniGameScene::onTimer(periodMs)) return false;
-    playTimeMs += periodMs;
     if (playTimeText_) playTimeText_->setText(formatMinutesSeconds(playTimeMs));
     if (hintCooldownMs_ > 0) {
         hintCooldownMs_ -= static_cast<int32_t>(periodMs);

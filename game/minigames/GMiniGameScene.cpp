@@ -18,6 +18,8 @@
 #include "game/config/LevelScores.h"
 #include "game/menus/GMiniCompletedScene.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -64,6 +66,11 @@ bool GMiniGameScene::onTimer(uint32_t periodMs) {
     GBaseSceneNode::onTimer(periodMs);
     phaseClockMs = saturatingAdd(phaseClockMs, saturatingInt(static_cast<float>(periodMs)));
     if (phase == Intro && phaseClockMs >= introDelayMs) setPhase(Caption);
+    // The play's clock runs while the play does: not behind the caption
+    // that waits for the first click, nor once the play has ended.
+    if (phase == Playing && !playCompleted_) {
+        playTimeMs = playTimeMs + periodMs < playTimeMs ? UINT32_MAX : playTimeMs + periodMs;
+    }
     return true;
 }
 
@@ -148,6 +155,7 @@ void GMiniGameScene::setPhase(int32_t newPhase) {
 
 int32_t GMiniGameScene::saveProgress() {
     bestScore_ = score;
+    previousBestTime_ = 0;
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     if (!player) return 0;
     const int32_t index = player->getInt("LevelIndex");
@@ -176,6 +184,7 @@ int32_t GMiniGameScene::saveProgress() {
     array<int32_t> times = readProfileNumbers(player, "Times");
     while (static_cast<int32_t>(times.size()) < index + 1) times.push_back(0);
     const int32_t played = saturatingInt(static_cast<float>(playTimeMs));
+    previousBestTime_ = std::max(times[index], 0);
     if (times[index] <= 0 || played < times[index]) times[index] = played;
     player->setString("Times", joinIntArray(times));
     player->save();
@@ -208,6 +217,7 @@ void GMiniGameScene::complete() {
     results->setResults(maxLevelTime, saturatingInt(static_cast<float>(playTimeMs)), lastScoreGain_);
     LevelScores* targets = gameServices() ? gameServices()->getLevelScores() : nullptr;
     results->setStanding(score, bestScore_, targets ? targets->find(levelName_) : GLevelScore());
+    results->setPreviousBestTime(previousBestTime_);
     if (!pushScene(results, true, navFromName(), navToName())) {
         getLogger().log("Unable to open the mini-game results scene", kResultsScene, LOG_ERROR);
         leaveWithoutResults();

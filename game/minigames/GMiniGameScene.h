@@ -36,7 +36,8 @@ public:
     // scenes call it first in their own onLoaded.
     void onLoaded() override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
-    // Counts the phase's time and ends the intro pause; keeps the timer.
+    // Counts the phase's time, ends the intro pause and counts the play's
+    // time while it is played; keeps the timer.
     bool onTimer(uint32_t periodMs) override;
 
     // Opens folder + "MiniGameConfiguration.xml" and reads it; a missing file
@@ -66,6 +67,9 @@ public:
     int32_t getLastScoreGain() const { return lastScoreGain_; }
     // The player's best score at the location after the last completed play.
     int32_t getBestScore() const { return bestScore_; }
+    // The player's best time at the location before the last completed play
+    // (ms; 0 when there was none).
+    int32_t getPreviousBestTime() const { return previousBestTime_; }
     // The level name of the folder the configuration came from (its scores
     // in the level scores), empty before loadConfiguration.
     const engine::stringc& getLevelName() const { return levelName_; }
@@ -102,6 +106,7 @@ private:
     bool maxLevelTimeRead_ = false;
     int32_t lastScoreGain_ = 0;
     int32_t bestScore_ = 0;
+    int32_t previousBestTime_ = 0;
     engine::stringc levelName_;
 };
 

@@ -199,10 +199,10 @@ TEST_F(LevelFlowTest, ObjectivesTutorialAndCompletedSceneRunInTurnAndTheProfileK
     ASSERT_NE(hud, nullptr);
     GGameLevelScene* level = hud->getLevelScene();
     ASSERT_NE(level, nullptr);
-    // A new player is welcomed; level 1 shows only the expert score target.
+    // A new player is welcomed; level 1 shows its time target too.
     EXPECT_TRUE(objectives->getWelcomeText()->isVisible());
     EXPECT_FALSE(objectives->getWelcomeText()->getText().empty());
-    EXPECT_FALSE(objectives->getClock()->isVisible());
+    EXPECT_TRUE(objectives->getClock()->isVisible());
     EXPECT_TRUE(objectives->getGoldStar()->isVisible());
 
     // No level time passes behind the objectives; the tutorial waits for them.
@@ -249,8 +249,7 @@ TEST_F(LevelFlowTest, ObjectivesTutorialAndCompletedSceneRunInTurnAndTheProfileK
     ASSERT_TRUE(runUntil([&] { return topAs<GLevelCompletedScene>() != nullptr; }, 20000));
     auto* completed = topAs<GLevelCompletedScene>();
     EXPECT_EQ(completed->getLevelNumber(), 1);
-    EXPECT_FALSE(completed->getNode("TimeNode")->isVisible());
-    EXPECT_EQ(completed->getNode("ScoreNode")->getPosition(), vector3df(81, 283, 1));
+    EXPECT_TRUE(completed->getNode("TimeNode")->isVisible());
     ASSERT_TRUE(runUntil([&] { return completed->getCountPhase() == GLevelCompletedScene::Idle; }, 5000));
     EXPECT_EQ(completed->getShownScore(), static_cast<float>(completed->getTargetScore()));
 

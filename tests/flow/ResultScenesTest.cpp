@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -27,8 +28,9 @@ BaseNode* child(BaseNode* parent, const char* name, BaseNode* node) {
     return node;
 }
 
-// A level scene holding a record of the number, with the results given.
-CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t expertScore, float gained, float timeMs,
+// A level scene holding a record of the number, with the results of a play
+// of that score after the best given, as the level end leaves them.
+CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t expertScore, int32_t play, float timeMs,
                                     int32_t previousBest = 0) {
     CountedRef<GGameLevelScene> level(new GGameLevelScene(nullptr, nullptr, nullptr));
     auto* config = new GLevelConfig();
@@ -38,7 +40,8 @@ CountedRef<GGameLevelScene> levelOf(int32_t number, int32_t score, int32_t exper
     config->expertScore = expertScore;
     config->levelTime = 300;
     level->levelConfig = config;  // the scene releases its record
-    level->scoreGained = gained;
+    level->playScore = play;
+    level->scoreGained = static_cast<float>(std::max(play - previousBest, 0));
     level->previousBest = previousBest;
     level->totalTimeMs = timeMs;
     return level;
@@ -90,6 +93,8 @@ CountedRef<GLevelCompletedScene> completedScene() {
         child(node, "Text", new TextNode(nullptr, nullptr, nullptr));
     }
     child(panel, "DoneText", new TextNode(nullptr, nullptr, nullptr));
+    child(panel, "GoldTrophy", new BaseNode(nullptr, nullptr, nullptr));
+    child(panel, "SilverTrophy", new BaseNode(nullptr, nullptr, nullptr))->setVisible(false);
     BaseNode* note = child(panel, "NoteText", new TextNode(nullptr, nullptr, nullptr));
     note->setPosition(vector3df(40, 186, 1));
     note->setVisible(false);
@@ -99,13 +104,14 @@ CountedRef<GLevelCompletedScene> completedScene() {
 
 }  // namespace
 
-TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowTimeTargetsFromTheFourthLevel) {
+TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowEveryLevelsTimeTargets) {
+    // Every level, the first ones too, gives its expert score only within
+    // its expert time.
     struct Case {
         int32_t levelIndex;
         bool welcome;
-        bool timeTargets;
     };
-    for (const Case& c : {Case{0, true, false}, Case{2, false, false}, Case{3, false, true}}) {
+    for (const Case& c : {Case{0, true}, Case{2, false}, Case{3, false}}) {
         SCOPED_TRACE(c.levelIndex);
         player->setInt("LevelIndex", c.levelIndex);
         CountedRef<GLevelObjectivesScene> scene = objectivesScene();
@@ -113,10 +119,10 @@ TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowTimeTargetsFromTh
         scene->setLevelScene(level.get());
         activate(*scene);
         EXPECT_EQ(scene->getWelcomeText()->isVisible(), c.welcome);
-        EXPECT_EQ(scene->getClock()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getExpertTimeText()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getSilverStar()->isVisible(), c.timeTargets);
-        EXPECT_EQ(scene->getScoreText()->isVisible(), c.timeTargets);
+        EXPECT_TRUE(scene->getClock()->isVisible());
+        EXPECT_TRUE(scene->getExpertTimeText()->isVisible());
+        EXPECT_TRUE(scene->getSilverStar()->isVisible());
+        EXPECT_TRUE(scene->getScoreText()->isVisible());
         EXPECT_TRUE(scene->getGoldStar()->isVisible());
         EXPECT_NE(scene->getExpertScoreText()->getText().find(L"2,500"), -1);
         EXPECT_NE(scene->getExpertTimeText()->getText().find(L"05:00"), -1);
@@ -130,31 +136,36 @@ TEST_F(ResultScenesTest, ObjectivesWelcomeOnlyANewPlayerAndShowTimeTargetsFromTh
 
 TEST_F(ResultScenesTest, CompletedSceneSplitsTheScoreAndShowsTheLinesOfItsLevel) {
     struct Case {
+        const char* what;
         int32_t number;
-        float gained;
+        int32_t play;
         const wchar_t* completion;
         const wchar_t* bonus;
         bool scoreLines;
-        bool timeLines;
     };
     const Case cases[] = {
-        {1, 2500, L"1,500", L"1,000", true, false},
-        {5, 1000, L"0", L"1,000", true, true},  // below the record's score: all of it is bonus
-        {35, 2500, L"1,500", L"1,000", false, true},
+        {"one of the first levels", 1, 2500, L"1,500", L"1,000", true},
+        // Below the record's score: all of it is bonus.
+        {"a score below the record's", 5, 1000, L"0", L"1,000", true},
+        {"the last level", 35, 2500, L"1,500", L"1,000", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.number);
+        SCOPED_TRACE(c.what);
         CountedRef<GLevelCompletedScene> scene = completedScene();
-        CountedRef<GGameLevelScene> level = levelOf(c.number, 1500, 2500, c.gained, 65000);
+        CountedRef<GGameLevelScene> level = levelOf(c.number, 1500, 2500, c.play, 65000);
         scene->setLevelScene(level.get());
         activate(*scene);
         EXPECT_NE(scene->getText("TimeScoreNode")->getText().find(c.completion), -1);
         EXPECT_NE(scene->getText("ExpertScoreNode")->getText().find(c.bonus), -1);
+        EXPECT_NE(scene->getText("ExpertTimeNode")->getText().find(L"05:00"), -1);
         EXPECT_NE(scene->getText("TimeNode")->getText().find(L"01:05"), -1);
         EXPECT_EQ(scene->getNode("ScoreNode")->isVisible(), c.scoreLines);
-        EXPECT_EQ(scene->getNode("TimeNode")->isVisible(), c.timeLines);
-        if (c.number == 1) {
-            EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(81, 283, 1));
+        // Every level gives its expert score only within its expert time,
+        // the first ones too: the times show in all of them.
+        EXPECT_TRUE(scene->getNode("TimeNode")->isVisible());
+        EXPECT_TRUE(scene->getNode("ExpertTimeNode")->isVisible());
+        if (c.number != 35) {
+            EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(5, 5, 1));
         }
         if (c.number == 35) {
             // The times stay together at the top, above the band of the
@@ -163,70 +174,97 @@ TEST_F(ResultScenesTest, CompletedSceneSplitsTheScoreAndShowsTheLinesOfItsLevel)
             EXPECT_EQ(scene->getNode("ExpertTimeNode")->getPosition(), vector3df(81, 100, 1));
             EXPECT_EQ(scene->getNode("TimeNode")->getPosition(), vector3df(81, 140, 1));
         }
-        if (c.number == 5) {
-            EXPECT_EQ(scene->getNode("ScoreNode")->getPosition(), vector3df(5, 5, 1));
-        }
         EXPECT_NE(scene->getDoneText()->getText().find(L"Bo"), -1);
 
         // The total counts up from 0 after a short wait and stops at the score.
         EXPECT_EQ(scene->getShownScore(), 0.0f);
         for (int i = 0; i < 100; ++i) scene->onTimer(30);
         EXPECT_EQ(scene->getCountPhase(), GLevelCompletedScene::Idle);
-        EXPECT_EQ(scene->getShownScore(), static_cast<float>(c.gained));
+        EXPECT_EQ(scene->getShownScore(), static_cast<float>(c.play));
         if (c.scoreLines) {
-            EXPECT_NE(scene->getText("ScoreNode")->getText().find(c.number == 1 ? L"2,500" : L"1,000"), -1);
+            EXPECT_NE(scene->getText("ScoreNode")->getText().find(c.play == 2500 ? L"2,500" : L"1,000"), -1);
         }
     }
 }
 
-TEST_F(ResultScenesTest, CompletedSceneTellsAReplayItsBestAndTheLastLevelThatTheGameIsOver) {
+TEST_F(ResultScenesTest, CompletedSceneShowsThePlaysScoreAndCupAndTellsAReplayWhereTheBestStands) {
     // The texts with their keys, so that each line shows which one it says.
     testing_support::TempDir folder;
     const std::string words = folder.write(
         "Dictionary.xml",
         "<Dictionary><s n=\"LevelCompleted_AlreadyFinished\">best #p, top #p</s>"
         "<s n=\"LevelCompleted_AlreadyTop\">top reached #p</s>"
-        "<s n=\"LevelCompleted_GameFinished\">the end, #p</s></Dictionary>\n");
+        "<s n=\"LevelCompleted_GameFinished\">the end, #p</s>"
+        "<s n=\"LevelCompleted_BestRises\">best rises from #p to #p</s>"
+        "<s n=\"LevelCompleted_Done\">done #p</s>"
+        "<s n=\"LevelCompleted_ComplScoreTxt\">completion #p</s>"
+        "<s n=\"LevelCompleted_BonusScoreTxt\">bonus #p</s>"
+        "<s n=\"LevelCompleted_ScoreTxt\">total #p</s></Dictionary>\n");
     CountedRef<Dictionary> dictionary(new Dictionary());
     ASSERT_TRUE(dictionary->load(words.c_str()));
     setCurrentDictionary(dictionary.get());
+    enum Cup { NoCup, SilverCup, GoldCup };
+    struct Lines {
+        const char* completion;
+        const char* bonus;
+        const char* total;
+    };
     struct Case {
         const char* what;
         int32_t number;
-        float gained;
+        int32_t play;  // the record's score, or its expert score within the expert time
         int32_t previousBest;
-        bool scoreLines;
-        const wchar_t* note;  // null: the note stays hidden
-        vector3df notePlace;
+        const Lines* lines;  // null: the score lines do not show
+        const char* note;    // null: the note stays hidden
+        const char* done;
+        Cup cup;
     };
+    const Lines expertFinish{"- completion 1,500", "- bonus 1,000", "- total 2,500"};
+    const Lines finish{"- completion 1,500", "- bonus 0", "- total 1,500"};
+    const Lines nothing{"- completion 0", "- bonus 0", "- total 0"};
     // The record gives 1,500 for a finish and 2,500 within the expert time:
-    // no play earns more than 2,500.
+    // no play earns more than 2,500. The cup follows what the play earned:
+    // silver from 1,500, gold from 2,500, as the map's stars.
     const Case cases[] = {
-        {"a replay below a best at the top score", 5, 0, 2500, false, L"top reached 2,500", vector3df(40, 186, 1)},
-        {"a best above the top score (older scores)", 5, 0, 9800, false, L"top reached 9,800",
-         vector3df(40, 186, 1)},
-        {"a replay below a best a faster finish beats", 5, 0, 1500, false, L"best 1,500, top 2,500",
-         vector3df(40, 186, 1)},
-        {"one of the first levels replayed", 2, 0, 2500, false, L"top reached 2,500", vector3df(40, 126, 1)},
-        {"one of the first levels replayed below the top", 2, 0, 1500, false, L"best 1,500, top 2,500",
-         vector3df(40, 126, 1)},
-        {"a replay that beat the best", 5, 500, 9300, true, nullptr, vector3df(40, 186, 1)},
-        {"a first play that scored nothing", 5, 0, 0, true, nullptr, vector3df(40, 186, 1)},
-        {"the last level", 35, 2500, 0, false, L"the end, Bo", vector3df(40, 186, 1)},
-        {"the last level replayed", 35, 0, 30600, false, L"the end, Bo", vector3df(40, 186, 1)},
+        {"a first play at the top score", 22, 2500, 0, &expertFinish, nullptr, "done Bo", GoldCup},
+        {"a first play with the finish's score only", 22, 1500, 0, &finish, nullptr, "done Bo", SilverCup},
+        {"a first play that scored nothing", 5, 0, 0, &nothing, nullptr, "done Bo", NoCup},
+        {"a replay that beat the best", 5, 2500, 1600, &expertFinish, nullptr, "best rises from 1,600 to 2,500",
+         GoldCup},
+        {"a replay that beat the best with the finish's score", 1, 1500, 1000, &finish, nullptr,
+         "best rises from 1,000 to 1,500", SilverCup},
+        {"a replay below a best at the top score", 5, 1500, 2500, nullptr, "top reached 2,500", "done Bo", SilverCup},
+        {"a best above the top score (older scores)", 5, 2500, 9800, nullptr, "top reached 9,800", "done Bo", GoldCup},
+        {"a replay below a best a faster finish beats", 5, 1500, 1500, nullptr, "best 1,500, top 2,500", "done Bo",
+         SilverCup},
+        {"one of the first levels replayed", 2, 2500, 2500, nullptr, "top reached 2,500", "done Bo", GoldCup},
+        {"one of the first levels replayed below the top", 2, 1500, 1500, nullptr, "best 1,500, top 2,500", "done Bo",
+         SilverCup},
+        {"the last level", 35, 2500, 0, nullptr, "the end, Bo", "done Bo", GoldCup},
+        {"the last level replayed", 35, 1500, 30600, nullptr, "the end, Bo", "done Bo", SilverCup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CountedRef<GLevelCompletedScene> scene = completedScene();
-        CountedRef<GGameLevelScene> level = levelOf(c.number, 1500, 2500, c.gained, 65000, c.previousBest);
+        CountedRef<GGameLevelScene> level = levelOf(c.number, 1500, 2500, c.play, 65000, c.previousBest);
         scene->setLevelScene(level.get());
         activate(*scene);
+        for (int i = 0; i < 100; ++i) scene->onTimer(30);
         for (const char* line : {"TimeScoreNode", "ExpertScoreNode", "ScoreNode"})
-            EXPECT_EQ(scene->getNode(line)->isVisible(), c.scoreLines) << line;
+            EXPECT_EQ(scene->getNode(line)->isVisible(), c.lines != nullptr) << line;
+        if (c.lines) {
+            EXPECT_EQ(stringc(scene->getText("TimeScoreNode")->getText()), c.lines->completion);
+            EXPECT_EQ(stringc(scene->getText("ExpertScoreNode")->getText()), c.lines->bonus);
+            EXPECT_EQ(stringc(scene->getText("ScoreNode")->getText()), c.lines->total);
+        }
         EXPECT_EQ(scene->getNoteText()->isVisible(), c.note != nullptr);
         if (c.note) {
-            EXPECT_EQ(scene->getNoteText()->getText(), stringw(c.note));
+            EXPECT_EQ(stringc(scene->getNoteText()->getText()), c.note);
         }
-        EXPECT_EQ(scene->getNoteText()->getPosition(), c.notePlace);
+        // In the band of the score lines, under the times, whatever the level.
+        EXPECT_EQ(scene->getNoteText()->getPosition(), vector3df(40, 186, 1));
+        EXPECT_EQ(stringc(scene->getDoneText()->getText()), c.done);
+        EXPECT_EQ(scene->getGoldTrophy()->isVisible(), c.cup == GoldCup);
+        EXPECT_EQ(scene->getSilverTrophy()->isVisible(), c.cup == SilverCup);
     }
 }

@@ -506,6 +506,7 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         player->setString("Scores", c.scoresBefore);
         player->setString("Times", "");
         scene()->scoreGained = 0.0f;
+        scene()->playScore = 0;
         CountedRef<GGamePlayScene> fresh = makeHud();
         fresh->setLevelScene(scene());
         LogCapture log;
@@ -514,6 +515,8 @@ TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
         EXPECT_EQ(player->getInt("LevelIndex"), c.indexAfter) << c.levelIndex;
         EXPECT_EQ(scene()->scoreGained, c.gained) << c.levelIndex;
         EXPECT_EQ(scene()->previousBest, c.previousBest) << c.levelIndex;
+        // The play's own score, whatever the best, for the results' lines.
+        EXPECT_EQ(scene()->playScore, 150) << c.levelIndex;
         if (c.scoresAfter) {
             EXPECT_EQ(std::string(player->getString("Scores").c_str()), c.scoresAfter) << c.levelIndex;
             EXPECT_FALSE(std::string(player->getString("Times").c_str()).empty());
@@ -553,6 +556,7 @@ TEST_F(GamePlaySceneTest, LevelEndWritesNoProgressPastTheLastLocationOfTheMap) {
         player->setInt("MaxUnlockedLevelIndex", 2);
         player->setString("Scores", "10;20;30");
         scene()->scoreGained = 0.0f;
+        scene()->playScore = 0;
         CountedRef<GGamePlayScene> fresh = makeHud();
         fresh->setLevelScene(scene());
         LogCapture log;
@@ -580,6 +584,7 @@ TEST_F(GamePlaySceneTest, ACompletionUnderAPopUpContinuesWhenTheHudIsOnTopAgain)
     CountedRef<game::GBaseSceneNode> popup(new game::GBaseSceneNode(nullptr, nullptr, nullptr));
     ASSERT_TRUE(manager->pushScene(hud.get(), popup.get()));
     manager->onTimer(0);
+    scene()->totalTimeMs = 401000.0f;
     {
         LogCapture log;
         CountedRef<game::GLevelCompletedEvent> completed(new game::GLevelCompletedEvent());
@@ -596,6 +601,9 @@ TEST_F(GamePlaySceneTest, ACompletionUnderAPopUpContinuesWhenTheHudIsOnTopAgain)
     LogCapture log;
     hud->onTimer(20);
     EXPECT_TRUE(log.contains("scenes/LevelCompletedScene.oscn"));
+    // The clock behind the results keeps the level's time (an achievement's
+    // pop-up at the end reveals the HUD just before the results cover it).
+    EXPECT_STREQ(stringc(hud->getTimeText()->getText()).c_str(), "06:41");
     manager->setScene(nullptr);
     manager->onTimer(0);
     manager->setTimerScheduler(nullptr);

@@ -25,8 +25,11 @@
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
+#include "game/common/AchievementsTracker.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelObjectives.h"
+#include "game/flow/GAchievementUnlockedScene.h"
+#include "game/flow/GLevelCompletedScene.h"
 #include "game/hud/GGamePlayScene.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -815,6 +818,87 @@ TEST_P(HudSizesXvfb, ShortagesABrokenHotelAndHotelDescriptionsSayWhatHolds) {
     EXPECT_NE(restoreHint.find(L" materials"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
     EXPECT_EQ(restoreHint.find(L"$"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
     EXPECT_EQ(tooltipIncome, L"x $0");
+// Level 35 won within its expert time by a player one finish and one expert
+// score short of two achievements: both pop up over the HUD, one after the
+// other, then the results. Behind each of them the HUD's clock keeps the
+// level's time, the time the results name. Shots hud-end-achievement-1.png,
+// hud-end-achievement-2.png, hud-end-results.png and their hud-800x600- pairs.
+TEST_P(HudSizesXvfb, ALevelEndingUnderAchievementsKeepsItsClockBehindThem) {
+    openLevel(35);
+    if (HasFatalFailure()) return;
+    game::AchievementsTracker* tracker = app->getAchievementsTracker();
+    ASSERT_TRUE(tracker);
+    TextNode* clock = hud->getTimeText();
+    ASSERT_TRUE(clock);
+    SceneManager* scenes = app->getSceneManager(0);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    SceneNode* shown = nullptr;
+    stringw shownName;
+    // A pop-up of the type on top once it has settled; an achievement other
+    // than the one before (a new pop-up may take the old one's address).
+    auto nextOnTop = [&](int32_t type) {
+        return [&, type] {
+            SceneNode* top = scenes->getTopScene();
+            if (!top || !top->isOfType(type) || scenes->isBusy(top)) return false;
+            auto* achievement = dynamic_cast<game::GAchievementUnlockedScene*>(top);
+            const stringw name = achievement && achievement->getNameText() ? achievement->getNameText()->getText()
+                                                                           : stringw();
+            if (achievement && name == shownName) return false;
+            shown = top;
+            shownName = name;
+            return true;
+        };
+    };
+    auto clickOk = [&] {
+        BaseNode* ok = scenes->getTopScene()->findChild(makeNameId("OkButton"));
+        ASSERT_TRUE(ok);
+        click(centreOf(ok));
+    };
+    const stringc played("06:41");
+    auto clockKept = [&](const char* when) -> device_test::ScriptStep {
+        return {std::string("clock ") + when,
+                [&, when] { EXPECT_EQ(std::string(stringc(clock->getText()).c_str()), played.c_str()) << when; }, [] { return true; }};
+    };
+    const std::vector<device_test::ScriptStep> more = {
+        // Six minutes and forty-one seconds into the level, within its
+        // expert time, as the clock shows.
+        {"played", [&] { level->totalTimeMs = 401000.0f; },
+         [&] { return std::string(stringc(clock->getText()).c_str()) == played.c_str(); }},
+        {"win",
+         [&] {
+             // A first finish and an expert score each earn one more.
+             for (int32_t counter : {10, 11}) {
+                 tracker->addProgress(counter, tracker->getThreshold(counter) - 1 - tracker->getProgress(counter));
+             }
+             CountedRef<game::GLevelCompletedEvent> won(new game::GLevelCompletedEvent());
+             hud->handleEvent(won.get());
+         },
+         nextOnTop(game::GAchievementUnlockedScene::kTypeId)},
+        waitStep("first shown", 400),
+        shot("end-achievement-1"),
+        clockKept("behind the first pop-up"),
+        {"next", clickOk, nextOnTop(game::GAchievementUnlockedScene::kTypeId)},
+        waitStep("second shown", 400),
+        shot("end-achievement-2"),
+        clockKept("behind the second pop-up"),
+        {"results", clickOk,
+         [&] {
+             if (!nextOnTop(game::GLevelCompletedScene::kTypeId)()) return false;
+             auto* results = dynamic_cast<game::GLevelCompletedScene*>(shown);
+             return results && results->getCountPhase() == game::GLevelCompletedScene::Idle;
+         }},
+        waitStep("counted", 300),
+        shot("end-results"),
+        clockKept("behind the results"),
+        {"results' time",
+         [&] {
+             auto* results = dynamic_cast<game::GLevelCompletedScene*>(shown);
+             ASSERT_TRUE(results);
+             EXPECT_NE(results->getText("TimeNode")->getText().find(L"06:41"), -1);
+         },
+         [] { return true; }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,

@@ -207,6 +207,45 @@ TEST_F(GMiniCompletedSceneTest, ThePlaysScoreAndMedalShowAndTheWordsSayWhereTheB
     EXPECT_EQ(text(plain->getScoreText()), "- score 120");
 }
 
+TEST_F(GMiniCompletedSceneTest, APlayFasterThanTheKeptTimeAddsItsNewBestTimeToTheWords) {
+    testing_support::TempDir folder;
+    const std::string words = folder.write(
+        "Dictionary.xml",
+        "<Dictionary><s n=\"MiniCompleted_DoneGold\">gold #p</s>"
+        "<s n=\"MiniCompleted_BestGold\">best stays #p: gold</s>"
+        "<s n=\"MiniCompleted_BestTime\">time from #p to #p</s></Dictionary>\n");
+    CountedRef<Dictionary> dictionary(new Dictionary());
+    ASSERT_TRUE(dictionary->load(words.c_str()));
+    setCurrentDictionary(dictionary.get());
+    GLevelScore targets;
+    targets.Score = 600;
+    targets.ExpertScore = 1200;
+    struct Case {
+        const char* what;
+        int32_t gain;
+        int32_t played, keptTime;  // ms; 0 kept: none yet
+        const char* done;
+    };
+    // A hunt always scores its expert score: a replay gains nothing but time.
+    const Case cases[] = {
+        {"a replay faster than the kept time", 0, 11000, 57000, "best stays 1,200: gold time from 00:57 to 00:11"},
+        {"a first play", 1200, 11000, 0, "gold Bo"},
+        {"a play that beats the score and the time", 600, 11000, 57000, "gold Bo time from 00:57 to 00:11"},
+        {"a replay slower than the kept time", 0, 57000, 11000, "best stays 1,200: gold"},
+        {"a replay as fast in the seconds shown", 0, 11200, 11900, "best stays 1,200: gold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GMiniCompletedScene> results = scene();
+        ASSERT_TRUE(results);
+        results->setResults(90000, c.played, c.gain);
+        results->setStanding(1200, 1200, targets);
+        results->setPreviousBestTime(c.keptTime);
+        activate(*results);
+        EXPECT_EQ(text(results->getDoneText()), c.done);
+    }
+}
+
 TEST_F(GMiniCompletedSceneTest, OkEscAndEnterLeaveAndOtherInputIsNotTaken) {
     CountedRef<GMiniCompletedScene> results = scene();
     activate(*results);

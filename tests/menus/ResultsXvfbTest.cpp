@@ -2,7 +2,9 @@
 // built content in a real OpenGL window of 1024 x 768 and of 800 x 600: the
 // results of level 35 (the times together at the top, the closing words in
 // the band of the score lines), replayed levels that did not beat their best
-// (the best in words, and whether a replay can still raise it), finished
+// (the best in words, and whether a replay can still raise it), a replay of
+// level 1 that beat its best and level 22 won with the finish's score (the
+// play's own lines, its cup, how far the best rose), finished
 // hidden-object hunts and auctions above and below the best and without a
 // star (the play's score, its medal in title and cup, the best in words) and
 // the map after a gold hunt (the gold star and its hint). Frames go to
@@ -19,6 +21,7 @@
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelScores.h"
 #include "game/flow/GLevelCompletedScene.h"
+#include "game/flow/GLevelObjectivesScene.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/menus/GMapLocationButton.h"
 #include "game/menus/GMapScene.h"
@@ -47,9 +50,10 @@ const char* prefixOf(const Size& size) {
     return size.first == 1024 ? big.c_str() : small.c_str();
 }
 
-// A won level's results as the level end leaves them.
+// A won level's results as the level end leaves them: a play of that score
+// after the best given.
 CountedRef<game::GGameLevelScene> wonLevel(int32_t number, int32_t score, int32_t expertScore, int32_t timeSeconds,
-                                           float playedMs, float gained, int32_t previousBest) {
+                                           float playedMs, int32_t play, int32_t previousBest) {
     CountedRef<game::GGameLevelScene> level(new game::GGameLevelScene(nullptr, nullptr, nullptr));
     auto* config = new game::GLevelConfig();
     config->name = stringw(number);
@@ -59,7 +63,8 @@ CountedRef<game::GGameLevelScene> wonLevel(int32_t number, int32_t score, int32_
     config->levelTime = timeSeconds;
     level->levelConfig = config;  // the scene releases its record
     level->totalTimeMs = playedMs;
-    level->scoreGained = gained;
+    level->playScore = play;
+    level->scoreGained = static_cast<float>(std::max(play - previousBest, 0));
     level->previousBest = previousBest;
     return level;
 }
@@ -111,19 +116,38 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
 
     // Won levels: the last one, and replays below a best at the top score
     // (9,800 is the record's expert score, the most a play earns) and below
-    // one that a faster finish beats.
+    // one that a faster finish beats: the best in words, in the band of the
+    // score lines. Then plays whose lines show: level 1 replayed within the
+    // expert time above a best of 1,600, and level 22 won with the finish's
+    // score alone. The cup is the medal the play earned.
+    const game::GLevelScore first = app->getLevelScores()->find("level1");
+    const game::GLevelScore middle = app->getLevelScores()->find("level22");
     struct LevelCase {
         const char* shot;
         CountedRef<game::GGameLevelScene> level;
-        stringc note;
+        stringc note;  // empty: the score lines show instead
+        int32_t completion, bonus, total;
+        stringc done;
+        game::Medal cup;
     };
+    const stringc greeting(dictionary->format("LevelCompleted_Done", L"Ann"));
     const LevelCase levels[] = {
         {"level35", wonLevel(35, 15300, 30600, 570, 541000, 30600, 0),
-         stringc(dictionary->format("LevelCompleted_GameFinished", L"Ann"))},
-        {"replay-top", wonLevel(9, 4900, 9800, 450, 402000, 0, 9800),
-         stringc(dictionary->format("LevelCompleted_AlreadyTop", L"9,800"))},
-        {"replay-below-top", wonLevel(9, 4900, 9800, 450, 502000, 0, 4900),
-         stringc(dictionary->format("LevelCompleted_AlreadyFinished", L"4,900", L"9,800"))},
+         stringc(dictionary->format("LevelCompleted_GameFinished", L"Ann")), 0, 0, 0, greeting, game::GoldMedal},
+        {"replay-top", wonLevel(9, 4900, 9800, 450, 402000, 9800, 9800),
+         stringc(dictionary->format("LevelCompleted_AlreadyTop", L"9,800")), 0, 0, 0, greeting, game::GoldMedal},
+        {"replay-below-top", wonLevel(9, 4900, 9800, 450, 502000, 4900, 4900),
+         stringc(dictionary->format("LevelCompleted_AlreadyFinished", L"4,900", L"9,800")), 0, 0, 0, greeting,
+         game::SilverMedal},
+        {"level1-replay-above-best",
+         wonLevel(1, first.Score, first.ExpertScore, first.Time, static_cast<float>(first.Time) * 500.0f,
+                  first.ExpertScore, 1600),
+         stringc(), first.Score, first.ExpertScore - first.Score, first.ExpertScore,
+         stringc(dictionary->format("LevelCompleted_BestRises", L"1,600", grouped(first.ExpertScore))), game::GoldMedal},
+        {"level22-finish-score",
+         wonLevel(22, middle.Score, middle.ExpertScore, middle.Time, static_cast<float>(middle.Time) * 1500.0f,
+                  middle.Score, 0),
+         stringc(), middle.Score, 0, middle.Score, greeting, game::SilverMedal},
     };
     for (const LevelCase& c : levels) {
         game::GGameLevelScene* level = c.level.get();
@@ -139,6 +163,28 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
         steps.push_back({std::string("check ") + c.shot,
                          [&] {
                              ASSERT_NE(completed->getNoteText(), nullptr);
+                             EXPECT_EQ(textOf(completed->getDoneText()), c.done);
+                             ASSERT_TRUE(completed->getGoldTrophy() && completed->getSilverTrophy());
+                             EXPECT_EQ(completed->getGoldTrophy()->isVisible(), c.cup == game::GoldMedal);
+                             EXPECT_EQ(completed->getSilverTrophy()->isVisible(), c.cup == game::SilverMedal);
+                             // Every level shows its times at the top.
+                             for (const char* line : {"ExpertTimeNode", "TimeNode"})
+                                 EXPECT_TRUE(completed->getNode(line)->isVisible()) << line;
+                             if (c.note.empty()) {
+                                 // The lines are this play's, the total counted up to its score.
+                                 EXPECT_FALSE(completed->getNoteText()->isVisible());
+                                 const std::pair<const char*, std::pair<const char*, int32_t>> lines[] = {
+                                     {"TimeScoreNode", {"LevelCompleted_ComplScoreTxt", c.completion}},
+                                     {"ExpertScoreNode", {"LevelCompleted_BonusScoreTxt", c.bonus}},
+                                     {"ScoreNode", {"LevelCompleted_ScoreTxt", c.total}}};
+                                 for (const auto& line : lines) {
+                                     EXPECT_TRUE(completed->getNode(line.first)->isVisible()) << line.first;
+                                     EXPECT_EQ(textOf(completed->getText(line.first)),
+                                               stringc(L"- " + dictionary->format(line.second.first,
+                                                                                  grouped(line.second.second))));
+                                 }
+                                 return;
+                             }
                              EXPECT_TRUE(completed->getNoteText()->isVisible());
                              EXPECT_EQ(textOf(completed->getNoteText()), c.note);
                              for (const char* line : {"TimeScoreNode", "ExpertScoreNode", "ScoreNode"})
@@ -152,7 +198,6 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
                              EXPECT_LE(noteTop + completed->getNoteText()->getBounds().Y, rule->getPosition().Y);
                              for (const char* line : {"ExpertTimeNode", "TimeNode"}) {
                                  BaseNode* node = completed->getNode(line);
-                                 EXPECT_TRUE(node->isVisible()) << line;
                                  EXPECT_LE(node->getPosition().Y + node->getBounds().Y, noteTop) << line;
                              }
                          },
@@ -247,6 +292,66 @@ TEST_P(ResultsXvfbTest, LevelAndMiniGameResultsShowWhatTheyMeanAndTheMapAgrees) 
                          EXPECT_EQ(textOf(rank), "%Map_RankExpert%");
                      },
                      [] { return true; }});
+    ASSERT_TRUE(play(steps));
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+}
+
+// The intros of level 1 (a new player, welcomed) and of level 4: both name
+// every target, the time too, and say what the silver star's score is.
+TEST_P(ResultsXvfbTest, LevelIntrosNameEveryTargetAndWhatEachScoreIsFor) {
+    loadContent();
+    if (HasFatalFailure()) return;
+    ProfileParameters* player = addPlayer(L"Ann");
+    ASSERT_NE(player, nullptr);
+    IDictionary* dictionary = device->getDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    SceneManager* scenes = app->getSceneManager(0);
+    const CreationContext context(app->getContentManager(), "");
+    start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+    ASSERT_TRUE(scenes->setScene(start.get()));
+
+    game::GLevelObjectivesScene* intro = nullptr;
+    std::vector<device_test::ScriptStep> steps;
+    struct IntroCase {
+        const char* shot;
+        int32_t levelIndex;
+        CountedRef<game::GGameLevelScene> level;
+        game::GLevelScore row;
+    };
+    const game::GLevelScore first = app->getLevelScores()->find("level1");
+    const game::GLevelScore fourth = app->getLevelScores()->find("level4");
+    const IntroCase intros[] = {
+        {"intro-level1", 0, wonLevel(1, first.Score, first.ExpertScore, first.Time, 0, 0, 0), first},
+        {"intro-level4", 3, wonLevel(4, fourth.Score, fourth.ExpertScore, fourth.Time, 0, 0, 0), fourth},
+    };
+    for (const IntroCase& c : intros) {
+        game::GGameLevelScene* level = c.level.get();
+        steps.push_back({c.shot,
+                         [&, level] {
+                             player->setInt("LevelIndex", c.levelIndex);
+                             intro = showOverStart<game::GLevelObjectivesScene>(
+                                 "scenes/LevelObjectivesScene.oscn",
+                                 [level](game::GLevelObjectivesScene& s) { s.setLevelScene(level); });
+                         },
+                         [&] { return intro && scenes->getTopScene() == intro && !scenes->isBusy(intro); }});
+        steps.push_back(waitStep("shown", 300));
+        steps.push_back(shot(c.shot));
+        steps.push_back({std::string("check ") + c.shot,
+                         [&] {
+                             EXPECT_EQ(intro->getWelcomeText()->isVisible(), c.levelIndex == 0);
+                             EXPECT_TRUE(intro->getClock()->isVisible());
+                             EXPECT_TRUE(intro->getExpertTimeText()->isVisible());
+                             EXPECT_TRUE(intro->getSilverStar()->isVisible());
+                             EXPECT_TRUE(intro->getScoreText()->isVisible());
+                             auto grouped = [](int32_t value) { return formatWithSeparator(value, L','); };
+                             EXPECT_EQ(textOf(intro->getScoreText()),
+                                       stringc(L"- " + dictionary->format("Obj_ScoreTxt", grouped(c.row.Score))));
+                             EXPECT_EQ(textOf(intro->getExpertTimeText()),
+                                       stringc(L"- " + dictionary->format("Obj_ExpertTimeTxt",
+                                                                          formatMinutesSeconds(static_cast<uint32_t>(c.row.Time) * 1000u))));
+                         },
+                         [] { return true; }});
+    }
     ASSERT_TRUE(play(steps));
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
 }

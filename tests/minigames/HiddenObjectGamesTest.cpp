@@ -168,10 +168,8 @@ TEST_F(HiddenObjectGamesTest, FirstGameFindsObjectsInAnyOrderAndCompletesOnceWit
     activate(*scene);
     EXPECT_EQ(text(scene->getTargetTimeText()), "01:30");
     EXPECT_EQ(text(scene->getObjCountText()), "3");
-    // The play time runs through the intro and the caption.
     run(*scene, 300);
     EXPECT_EQ(scene->phase, GMiniGameScene::Caption);
-    EXPECT_EQ(scene->playTimeMs, 300u);
     // The first click, on an object, only starts the play.
     click(305, 205);
     EXPECT_EQ(scene->phase, GMiniGameScene::Playing);
@@ -194,6 +192,58 @@ TEST_F(HiddenObjectGamesTest, FirstGameFindsObjectsInAnyOrderAndCompletesOnceWit
     click(105, 105);
     click(600, 600);
     EXPECT_EQ(completions(log), 1u);
+}
+
+// The clock of a hunt: however long the caption stays up, it waits for the
+// click that starts the hunt, counts the finding and stops at the last find.
+template <class Scene, class Pick, class FindAll>
+void checkTheClockRunsWithTheHunt(Scene& scene, Pick pick, FindAll findAll) {
+    ASSERT_TRUE(readConfiguration(scene, "<MiniGame><MaxLevelTime Value=\"90000\"/><ExpertScore Value=\"600\"/>"
+                                         "<ItemsToFind/></MiniGame>"));
+    activate(scene);
+    run(scene, 300);
+    ASSERT_EQ(scene.phase, GMiniGameScene::Caption);
+    run(scene, 30000);
+    EXPECT_EQ(scene.playTimeMs, 0u);
+    EXPECT_EQ(text(scene.getPlayTimeText()), "00:00");
+    pick(5, 5);
+    ASSERT_EQ(scene.phase, GMiniGameScene::Playing);
+    run(scene, 11000);
+    EXPECT_EQ(scene.playTimeMs, 11000u);
+    EXPECT_EQ(text(scene.getPlayTimeText()), "00:11");
+    findAll();
+    ASSERT_TRUE(scene.isPlayCompleted());
+    run(scene, 5000);
+    EXPECT_EQ(scene.playTimeMs, 11000u);
+    EXPECT_EQ(text(scene.getPlayTimeText()), "00:11");
+}
+
+TEST_F(HiddenObjectGamesTest, EachHuntsClockRunsFromTheClickThatStartsItToTheLastFind) {
+    {
+        SCOPED_TRACE("the first game");
+        CountedRef<GMiniGameHiddenScene> scene = makeScene<GMiniGameHiddenScene>({std::begin(kBoxes), std::end(kBoxes)});
+        checkTheClockRunsWithTheHunt(
+            *scene, [&](int32_t x, int32_t y) { scene->pickObject(x, y); },
+            [&] {
+                for (const Box& box : kBoxes)
+                    scene->pickObject(static_cast<int32_t>(box.x) + 5, static_cast<int32_t>(box.y) + 5);
+            });
+    }
+    {
+        SCOPED_TRACE("the second game");
+        CountedRef<GMiniGameHidden2Scene> scene =
+            makeScene<GMiniGameHidden2Scene>({std::begin(kBoxes), std::end(kBoxes)});
+        checkTheClockRunsWithTheHunt(
+            *scene, [&](int32_t x, int32_t y) { scene->pickItem(x, y); },
+            [&] {
+                for (size_t found = 0; found < std::size(kBoxes); ++found) {
+                    BaseNode* current = scene->getCurrentObject();
+                    ASSERT_TRUE(current);
+                    const vector3df at = current->getPosition();
+                    scene->pickItem(static_cast<int32_t>(at.X) + 5, static_cast<int32_t>(at.Y) + 5);
+                }
+            });
+    }
 }
 
 TEST_F(HiddenObjectGamesTest, FirstGameMarksEachFoundObjectInItsFindStrip) {

@@ -14,10 +14,15 @@
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextConvert.h"
+#include "engine/core/TextRoutines.h"
+#include "engine/content/Dictionary.h"
 #include "engine/platform/DeviceParameters.h"
 #include "engine/particles/ParticleSystemNode.h"
 #include "engine/visual/SpriteNode.h"
+#include "engine/visual/TextNode.h"
 #include "game/config/LevelPaths.h"
+#include "game/menus/GMiniCompletedScene.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"
 #include "game/world/PathMovers.h"
@@ -366,5 +371,66 @@ TEST_F(HiddenObjectsXvfbTest, BeachObjectsAreFoundOneAtATimeAsThePreviewAsks) {
     EXPECT_EQ(scene->score, scene->expertScore);
     for (BaseNode* object : scene->getFindOrder()) EXPECT_FALSE(object->isVisible());
     expectColourful(lastShot.get());
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+}
+
+// A replay of the lobby whose caption is left up for half a minute: the
+// clock waits for the click that starts the hunt, and the results say that
+// the play beat the time the player kept.
+TEST_F(HiddenObjectsXvfbTest, TheLobbysClockWaitsThroughALongCaptionAndAFasterReplaySaysSo) {
+    loadContent();
+    if (HasFatalFailure()) return;
+    auto* scene = openLevel<game::GMiniGameHiddenScene>("minigame_hidden");
+    ASSERT_TRUE(scene && scene->getHitObjects());
+    // The lobby was found once, in five minutes.
+    const int32_t keptTime = 300000;
+    player->setInt("MaxUnlockedLevelIndex", 7);
+    player->setString("Scores", ("0;0;0;0;0;0;0;" + std::to_string(scene->expertScore)).c_str());
+    player->setString("Times", ("0;0;0;0;0;0;0;" + std::to_string(keptTime)).c_str());
+    const size_t count = scene->getHitObjects()->getChildCount();
+    SceneManager* scenes = app->getSceneManager(0);
+    game::GMiniCompletedScene* results = nullptr;
+
+    std::vector<device_test::ScriptStep> steps = {
+        {"shown", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == scene; }},
+        {"caption", nullptr, [&] { return phaseIs(scene, game::GMiniGameScene::Caption); }},
+        // Half a minute of the game's time, in two steps: each has a deadline.
+        {"caption up 15 s", nullptr, [&] { return scene->phaseClockMs >= 15000; }},
+        {"caption up 30 s", nullptr, [&] { return scene->phaseClockMs >= 30000; }},
+        {"no time yet",
+         [&] {
+             EXPECT_EQ(scene->playTimeMs, 0u);
+             EXPECT_EQ(std::string(narrow(scene->getPlayTimeText()->getText()).c_str()), "00:00");
+         },
+         [] { return true; }},
+        namedShot("lobby-replay-caption-30s"),
+        {"start", [&] { click(vector2df(512, 40)); }, [&] { return phaseIs(scene, game::GMiniGameScene::Playing); }},
+        waitStep("caption gone", 500)};
+    addFindSteps(
+        steps, count, [scene] { return scene->getHitObjects()->getChild(0); },
+        [scene] { return static_cast<size_t>(scene->getHitObjects()->getChildCount()); });
+    steps.push_back({"results", nullptr, [&] {
+                         results = dynamic_cast<game::GMiniCompletedScene*>(scenes->getTopScene());
+                         return results && !scenes->isBusy(results) &&
+                                results->getCountPhase() == game::GMiniCompletedScene::Finished;
+                     }});
+    steps.push_back(waitStep("counted", 300));
+    steps.push_back(namedShot("lobby-replay-done"));
+    addWindowShots(steps, "lobby-replay-done");
+    device_test::FrameScript script(device.get(), steps);
+    drawer->onFrame = [&] { script.onFrame(); };
+    EXPECT_TRUE(device->run());
+    drawer->onFrame = nullptr;
+    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    // The results' time is the hunt's, kept as the new best; the words name
+    // the time it beat.
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->getElapsedTime(), static_cast<int32_t>(scene->playTimeMs));
+    EXPECT_EQ(results->getScoreGain(), 0);
+    const stringc played(formatMinutesSeconds(scene->playTimeMs));
+    const stringc words(narrow(results->getDoneText()->getText()));
+    const stringc beaten(device->getDictionary()->format("MiniCompleted_BestTime", L"05:00", widen(played.c_str())));
+    EXPECT_NE(std::string(words.c_str()).find(beaten.c_str()), std::string::npos) << words.c_str();
+    EXPECT_EQ(std::string(player->getString("Times").c_str()), "0;0;0;0;0;0;0;" + std::to_string(scene->playTimeMs));
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
 }

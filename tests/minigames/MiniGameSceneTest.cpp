@@ -500,13 +500,14 @@ TEST_F(MiniGameSceneTest, AFinishedPlayUnlocksOnceKeepsTheBestScoreAndTheBestTim
         const char* expectScores;
         const char* expectTimes;
         int32_t expectGain;
+        int32_t expectPreviousTime;  // the best time before the play, for its results
     };
     // One player's plays in order, at location 3 after "100;250".
     const Play plays[] = {
-        {"first finish", 3, 2, 80, 30000, 3, 4, "100;250;0;80", "0;0;0;30000", 80},
-        {"lower score, slower", 3, 5, 50, 40000, 5, 3, "100;250;0;80", "0;0;0;30000", 0},
-        {"higher score, faster", 3, 5, 95, 20000, 5, 3, "100;250;0;95", "0;0;0;20000", 15},
-        {"first finish further on", 4, 3, 10, 1000, 4, 5, "100;250;0;95;10", "0;0;0;20000;1000", 10},
+        {"first finish", 3, 2, 80, 30000, 3, 4, "100;250;0;80", "0;0;0;30000", 80, 0},
+        {"lower score, slower", 3, 5, 50, 40000, 5, 3, "100;250;0;80", "0;0;0;30000", 0, 30000},
+        {"higher score, faster", 3, 5, 95, 20000, 5, 3, "100;250;0;95", "0;0;0;20000", 15, 30000},
+        {"first finish further on", 4, 3, 10, 1000, 4, 5, "100;250;0;95;10", "0;0;0;20000;1000", 10, 0},
     };
     player->setString("Scores", "100;250");
     player->setString("Times", "");
@@ -528,6 +529,7 @@ TEST_F(MiniGameSceneTest, AFinishedPlayUnlocksOnceKeepsTheBestScoreAndTheBestTim
         EXPECT_EQ(player->getString("Scores"), p.expectScores);
         EXPECT_EQ(player->getString("Times"), p.expectTimes);
         EXPECT_EQ(scene->getLastScoreGain(), p.expectGain);
+        EXPECT_EQ(scene->getPreviousBestTime(), p.expectPreviousTime);
         EXPECT_EQ(services.lastLevel, "minigame_auction");
         EXPECT_EQ(services.lastResult.playTimeSeconds, static_cast<int32_t>(p.timeMs / 1000));
         EXPECT_EQ(stringc(services.lastResult.playerName), "Ann");
@@ -575,6 +577,7 @@ TEST_F(MiniGameSceneTest, ADamagedProfilesNegativeBestScoreOrTimeCountsAsNoneYet
         scene->complete();
         EXPECT_EQ(scene->getLastScoreGain(), 80);
         EXPECT_EQ(scene->getBestScore(), 80);
+        EXPECT_EQ(scene->getPreviousBestTime(), 0);
         EXPECT_EQ(player->getString("Scores"), "100;80");
         EXPECT_EQ(player->getString("Times"), "0;30000");
         EXPECT_TRUE(log.contains("Scores"));

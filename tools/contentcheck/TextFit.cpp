@@ -204,8 +204,13 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     std::vector<std::wstring> replayNotes, miniBests;
     for (const char* key : {"LevelCompleted_AlreadyFinished", "LevelCompleted_AlreadyTop"})
         replayNotes.push_back(dictionary.format(key, best, best).c_str());
-    for (const char* key : {"MiniCompleted_BestGold", "MiniCompleted_BestSilver", "MiniCompleted_BestNone"})
-        miniBests.push_back(dictionary.format(key, best, best).c_str());
+    // A replay may follow them with its new best time.
+    const stringw bestTime = dictionary.format("MiniCompleted_BestTime", L"99:59", L"99:59");
+    for (const char* key : {"MiniCompleted_BestGold", "MiniCompleted_BestSilver", "MiniCompleted_BestNone"}) {
+        const stringw words = dictionary.format(key, best, best);
+        miniBests.push_back(words.c_str());
+        miniBests.push_back((words + L" " + bestTime).c_str());
+    }
     return {
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
         {"scenes/TemplateCollection.oscn", "MessageBox1Button/BodyText", notices},
@@ -225,6 +230,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
         {"scenes/GamePlayScene.oscn", "Tab8/GuestsText", {levelGuests}},
         {"scenes/LevelCompletedScene.oscn", "NoteText", replayNotes},
+        {"scenes/LevelCompletedScene.oscn", "DoneText", {dictionary.format("LevelCompleted_BestRises", best, best).c_str()}},
         {"scenes/MiniCompletedScene.oscn", "DoneText", miniBests},
     };
 }
