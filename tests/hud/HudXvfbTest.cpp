@@ -818,6 +818,8 @@ TEST_P(HudSizesXvfb, ShortagesABrokenHotelAndHotelDescriptionsSayWhatHolds) {
     EXPECT_NE(restoreHint.find(L" materials"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
     EXPECT_EQ(restoreHint.find(L"$"), std::wstring::npos) << narrow(restoreHint.c_str()).c_str();
     EXPECT_EQ(tooltipIncome, L"x $0");
+}
+
 // Level 35 won within its expert time by a player one finish and one expert
 // score short of two achievements: both pop up over the HUD, one after the
 // other, then the results. Behind each of them the HUD's clock keeps the
