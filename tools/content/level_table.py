@@ -151,7 +151,9 @@ LEVELS = {
                     weather((60000, 90000), (90000, 120000))],
             lesson="a first-time player learns to build, upgrade and fill campings. Plenty of money and "
                    "materials, no breakdowns, one money letter."),
-    2: dict(places=[P("Camping2"), L1, E, P("Cafe", False), L2, P("Hostel1", False)], money=50000, materials=150,
+    # The unlucky plot lies out of the neighbour's cafe's reach, so that each
+    # shows: the plot beside the cafe is a plain one.
+    2: dict(places=[P("Camping2"), L1, L2, P("Cafe", False), E, P("Hostel1", False)], money=50000, materials=150,
             workers=4, day=45, bonus=(10, -10), build="Camping1;Camping2;Camping3;Hostel1;Hostel2;Cafe;Garden;TruckStation",
             props={"BuildingsSellTime": (20000, 60000)},
             goals=[income(12000), workers(5), ("TypedHistoryActionsCount",
