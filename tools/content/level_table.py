@@ -144,7 +144,8 @@ N6 = "HotelN61;HotelN62;HotelN63"
 LEVELS = {
     1: dict(places=[P("Camping1"), E, E, E, P("Garden", False)], money=60000, materials=200, workers=4, day=30,
             build="Camping1;Camping2;Cafe;TruckStation",
-            props={"IsBuildingPlaceLuckinessOn": False, "IsSellOn": False, "InitRating": 0.0},
+            # The smile badges are on, so that the cafe lesson shows the camping's bonus.
+            props={"IsSellOn": False, "InitRating": 0.0},
             goals=[("HaveTypedBuildingsCount", {"BuildingTypes": "Camping1;Camping2", "Value": 2, "MustOwn": "true"},
                     "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 60000}, "%Obj_L1_Money%")],
             events=[letters((45000, 60000), money=(0.5, 1.0), once=True),
