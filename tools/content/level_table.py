@@ -377,7 +377,7 @@ LEVELS = {
              workers=7, day=30, bonus=(15, -10),
              goals=[have("Headquarters", 1, "Restore the headquarters"), income(110000)],
              events=[broken(), letters(), weather()],
-             intro="Your company's headquarters: restore it and everything costs less.",
+             intro="Your company's headquarters: restore it, and workers cost less and building work goes faster.",
              lesson="the headquarters."),
     34: dict(places=[P("HotelN63"), P("HotelN62"), E, E, E, L1, E, P("CityMall", False)], money=300000,
              materials=650, workers=7, day=30, bonus=(15, -10),
@@ -451,7 +451,8 @@ TUTORIALS = {
           "AquaPark")],
     19: [("Restore the observation point: the hotels near it earn 10%% more, and its telescope night stops breakdowns for a while. Memorials are on sale too.", "")],
     21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters.", "PRAgency")],
-    22: [("The pyramid draws visitors: once restored, the hotels on the marked plots beside it earn a bonus.", "")],
+    22: [("The pyramid draws visitors. Restore it: then hotels on the two plots to its right and the two across "
+          "the avenue earn a bonus, shown on their badges.", "")],
     24: [("Palace hotels: the biggest and richest hotels of all.", "HotelN61")],
     26: [("Restore the railway station: grand and palace hotels earn 10%% more, business hotels and guest houses 5%% more.",
           "")],
@@ -465,7 +466,7 @@ TUTORIAL_SUBJECTS = {
     9: "Place04;Place08",
     11: "Place01",
     19: "Place01",
-    22: "Place01;Place05",
+    22: "Place01;Place02;Place03;Place05;Place06",
     26: "Place01",
     33: "Place01",
 }
