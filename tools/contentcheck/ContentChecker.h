@@ -7,6 +7,8 @@
 // the code itself asks for is checked too (ContentRules.h), and so is that
 // its texts fit their boxes (TextFit.h), its building icons tell the kinds
 // apart (IconLooks.h) and winter levels find their snowy icons (WinterIcons.h).
+#include "tools/contentcheck/LevelReach.h"
+
 #include <string>
 #include <vector>
 
@@ -28,12 +30,15 @@ public:
     bool run();
 
     const std::vector<std::string>& problems() const { return problems_; }
+    // What each joy of each level reaches (LevelReach.h).
+    const LevelReachReport& reach() const { return reach_; }
     // What was looked at, for the summary line.
     std::string summary() const;
 
 private:
     std::string root_;
     std::vector<std::string> problems_;
+    LevelReachReport reach_;
     size_t sceneFiles_ = 0, atlases_ = 0, atlasEntries_ = 0, fonts_ = 0, cues_ = 0, xmlFiles_ = 0;
 
     friend class CheckRun;
