@@ -285,14 +285,14 @@ void PlayThroughTest::playLevelOne() {
     clickAndSee(camping.centreX(), static_cast<int>(camping.y - 58), "Node was pressed: MoneyLetter\n", 2000);
     answerTutorialWindow("");
 
-    // A cafe below the campings; once it stands, the tutorial has it chosen.
-    press(kLevel, "Place04");
+    // A cafe beside the new camping; once it stands, the tutorial has it chosen.
+    press(kLevel, "Place03");
     press(kHud, "JoysButton");
     pressFirstItem(kHud, "JoysBuildList");
     shot("cafe-building");
     // The panel lays its feature buttons out as the building has them: the
     // tutorial's arrow shows where the first one is.
-    const Box cafe = box(kLevel, "Place04");
+    const Box cafe = box(kLevel, "Place03");
     int arrowX = 0, arrowY = 0;
     ASSERT_TRUE(tutorialArrow("Controls=\"ActiveFeature1Button\"", arrowX, arrowY));
     ASSERT_TRUE(waitUntil(90000, [&] {

@@ -1260,9 +1260,12 @@ INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
                          });
 
 // Steps the players found covering what they talk about, shown in the window
-// over the town as the earlier steps leave it: level 1's live-music step (the
-// second camping built, the cafe built below the campings and selected), level
-// 2's welcome, hostel and goals steps, and level 22's pyramid step. Each step is
+// over the town as the earlier steps leave it: level 1's cafe steps (the
+// second camping built, then the cafe beside it, where its bonus reaches the
+// camping), its live-music step (the cafe selected) and the step after it
+// (the music playing, the cafe's reach widened over the other row),
+// level 2's welcome, hostel (also with a hostel built beside the neighbour's
+// cafe) and goals steps, and level 22's pyramid step. Each step is
 // shown as the tutorial shows it; with the level's pictures loaded its window
 // and arrows cover none of the step's subjects. Shots
 // hud-step-level<n>-<step>-<size>.png.
@@ -1273,13 +1276,20 @@ struct ShownStep {
     std::vector<std::pair<const char*, const char*>> built;
     const char* selected;
     const char* shot;
+    // The selected building's first feature runs.
+    bool featureRunning = false;
 };
 
 const ShownStep kShownSteps[] = {
-    {1, L"%Tutorial_L1_Feature%", {{"Place02", "Camping1"}, {"Place04", "Cafe"}}, "Place04", "level1-livemusic"},
+    {1, L"%Tutorial_L1_Cafe%", {{"Place02", "Camping1"}}, nullptr, "level1-cafe"},
+    {1, L"%Tutorial_L1_SelectCafe%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, nullptr, "level1-cafe-open"},
+    {1, L"%Tutorial_L1_Feature%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, "Place03", "level1-livemusic"},
+    {1, L"%Tutorial_L1_Goals%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, "Place03", "level1-livemusic-on",
+     true},
     {2, L"%Tutorial_L2_Welcome%", {}, nullptr, "level2-welcome"},
     {2, L"%Tutorial_L2_Hostel%", {}, nullptr, "level2-hostel"},
     {2, L"%Tutorial_L2_Goals%", {}, nullptr, "level2-goals"},
+    {2, L"%Tutorial_L2_Hostel%", {{"Place05", "Hostel1"}}, nullptr, "level2-hostel-by-cafe"},
     {22, L"%Tutorial_L22_1%", {}, nullptr, "level22-pyramid"},
 };
 
@@ -1323,6 +1333,12 @@ TEST_P(HudTutorialStepXvfb, TheStepKeepsWhatItTalksAboutInSight) {
              if (shown.selected) {
                  auto* building = nodeCast<game::GBuildingNode>(level->findChild(makeNameId(shown.selected), -1));
                  ASSERT_TRUE(building);
+                 if (shown.featureRunning) {
+                     // As the feature's button starts it, whatever the shop sold.
+                     building->activateFeature(0);
+                     ASSERT_EQ(building->featureState(0), game::GBuildingNode::kFeatureActive);
+                     level->refresh();
+                 }
                  click(centreOf(building));
              }
          },
@@ -1344,7 +1360,7 @@ TEST_P(HudTutorialStepXvfb, TheStepKeepsWhatItTalksAboutInSight) {
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     for (const stringc& fault : tutorial->coverFaults(step)) ADD_FAILURE() << fault.c_str();
-    if (shown.selected) {
+    if (shown.selected && step.subjectReach) {
         bool reach = false;
         for (const game::GTutorialSubject& subject : tutorial->stepSubjects(step)) {
             reach = reach || subject.what == "the selected building's reach";

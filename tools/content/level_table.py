@@ -144,14 +144,17 @@ N6 = "HotelN61;HotelN62;HotelN63"
 LEVELS = {
     1: dict(places=[P("Camping1"), E, E, E, P("Garden", False)], money=60000, materials=200, workers=4, day=30,
             build="Camping1;Camping2;Cafe;TruckStation",
-            props={"IsBuildingPlaceLuckinessOn": False, "IsSellOn": False, "InitRating": 0.0},
+            # The smile badges are on, so that the cafe lesson shows the camping's bonus.
+            props={"IsSellOn": False, "InitRating": 0.0},
             goals=[("HaveTypedBuildingsCount", {"BuildingTypes": "Camping1;Camping2", "Value": 2, "MustOwn": "true"},
                     "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 60000}, "%Obj_L1_Money%")],
             events=[letters((45000, 60000), money=(0.5, 1.0), once=True),
                     weather((60000, 90000), (90000, 120000))],
             lesson="a first-time player learns to build, upgrade and fill campings. Plenty of money and "
                    "materials, no breakdowns, one money letter."),
-    2: dict(places=[P("Camping2"), L1, E, P("Cafe", False), L2, P("Hostel1", False)], money=50000, materials=150,
+    # The unlucky plot lies out of the neighbour's cafe's reach, so that each
+    # shows: the plot beside the cafe is a plain one.
+    2: dict(places=[P("Camping2"), L1, L2, P("Cafe", False), E, P("Hostel1", False)], money=50000, materials=150,
             workers=4, day=45, bonus=(10, -10), build="Camping1;Camping2;Camping3;Hostel1;Hostel2;Cafe;Garden;TruckStation",
             props={"BuildingsSellTime": (20000, 60000)},
             goals=[income(12000), workers(5), ("TypedHistoryActionsCount",
@@ -374,7 +377,7 @@ LEVELS = {
              workers=7, day=30, bonus=(15, -10),
              goals=[have("Headquarters", 1, "Restore the headquarters"), income(110000)],
              events=[broken(), letters(), weather()],
-             intro="Your company's headquarters: restore it and everything costs less.",
+             intro="Your company's headquarters: restore it, and workers cost less and building work goes faster.",
              lesson="the headquarters."),
     34: dict(places=[P("HotelN63"), P("HotelN62"), E, E, E, L1, E, P("CityMall", False)], money=300000,
              materials=650, workers=7, day=30, bonus=(15, -10),
@@ -448,7 +451,8 @@ TUTORIALS = {
           "AquaPark")],
     19: [("Restore the observation point: the hotels near it earn 10%% more, and its telescope night stops breakdowns for a while. Memorials are on sale too.", "")],
     21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters.", "PRAgency")],
-    22: [("The pyramid draws visitors: once restored, the hotels on the marked plots beside it earn a bonus.", "")],
+    22: [("The pyramid draws visitors. Restore it: then hotels on the two plots to its right and the two across "
+          "the avenue earn a bonus, shown on their badges.", "")],
     24: [("Palace hotels: the biggest and richest hotels of all.", "HotelN61")],
     26: [("Restore the railway station: grand and palace hotels earn 10%% more, business hotels and guest houses 5%% more.",
           "")],
@@ -462,7 +466,7 @@ TUTORIAL_SUBJECTS = {
     9: "Place04;Place08",
     11: "Place01",
     19: "Place01",
-    22: "Place01;Place05",
+    22: "Place01;Place02;Place03;Place05;Place06",
     26: "Place01",
     33: "Place01",
 }

@@ -24,6 +24,7 @@
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/IconLooks.h"
+#include "tools/contentcheck/LevelReach.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
 #include "tools/contentcheck/TextFit.h"
@@ -156,6 +157,8 @@ public:
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +
                                         ", in no atlas and no file");
+        c_.reach_ = checkLevelReach(content_.get());
+        for (const ReachProblem& reach : c_.reach_.problems) problem(reach.file, reach.text);
 
         content_.reset();
         processors_.reset();

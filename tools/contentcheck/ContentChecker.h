@@ -6,8 +6,11 @@
 // atlas entries and images, fonts, cues, emitters and dictionary keys. What
 // the code itself asks for is checked too (ContentRules.h), and so is that
 // its texts fit their boxes (TextFit.h), its building icons tell the kinds
-// apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h)
-// and each level's goals are within a player's reach (ObjectiveReach.h).
+// apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h),
+// each level's goals are within a player's reach (ObjectiveReach.h) and the
+// joys' reach keeps what the levels promise (LevelReach.h).
+#include "tools/contentcheck/LevelReach.h"
+
 #include <string>
 #include <vector>
 
@@ -29,12 +32,15 @@ public:
     bool run();
 
     const std::vector<std::string>& problems() const { return problems_; }
+    // What each joy of each level reaches (LevelReach.h).
+    const LevelReachReport& reach() const { return reach_; }
     // What was looked at, for the summary line.
     std::string summary() const;
 
 private:
     std::string root_;
     std::vector<std::string> problems_;
+    LevelReachReport reach_;
     size_t sceneFiles_ = 0, atlases_ = 0, atlasEntries_ = 0, fonts_ = 0, cues_ = 0, xmlFiles_ = 0;
 
     friend class CheckRun;

@@ -1,0 +1,296 @@
+#include "tools/contentcheck/LevelReach.h"
+#include "tools/contentcheck/ConfigScan.h"
+
+#include "engine/core/BaseNode.h"
+#include "engine/core/IContentManager.h"
+#include "engine/core/NameId.h"
+#include "engine/core/XmlReader.h"
+#include "game/config/BuildingsConfiguration.h"
+#include "game/config/LevelConfig.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GGameLevelScene.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace contentcheck {
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = std::min(text.find(';', from), text.size());
+        std::string item = text.substr(from, end - from);
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) items.push_back(item);
+        from = end + 1;
+    }
+    return items;
+}
+
+// The value of an attribute of one element's text ("" when it has none).
+std::string attribute(const std::string& element, const std::string& name) {
+    const std::string marker = " " + name + "=\"";
+    const size_t at = element.find(marker);
+    if (at == std::string::npos) return "";
+    const size_t from = at + marker.size();
+    return element.substr(from, element.find('"', from) - from);
+}
+
+// The texts of the elements of that name in a text, each up to its '>'.
+std::vector<std::string> elements(const std::string& text, const std::string& name) {
+    std::vector<std::string> found;
+    const std::string open = "<" + name + " ";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+        found.push_back(text.substr(at, text.find('>', at) - at));
+    return found;
+}
+
+std::string nameOf(NameId id) { return nameOfId(id).c_str(); }
+
+bool isJoy(const game::GBuildingConfig* record) { return record && record->ServeAreaIncomeBonus > 0.0f; }
+bool isHotel(const game::GBuildingConfig* record) { return record && record->Level > 0 && record->Type == 0; }
+bool isEmpty(const game::GBuildingConfig* record) { return record && record->Level <= 0; }
+
+bool widens(const game::GBuildingConfig* record) {
+    const NameId boost = makeNameId(game::kBoostServeAreaFeature);
+    for (const game::GActiveFeatureConfig& feature : record->ActiveFeatures)
+        for (uint32_t i = 0; i < feature.features.size(); ++i)
+            if (feature.features[i] == boost) return true;
+    return false;
+}
+
+// A level loaded as the level start sets it up: records, luck and bonuses.
+struct LoadedLevel {
+    CountedRef<game::BuildingsConfiguration> buildings;
+    CountedRef<game::GLevelConfig> config;
+    CountedRef<BaseNode> root;
+    game::GGameLevelScene* scene = nullptr;
+
+    std::vector<game::GBuildingNode*> places() const {
+        std::vector<game::GBuildingNode*> found;
+        if (!scene) return found;
+        for (game::GBuildingNode* place : scene->buildings)
+            if (place && place->getRecord()) found.push_back(place);
+        return found;
+    }
+    game::GBuildingNode* place(const std::string& name) const {
+        for (game::GBuildingNode* p : places())
+            if (nameOf(p->getName()) == name) return p;
+        return nullptr;
+    }
+};
+
+bool readXml(const std::string& path, const std::function<void(XmlReader&)>& read) {
+    if (!std::filesystem::exists(path)) return false;
+    XmlReader reader(path.c_str());
+    read(reader);
+    return true;
+}
+
+// The hotel places that a joy of that record on the place covers.
+std::vector<std::string> hotelPlacesReached(const LoadedLevel& level, game::GBuildingNode* place,
+                                            const game::GBuildingConfig* record) {
+    std::set<const game::GBuildingNode*> reached;
+    for (game::GBuildingNode* other : place->buildingsInServeArea(record)) reached.insert(other);
+    std::vector<std::string> names;
+    for (game::GBuildingNode* other : level.places()) {
+        if (reached.count(other) && (isHotel(other->getRecord()) || isEmpty(other->getRecord())))
+            names.push_back(nameOf(other->getName()));
+    }
+    return names;
+}
+
+class LevelCheck {
+public:
+    LevelCheck(const std::string& folder, LoadedLevel& level, LevelReachReport& report)
+        : folder_(folder), level_(level), report_(report) {}
+
+    void run() {
+        collectReaches();
+        checkWidening();
+        checkLuck();
+        checkTutorial();
+    }
+
+private:
+    // Every joy the level places or offers, on each place it can stand on.
+    void collectReaches() {
+        std::vector<game::GBuildingConfig*> offered;
+        for (uint32_t i = 0; i < level_.config->availableBuildingsForBuild.size(); ++i) {
+            game::GBuildingConfig* record = level_.buildings->find(level_.config->availableBuildingsForBuild[i]);
+            if (isJoy(record)) offered.push_back(record);
+        }
+        const std::vector<game::GBuildingNode*> places = level_.places();
+        size_t hotelPlaces = 0;
+        for (game::GBuildingNode* place : places)
+            if (isHotel(place->getRecord()) || isEmpty(place->getRecord())) ++hotelPlaces;
+        for (game::GBuildingNode* place : places) {
+            std::vector<game::GBuildingConfig*> joys;
+            if (isJoy(place->getRecord())) joys.push_back(place->getRecord());
+            if (isEmpty(place->getRecord())) joys.insert(joys.end(), offered.begin(), offered.end());
+            for (game::GBuildingConfig* record : joys) {
+                JoyReach reach;
+                reach.level = folder_;
+                reach.place = nameOf(place->getName());
+                reach.joy = nameOf(record->Name);
+                reach.widens = widens(record);
+                reach.plain = hotelPlacesReached(level_, place, record);
+                // The record as a widening feature leaves it.
+                CountedRef<game::GBuildingConfig> wide(record->copy());
+                wide->ServeArea = record->BoostedServeArea;
+                reach.widened = hotelPlacesReached(level_, place, wide.get());
+                const size_t others = hotelPlaces - (isEmpty(place->getRecord()) ? 1 : 0);
+                reach.leavesOut = reach.plain.size() < others;
+                report_.reaches.push_back(reach);
+            }
+        }
+    }
+
+    void checkWidening() {
+        for (const JoyReach& reach : report_.reaches) {
+            if (reach.level != folder_ || !reach.widens || !reach.leavesOut) continue;
+            bool more = false;
+            for (const std::string& name : reach.widened)
+                more = more || std::find(reach.plain.begin(), reach.plain.end(), name) == reach.plain.end();
+            if (!more)
+                problem(folder_ + "Level.oscn", "a " + reach.joy + " on " + reach.place +
+                                                    " reaches no hotel place more when its feature widens its reach");
+        }
+    }
+
+    // A luck place that the level's own joys cover, whose bonus comes to 0.
+    void checkLuck() {
+        for (game::GBuildingNode* place : level_.places()) {
+            if (place->getLuckinessType() == 0) continue;
+            place->updateIncomeBonus();
+            bool coveredByJoy = false;
+            for (game::GBuildingNode* server : place->getCoveringBuildings())
+                coveredByJoy = coveredByJoy || isJoy(server->getRecord());
+            if (coveredByJoy && std::abs(place->getIncomeBonusPercent()) < 0.5f)
+                problem(folder_ + "Level.oscn", std::string(place->getLuckinessType() > 0 ? "the lucky " : "the unlucky ") +
+                                                    nameOf(place->getName()) +
+                                                    " lies in the reach of a joy the level places: their bonuses "
+                                                    "cancel to 0 and neither shows");
+        }
+    }
+
+    // Steps that have the player build a joy on the place they point at.
+    void checkTutorial() {
+        const std::string file = folder_ + "Tutorial.xml";
+        const std::string text = readFile(file);
+        if (text.empty()) return;
+        std::set<std::string> hotels;
+        for (game::GBuildingNode* place : level_.places())
+            if (isHotel(place->getRecord())) hotels.insert(nameOf(place->getName()));
+        std::string picked;  // the empty place a step pointed the player at
+        int number = 0;
+        for (const std::string& hint : blocks(text, "<Hint", "</Hint>")) {
+            ++number;
+            std::vector<std::string> pointedAt;
+            for (const std::string& arrow : elements(hint, "Arrow")) {
+                const std::string target = attribute(arrow, "Target");
+                if (level_.place(target)) pointedAt.push_back(target);
+            }
+            for (const std::string& subject : elements(hint, "Subject"))
+                for (const std::string& name : splitList(attribute(subject, "Nodes")))
+                    if (level_.place(name)) pointedAt.push_back(name);
+            std::string emptyPointed;
+            for (const std::string& name : pointedAt) {
+                game::GBuildingNode* place = level_.place(name);
+                if (emptyPointed.empty() && isEmpty(place->getRecord()) && !hotels.count(name)) emptyPointed = name;
+            }
+            for (const std::string& action : elements(hint, "Action")) {
+                const std::string type = attribute(action, "Type");
+                if (type == "BuildingPress") {
+                    for (const std::string& name : splitList(attribute(action, "BuildingTypes")))
+                        if (isEmpty(level_.buildings->find(makeNameId(name.c_str()))) && !emptyPointed.empty())
+                            picked = emptyPointed;
+                    continue;
+                }
+                if (type != "BuildingCompleted") continue;
+                for (const std::string& name : splitList(attribute(action, "Buildings"))) {
+                    const game::GBuildingConfig* record = level_.buildings->find(makeNameId(name.c_str()));
+                    if (isHotel(record)) {
+                        const std::string on = !emptyPointed.empty() ? emptyPointed : picked;
+                        if (!on.empty()) hotels.insert(on);
+                        picked.clear();
+                    } else if (isJoy(record) && !emptyPointed.empty()) {
+                        checkTutorialJoy(file, number, emptyPointed, record, hotels);
+                    }
+                }
+            }
+        }
+    }
+
+    void checkTutorialJoy(const std::string& file, int number, const std::string& placeName,
+                          const game::GBuildingConfig* record, const std::set<std::string>& hotels) {
+        const std::string step = "step " + std::to_string(number) + " has a " + nameOf(record->Name) + " built on " +
+                                 placeName;
+        // The badges over the places show the bonus only where the level has them.
+        if (!level_.config->isBuildingPlaceLuckinessOn)
+            problem(file, step + ", in a level without the places' bonus badges: its reach shows no bonus");
+        for (const std::string& name : hotelPlacesReached(level_, level_.place(placeName), record))
+            if (hotels.count(name)) return;
+        problem(file, step + ", whose reach holds no hotel of the player's then: its bonus shows nowhere");
+    }
+
+    void problem(const std::string& file, const std::string& text) { report_.problems.push_back({file, text}); }
+
+    const std::string folder_;
+    LoadedLevel& level_;
+    LevelReachReport& report_;
+};
+
+}  // namespace
+
+LevelReachReport checkLevelReach(IContentManager* content) {
+    namespace fs = std::filesystem;
+    LevelReachReport report;
+    if (!content) return report;
+    std::error_code error;
+    std::vector<std::string> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator("levels", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("level", 0) == 0 && fs::exists(entry.path() / "LevelConfiguration.xml") &&
+            fs::exists(entry.path() / "Level.oscn"))
+            folders.push_back(name);
+    }
+    // levels/level2 before levels/level10.
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+        return std::atoi(a.c_str() + 5) != std::atoi(b.c_str() + 5) ? std::atoi(a.c_str() + 5) < std::atoi(b.c_str() + 5)
+                                                                     : a < b;
+    });
+
+    CountedRef<game::BuildingsConfiguration> buildings = makeRef<game::BuildingsConfiguration>();
+    if (!readXml("levels/common/BuildingsConfiguration.xml",
+                 [&](XmlReader& reader) { buildings->readBuildingsConfiguration(reader); }))
+        return report;
+
+    for (const std::string& name : folders) {
+        const std::string folder = "levels/" + name + "/";
+        LoadedLevel level;
+        level.buildings = buildings;
+        level.config = makeRef<game::GLevelConfig>();
+        readXml(folder + "LevelConfiguration.xml", [&](XmlReader& reader) { level.config->readLevelConfiguration(reader); });
+        level.root = CountedRef<BaseNode>(content->loadSceneNode((folder + "Level.oscn").c_str(), false));
+        level.scene = nodeCast<game::GGameLevelScene>(level.root.get());
+        if (!level.scene) continue;
+        ++report.levels;
+        level.scene->setBuildingsConfiguration(buildings.get());
+        level.scene->setLevelConfiguration(level.config.get());
+        LevelCheck(folder, level, report).run();
+    }
+    return report;
+}
+
+}  // namespace contentcheck
