@@ -335,7 +335,9 @@ void GShopScene::showHint(GShopButton* button) {
     hint_->setPosition(vector3df(position.X + button->getBounds().X / 2, position.Y, 1000));
     hint_->setVisible(true);
     if (auto* title = nodeCast<TextNode>(hint_->findChild(makeNameId("Title"), 1))) {
-        title->setText(formatEntry(words, "Shop_Cost", upgrade->Price));
+        // A bought card has no price any more.
+        title->setText(button->isBought() ? words->lookup("Shop_Bought")
+                                          : formatEntry(words, "Shop_Cost", upgrade->Price));
     }
     if (auto* info = nodeCast<TextNode>(hint_->findChild(makeNameId("Info"), 1))) info->setText(upgrade->Info);
 }

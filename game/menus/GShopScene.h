@@ -52,7 +52,8 @@ public:
     // Highlights the buttons of upgrades the selected level or an earlier one
     // requires: "On" while not owned, "Off" once owned.
     void refreshHighlights();
-    // The price and description window beside the button (null hides it).
+    // The price (or, once bought, that it is bought) and description window
+    // beside the button (null hides it).
     void showHint(GShopButton* button);
     // Pushes the achievement pop-up above the shop; false when it cannot.
     bool showAchievementPopup(int32_t index);

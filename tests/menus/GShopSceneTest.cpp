@@ -7,6 +7,7 @@
 // level requires is bought.
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
+#include "engine/content/Dictionary.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/core/Event.h"
@@ -417,6 +418,16 @@ TEST_F(GShopSceneTest, HintShowsPriceAndInfoAboveTheHoveredButton) {
     shop->showHint(hostel);
     shop->showHint(nullptr);
     EXPECT_FALSE(hint->isVisible());
+
+    // Bought, the card has no price any more: the window says so.
+    press(*shop, hostel);
+    ASSERT_TRUE(hostel->isBought());
+    shop->showHint(hostel);
+    EXPECT_TRUE(hint->isVisible());
+    const stringw bought = getEngine()->getDictionary()->lookup("Shop_Bought");
+    EXPECT_EQ(textOf(nodeCast<TextNode>(hint->findChild(makeNameId("Title"), 1))),
+              std::string(bought.c_str(), bought.c_str() + bought.size()));
+    EXPECT_EQ(textOf(nodeCast<TextNode>(hint->findChild(makeNameId("Info"), 1))), "Hostels");
 }
 
 // ---- Achievements ---------------------------------------------------------------------
