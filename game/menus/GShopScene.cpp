@@ -151,7 +151,10 @@ void GShopScene::loadTutorial() {
     if (!player || !player->getBool("ShowTutorialOn")) return;
     const int32_t maxUnlocked = player->getInt("MaxUnlockedLevelIndex");
     const char* file = nullptr;
-    if (maxUnlocked == 2 && player->getBool("ShowTutorialShop1")) {
+    // The first tutorial introduces the shop: it runs on the first visit,
+    // whichever level that follows (the map sends a player here as soon as
+    // the next level needs an upgrade, after the first level already).
+    if (player->getBool("ShowTutorialShop1")) {
         file = "scenes/ShopTutorial1.xml";
         tutorialKey_ = "ShowTutorialShop1";
     } else if (maxUnlocked == 7 && player->getBool("ShowTutorialShop2")) {

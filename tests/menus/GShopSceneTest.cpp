@@ -524,7 +524,7 @@ TEST_F(GShopSceneTest, BackAndEscReturnAndTheDeveloperKeyBuysEverything) {
     EXPECT_EQ(savedBought(), std::string(all.c_str()));
 }
 
-TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
+TEST_F(GShopSceneTest, TheFirstTutorialRunsOnTheFirstVisitAndCountsAsSeenWhenLeft) {
     folder.write("scenes/ShopTutorial1.xml", kTutorial);
     player->setBool("ShowTutorialOn", true);
     player->setBool("ShowTutorialShop1", true);
@@ -533,7 +533,9 @@ TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
         int32_t maxUnlocked;
         const char* key;
     };
-    const Case cases[] = {{0, ""}, {2, "ShowTutorialShop1"}, {2, ""}};
+    // The first visit follows the first level (level 2 needs an upgrade);
+    // the second visit has nothing to show, whatever was finished since.
+    const Case cases[] = {{0, "ShowTutorialShop1"}, {0, ""}, {2, ""}};
     for (const Case& c : cases) {
         player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
         // Held here too: closing hands the shop back to the manager, which
@@ -542,6 +544,9 @@ TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
         ASSERT_NE(shop.get(), nullptr);
         EXPECT_EQ(shop->getTutorialKey(), c.key) << c.maxUnlocked;
         EXPECT_EQ(shop->getTutorial() != nullptr, std::string(c.key) != "") << c.maxUnlocked;
+        if (shop->getTutorial()) {
+            EXPECT_TRUE(shop->getTutorial()->getWindow()->isVisible());
+        }
         press(*shop, "BackButton");
         update(10);
         update(10);
