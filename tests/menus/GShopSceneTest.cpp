@@ -485,6 +485,42 @@ TEST_F(GShopSceneTest, TheAchievementsCountWhatWasBoughtWhateverWasSaved) {
     EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "1;0;0;0;7;0;0;0;0;0;0;0");
 }
 
+// Counters that lag the bought upgrades (a corrected or carried-over
+// profile) are caught up while the shop opens: the pop-up waits for the
+// shop's opening to end, and the first visit's tutorial for the pop-up.
+TEST_F(GShopSceneTest, APopupEarnedWhileTheShopOpensWaitsForItAndTheTutorialWaitsForThePopup) {
+    folder.write("scenes/ShopTutorial1.xml", kTutorial);
+    player->setBool("ShowTutorialOn", true);
+    player->setBool("ShowTutorialShop1", true);
+    player->setString("BoughtUpgrades", "Hostel;GuestHouse;BusinessHotel;HotelN5;HotelN6");
+
+    auto* shop = dynamic_cast<GShopScene*>(start->openScene("scenes/ShopScene.oscn", false));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
+    EXPECT_EQ(top(), shop) << "nothing was pushed from inside the shop's own push";
+    EXPECT_EQ(shop->getPendingAchievements(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(shop->getSceneBelow(), start.get());
+
+    update(10);
+    update(10);
+    auto* popup = dynamic_cast<GAchievementUnlockedScene*>(top());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getSceneBelow(), shop);
+    EXPECT_TRUE(shop->getPendingAchievements().empty());
+    if (GTutorial* waiting = shop->getTutorial()) {
+        EXPECT_FALSE(waiting->getWindow()->isVisible()) << "no tutorial runs under the pop-up";
+    }
+    EXPECT_TRUE(player->getBool("ShowTutorialShop1")) << "and the pop-up does not use the tutorial up";
+
+    EXPECT_TRUE(keyUp(*popup, KeyCode::Escape));
+    update(10);
+    update(10);
+    EXPECT_EQ(top(), shop);
+    ASSERT_NE(shop->getTutorial(), nullptr);
+    EXPECT_TRUE(shop->getTutorial()->getWindow()->isVisible()) << "and runs once the shop is back on top";
+    EXPECT_EQ(tracker()->getProgress(0), 5);
+}
+
 TEST_F(GShopSceneTest, MissingPopupSceneIsLoggedAndTheShopStays) {
     std::filesystem::remove(folder.file("scenes/AchievementUnlockedScene.oscn"));
     LogCapture log;
