@@ -152,7 +152,8 @@ public:
     SceneNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttons,
                               const stringw& title, const stringw& body);
     SceneNode* getTopScene() const { return topScene_; }
-    // Whether a set, push or pop is being carried out (its handlers run).
+    // Whether a set, push, pop or message box is being carried out (the
+    // handlers of its events run).
     bool isChangingStack() const { return changing_ > 0; }
     // The sets and pushes waiting for the change under way.
     size_t getDeferredChangeCount() const { return deferred_.size(); }
