@@ -24,6 +24,18 @@ void flushDrawingBatcher(irr::video::IVideoDriver*) {
     if (!batchers.empty() && batchers.back()) batchers.back()->flush();
 }
 
+// Counts a change of the stack under way for as long as it lives.
+class ChangeCount {
+public:
+    explicit ChangeCount(int32_t& count) : count_(count) { ++count_; }
+    ~ChangeCount() { --count_; }
+    ChangeCount(const ChangeCount&) = delete;
+    ChangeCount& operator=(const ChangeCount&) = delete;
+
+private:
+    int32_t& count_;
+};
+
 // Hands the event to the scene's handleEvent and, when it is not handled
 // there, to its parent chain.
 void handleOrBubble(SceneNode* scene, Event* event) {
@@ -56,6 +68,7 @@ SceneManager::SceneManager(const CreationContext* context, BaseNode* parent, Bas
 }
 
 SceneManager::~SceneManager() {
+    deferred_.clear();
     queue_.clear();
     processRemovals();
     removeAllChildren();
@@ -190,14 +203,69 @@ void SceneManager::processRemovals() {
     }
 }
 
-// ---- Scene stack ------------------------------------------------------------------
-
 void SceneManager::announceShown(SceneNode* scene) {
     CountedRef<SceneShownEvent> shown(new SceneShownEvent(this));
     if (!scene->handleEvent(shown.get())) scene->routeToChildren(DeliveryMode::HandleThenChildren, shown.get());
 }
 
+// ---- Changes asked for during a change ------------------------------------------------
+
+bool SceneManager::refuseDuringChange(const char* what) const {
+    if (changing_ == 0) return false;
+    getLogger().log("Refused while the scene stack is being changed (from a scene's change or activation handler)",
+                    what, LOG_ERROR);
+    return true;
+}
+
+void SceneManager::runDeferredChanges() {
+    if (runningDeferred_ || changing_ > 0) return;
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
+    runningDeferred_ = true;
+    while (!deferred_.empty()) {
+        DeferredChange change = std::move(deferred_.front());
+        deferred_.pop_front();
+        bool done = false;
+        {
+            ChangeCount count(changing_);
+            if (change.push) {
+                SceneNode* top = change.onTop ? topScene_ : change.top.get();
+                done = pushSceneNow(top, change.scene.get(), change.coveredTransition, change.newTransition,
+                                    change.keepVisible);
+            } else {
+                done = setSceneNow(change.scene.get(), change.newTransition);
+            }
+        }
+        if (!done) {
+            getLogger().log("A scene change that waited for another one could not be made",
+                            change.push ? "push" : "set", LOG_ERROR);
+        }
+    }
+    runningDeferred_ = false;
+}
+
+// ---- Scene stack ------------------------------------------------------------------
+
 bool SceneManager::setScene(SceneNode* scene, NameId transition) {
+    if (isBusy(scene)) return false;
+    if (changing_ > 0) {
+        DeferredChange change;
+        change.scene = CountedRef<SceneNode>::share(scene);
+        change.newTransition = transition;
+        deferred_.push_back(std::move(change));
+        logDebug("A scene set during another change of the scene stack waits for it");
+        return true;
+    }
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
+    bool done = false;
+    {
+        ChangeCount count(changing_);
+        done = setSceneNow(scene, transition);
+    }
+    runDeferredChanges();
+    return done;
+}
+
+bool SceneManager::setSceneNow(SceneNode* scene, NameId transition) {
     if (isBusy(scene)) return false;
     if (transition == kNoName) transition = sceneTransitionNames().navTo;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
@@ -257,6 +325,39 @@ void SceneManager::cutTransitionShort(SceneNode* top) {
 
 bool SceneManager::pushScene(SceneNode* top, SceneNode* scene, NameId coveredTransition, NameId newTransition,
                              bool keepVisible) {
+    if (!scene || isBusy(scene)) return false;
+    if (scene == top || isInStackBelow(top, scene)) return false;
+    if (changing_ > 0) {
+        for (const DeferredChange& waiting : deferred_) {
+            if (waiting.push && waiting.scene.get() == scene) return false;
+        }
+        // The top the caller named is usually the top of this moment, which
+        // the change under way replaces: the push then goes above the top
+        // that change leaves.
+        DeferredChange change;
+        change.push = true;
+        change.onTop = top == topScene_;
+        if (!change.onTop) change.top = CountedRef<SceneNode>::share(top);
+        change.scene = CountedRef<SceneNode>::share(scene);
+        change.coveredTransition = coveredTransition;
+        change.newTransition = newTransition;
+        change.keepVisible = keepVisible;
+        deferred_.push_back(std::move(change));
+        logDebug("A scene pushed during another change of the scene stack waits for it");
+        return true;
+    }
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
+    bool done = false;
+    {
+        ChangeCount count(changing_);
+        done = pushSceneNow(top, scene, coveredTransition, newTransition, keepVisible);
+    }
+    runDeferredChanges();
+    return done;
+}
+
+bool SceneManager::pushSceneNow(SceneNode* top, SceneNode* scene, NameId coveredTransition, NameId newTransition,
+                                bool keepVisible) {
     if (!scene || isBusy(scene)) return false;
     // A scene cannot cover itself or a scene above it: the stack would loop.
     if (scene == top || isInStackBelow(top, scene)) return false;
@@ -318,6 +419,7 @@ bool SceneManager::popScenes(SceneNode* closing, SceneNode* target, NameId closi
                              NameId revealedTransition) {
     if (!closing || !target || isBusy(closing) || isBusy(target)) return false;
     if (!isInStackBelow(closing, target)) return false;
+    if (refuseDuringChange("close")) return false;
     const SceneTransitionNames& names = sceneTransitionNames();
     if (closingTransition == kNoName) closingTransition = names.navBackFrom;
     if (revealedTransition == kNoName) revealedTransition = names.navBackTo;
@@ -325,7 +427,16 @@ bool SceneManager::popScenes(SceneNode* closing, SceneNode* target, NameId closi
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     CountedRef<SceneNode> heldClosing = CountedRef<SceneNode>::share(closing);
     CountedRef<SceneNode> heldTarget = CountedRef<SceneNode>::share(target);
+    {
+        ChangeCount count(changing_);
+        popScenesNow(closing, target, closingTransition, revealedTransition);
+    }
+    runDeferredChanges();
+    return true;
+}
 
+void SceneManager::popScenesNow(SceneNode* closing, SceneNode* target, NameId closingTransition,
+                                NameId revealedTransition) {
     for (SceneNode* between = closing->getSceneBelow(); between && between != target;
          between = between->getSceneBelow()) {
         scheduleRemoval(between);
@@ -360,12 +471,12 @@ bool SceneManager::popScenes(SceneNode* closing, SceneNode* target, NameId closi
 
     closing->enterSubtreeState(closingTransition, nullptr);
     if (!box) target->enterSubtreeState(revealedTransition, nullptr);
-    return true;
 }
 
 SceneNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttons,
                                         const stringw& title, const stringw& body) {
     if (!owner || isBusy(owner)) return nullptr;
+    if (refuseDuringChange("message box")) return nullptr;
     BaseNode* tmpl = templateCollection_ ? templateCollection_->getTemplate(templateName) : nullptr;
     if (!tmpl) return nullptr;
     if (!gMessageBoxMaker) {
@@ -393,28 +504,36 @@ SceneNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateName, c
     box->setPosition(vector3df(ownerPosition.X + (ownerBounds.X - boxBounds.X) * 0.5f,
                                ownerPosition.Y + (ownerBounds.Y - boxBounds.Y) * 0.5f, ownerPosition.Z));
 
+    {
+        ChangeCount count(changing_);
+        placeMessageBox(owner, box.get());
+    }
+    runDeferredChanges();
+    // The owner's parent holds the box now.
+    return box.get();
+}
+
+void SceneManager::placeMessageBox(SceneNode* owner, SceneNode* box) {
     owner->setFocused(false);
-    createSceneScheduler(box.get());
+    createSceneScheduler(box);
     box->setSceneBelow(owner);
     BaseNode* parent = owner->getParent() ? owner->getParent() : this;
-    parent->insertChildAfter(box.get(), owner);
+    parent->insertChildAfter(box, owner);
     box->setFocused(false);
-    box->attach(this, box.get());
+    box->attach(this, box);
 
-    announceShown(box.get());
+    announceShown(box);
 
-    topScene_ = box.get();
+    topScene_ = box;
     SceneTransition record;
     record.firstScene = owner;
     record.firstTransition = kNoName;
-    record.secondScene = box.get();
+    record.secondScene = box;
     record.secondTransition = sceneTransitionNames().navTo;
     record.forward = true;
     record.keepVisible = true;
     addTransition(record);
     box->enterSubtreeState(record.secondTransition, nullptr);
-    // The owner's parent holds the box now.
-    return box.get();
 }
 
 void SceneManager::followStillPointer(EventReceiver* receiver) {

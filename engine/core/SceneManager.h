@@ -11,11 +11,18 @@
 //
 // While a scene plays a transition it is busy: it cannot be set, pushed,
 // popped or own a message box, and as the top scene it receives no input.
+//
+// A change of the stack hands its scenes change and activation events while
+// the stack is half made. A set or push asked for from such a handler waits
+// until the change under way has been carried out, and then runs in the
+// order asked, above whatever is the top by then; a pop or message box asked
+// for then is refused (its scenes are about to play a transition).
 #include "engine/core/BaseNode.h"
 #include "engine/core/DrawBatch.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TimerListener.h"
 #include "engine/core/TimerScheduler.h"
+#include <deque>
 #include <list>
 
 namespace engine {
@@ -123,25 +130,33 @@ public:
     // ---- Scene stack -------------------------------------------------------
     // Replaces every scene with this one (none for null). The old scenes leave
     // at the next delivery of the queue, without transitions. False when the
-    // scene is busy.
+    // scene is busy. Asked for during another change, it waits for that one.
     bool setScene(SceneNode* scene, NameId transition = kNoName);
     // Opens the scene above the top scene (after the manager's last scene
     // without one, then it does not become the top). False for a null or busy
-    // scene, or one already in the stack under the top.
+    // scene, or one already in the stack under the top. Asked for during
+    // another change, it waits for that one; a top that was the top when it
+    // was asked for is then whatever is the top by the time it runs.
     bool pushScene(SceneNode* top, SceneNode* scene, NameId coveredTransition = kNoName,
                    NameId newTransition = kNoName, bool keepVisible = false);
     // Closes the closing scene and every scene between it and the target,
     // which it reveals. False when either is null or busy, or the target is
-    // not below the closing scene.
+    // not below the closing scene, or during another change (logged).
     bool popScenes(SceneNode* closing, SceneNode* target, NameId closingTransition = kNoName,
                    NameId revealedTransition = kNoName);
     // Shows a message box of the template over the owner: the box is centred
     // on the owner, the owner stays visible, and when the box closes the owner
     // gets a MessageBoxResultEvent. Null for a null or busy owner, a template
-    // the collection lacks, or when no message box maker is installed.
+    // the collection lacks, when no message box maker is installed, or during
+    // another change (logged).
     SceneNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttons,
                               const stringw& title, const stringw& body);
     SceneNode* getTopScene() const { return topScene_; }
+    // Whether a set, push, pop or message box is being carried out (the
+    // handlers of its events run).
+    bool isChangingStack() const { return changing_ > 0; }
+    // The sets and pushes waiting for the change under way.
+    size_t getDeferredChangeCount() const { return deferred_.size(); }
 
     // ---- Transitions -------------------------------------------------------
     // A null scene is never busy; otherwise whether a record names it.
@@ -214,6 +229,27 @@ private:
         CountedRef<TimerScheduler> scheduler;
     };
 
+    // A set or push asked for during another change.
+    struct DeferredChange {
+        bool push = false;
+        CountedRef<SceneNode> top;  // the push's top when it was not the top then
+        bool onTop = false;         // the push goes above the top of its time
+        CountedRef<SceneNode> scene;
+        NameId coveredTransition = kNoName;
+        NameId newTransition = kNoName;
+        bool keepVisible = false;
+    };
+
+    bool setSceneNow(SceneNode* scene, NameId transition);
+    bool pushSceneNow(SceneNode* top, SceneNode* scene, NameId coveredTransition, NameId newTransition,
+                      bool keepVisible);
+    void placeMessageBox(SceneNode* owner, SceneNode* box);
+    void popScenesNow(SceneNode* closing, SceneNode* target, NameId closingTransition, NameId revealedTransition);
+    // Carries out the changes that waited, oldest first, each with the
+    // changes it asks for itself waiting behind it.
+    void runDeferredChanges();
+    bool refuseDuringChange(const char* what) const;
+
     bool isMessageBox(const SceneNode* scene) const;
     bool isInStackBelow(const SceneNode* top, const SceneNode* scene) const;
     void forgetRemoval(const BaseNode* node);
@@ -232,6 +268,9 @@ private:
     std::list<QueueEntry> queue_;
     bool delivering_ = false;
     bool drawing_ = false;
+    int32_t changing_ = 0;
+    bool runningDeferred_ = false;
+    std::deque<DeferredChange> deferred_;
     IEventReceiverRegistry* registry_ = nullptr;
     ICursorPositionSource* cursor_ = nullptr;
     CountedRef<IDrawBatch> batcher_;

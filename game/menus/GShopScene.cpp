@@ -151,7 +151,10 @@ void GShopScene::loadTutorial() {
     if (!player || !player->getBool("ShowTutorialOn")) return;
     const int32_t maxUnlocked = player->getInt("MaxUnlockedLevelIndex");
     const char* file = nullptr;
-    if (maxUnlocked == 2 && player->getBool("ShowTutorialShop1")) {
+    // The first tutorial introduces the shop: it runs on the first visit,
+    // whichever level that follows (the map sends a player here as soon as
+    // the next level needs an upgrade, after the first level already).
+    if (player->getBool("ShowTutorialShop1")) {
         file = "scenes/ShopTutorial1.xml";
         tutorialKey_ = "ShowTutorialShop1";
     } else if (maxUnlocked == 7 && player->getBool("ShowTutorialShop2")) {
@@ -162,16 +165,33 @@ void GShopScene::loadTutorial() {
     tutorial_ = loadMenuTutorial(*this, scene_, file, "shop");
 }
 
-void GShopScene::dropTutorial() { dropMenuTutorial(*this, tutorial_); }
+void GShopScene::dropTutorial() {
+    dropMenuTutorial(*this, tutorial_);
+    tutorialStarted_ = false;
+}
 
 bool GShopScene::onSceneEvent37(SceneTransitionEndEvent* event) {
     if (GBaseSceneNode::onSceneEvent37(event)) return true;
     if (!event) return false;
     if (event->getSecondScene() == this) {
-        if (tutorial_) tutorial_->start();
+        // On top and still: the achievements earned meanwhile come first, one
+        // pop-up at a time, then the tutorial.
+        if (showNextAchievement()) return true;
+        if (tutorial_ && !tutorialStarted_) {
+            tutorialStarted_ = true;
+            tutorial_->start();
+        }
         return true;
     }
     if (event->getFirstScene() == this) {
+        // A pop-up before the tutorial began does not use it up: the shop
+        // chooses it again when it is back on top.
+        const BaseNode* cover = event->getSecondScene();
+        if (!tutorialStarted_ && cover && cover->isOfType(GAchievementUnlockedScene::kTypeId)) {
+            dropTutorial();
+            tutorialKey_ = stringc();
+            return true;
+        }
         // Covered once a tutorial was chosen: it counts as seen, run to its
         // end or not, so the shop does not ask again.
         if (!tutorialKey_.empty()) {
@@ -257,9 +277,26 @@ void GShopScene::refresh(bool saveTracker) {
         const int32_t difference = groupCounts[i] - tracker->getProgress(i);
         if (difference == 0) continue;
         changed = true;
-        if (tracker->addProgress(i, difference)) showAchievementPopup(i);
+        if (tracker->addProgress(i, difference)) pendingAchievements_.push_back(i);
     }
     if (changed || saveTracker) tracker->save();
+    // While the shop opens (this runs from its activation, inside the scene
+    // manager's push) or lies covered, the pop-ups wait for its transition end.
+    if (isTopAndStill()) showNextAchievement();
+}
+
+bool GShopScene::isTopAndStill() const {
+    SceneManager* manager = getSceneManager();
+    return manager && manager->getTopScene() == this && !manager->isBusy(this);
+}
+
+bool GShopScene::showNextAchievement() {
+    while (!pendingAchievements_.empty()) {
+        const int32_t index = pendingAchievements_.front();
+        pendingAchievements_.erase(pendingAchievements_.begin());
+        if (showAchievementPopup(index)) return true;
+    }
+    return false;
 }
 
 bool countPurchases(int32_t (&counts)[AchievementsTracker::kPurchaseCounters]) {
@@ -335,7 +372,9 @@ void GShopScene::showHint(GShopButton* button) {
     hint_->setPosition(vector3df(position.X + button->getBounds().X / 2, position.Y, 1000));
     hint_->setVisible(true);
     if (auto* title = nodeCast<TextNode>(hint_->findChild(makeNameId("Title"), 1))) {
-        title->setText(formatEntry(words, "Shop_Cost", upgrade->Price));
+        // A bought card has no price any more.
+        title->setText(button->isBought() ? words->lookup("Shop_Bought")
+                                          : formatEntry(words, "Shop_Cost", upgrade->Price));
     }
     if (auto* info = nodeCast<TextNode>(hint_->findChild(makeNameId("Info"), 1))) info->setText(upgrade->Info);
 }

@@ -5,7 +5,9 @@
 // or that it is bought; the upgrades the selected level (or an earlier one)
 // requires carry a highlight. Buying writes the name into the player's
 // "BoughtUpgrades" and saves at once; the purchase achievements are counted
-// and announced here. Back or Esc return to the map.
+// and announced here: their pop-ups open one after another once the shop is
+// on top with its opening ended, and its tutorial waits for the last of
+// them. Back or Esc return to the map.
 #include "engine/core/RefCounted.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/common/GBaseSceneNode.h"
@@ -47,15 +49,20 @@ public:
 
     // Recomputes the money, the score text, every button and the purchase
     // achievements from the current player; the tracker is saved when a
-    // counter changed or when asked to.
+    // counter changed or when asked to. An achievement earned queues its
+    // pop-up, which opens at once when the shop is on top and still.
     void refresh(bool saveTracker);
     // Highlights the buttons of upgrades the selected level or an earlier one
     // requires: "On" while not owned, "Off" once owned.
     void refreshHighlights();
-    // The price and description window beside the button (null hides it).
+    // The price (or, once bought, that it is bought) and description window
+    // beside the button (null hides it).
     void showHint(GShopButton* button);
     // Pushes the achievement pop-up above the shop; false when it cannot.
     bool showAchievementPopup(int32_t index);
+    // Opens the first queued pop-up; false when none is queued or it cannot open.
+    bool showNextAchievement();
+    const std::vector<int32_t>& getPendingAchievements() const { return pendingAchievements_; }
     void dropTutorial();
 
     int32_t getMoney() const { return money_; }
@@ -74,6 +81,8 @@ private:
     void loadTutorial();
     bool buy(GShopButton* button);
     bool isShopButton(const engine::BaseNode* node) const;
+    // On top of its manager and playing no transition.
+    bool isTopAndStill() const;
 
     int32_t money_ = 0;
     HeldNode<engine::BaseNode> scene_;
@@ -85,6 +94,8 @@ private:
     HeldNode<engine::BaseNode> highlightTemplate_;
     engine::CountedRef<GTutorial> tutorial_;
     engine::stringc tutorialKey_;
+    bool tutorialStarted_ = false;
+    std::vector<int32_t> pendingAchievements_;
 };
 
 // The shop's upgrades the current player bought in each purchase group

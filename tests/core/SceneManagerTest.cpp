@@ -607,6 +607,139 @@ TEST_F(InputRoutingTest, OnlyTheTopSceneGetsInputAndNotDuringItsTransition) {
     EXPECT_EQ(trace(), (Strings{"BProbe", "B"})) << "the covered scene, still visible, gets none";
 }
 
+// ---- Changes asked for during a change ---------------------------------------------------
+
+namespace {
+
+// Makes the scene push the pop-ups over the top (keeping what they cover
+// visible) from its handler of its own opening activation, as a scene that
+// announces something the moment it opens does.
+void pushOnOpening(RecordingScene* scene, std::vector<RecordingScene*> popups) {
+    scene->react = [scene, popups](Event* event) {
+        auto* activated = dynamic_cast<SceneActivatedEvent*>(event);
+        if (!activated || activated->getSecondScene() != scene || !activated->isForward()) return;
+        for (RecordingScene* popup : popups) EXPECT_TRUE(scene->pushScene(popup, true)) << nameOf(popup);
+    };
+}
+
+struct NestedChangeTest : InputRoutingTest {};
+
+}  // namespace
+
+TEST_F(NestedChangeTest, PushesFromAnOpeningSceneWaitForItsOpeningAndThenStackAboveIt) {
+    struct Case {
+        const char* what;
+        bool setInsteadOfPush;  // the opening scene replaces the map rather than covering it
+        int popups;
+    };
+    const Case cases[] = {
+        {"one pop-up over a pushed scene", false, 1},
+        {"three pop-ups over a pushed scene", false, 3},
+        {"two pop-ups over a set scene", true, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        // Fresh scenes for each case: none keeps a link from the case before.
+        CountedRef<RecordingScene> map = makeScene("Map");
+        CountedRef<RecordingScene> shop = makeScene("Shop");
+        std::vector<CountedRef<RecordingScene>> held;
+        std::vector<RecordingScene*> popups;
+        for (int i = 0; i < test.popups; ++i) {
+            held.push_back(makeScene(("Popup" + std::to_string(i)).c_str()));
+            popups.push_back(held.back().get());
+        }
+        build({map.get()});
+        pushOnOpening(shop.get(), popups);
+        ASSERT_TRUE(test.setInsteadOfPush ? manager->setScene(shop.get()) : map->pushScene(shop.get(), false));
+        shop->react = nullptr;
+        deliver();
+
+        // The shop finished opening first; each pop-up then covered the one before.
+        RecordingScene* top = popups.back();
+        EXPECT_EQ(manager->getTopScene(), top);
+        Strings stack;
+        for (SceneNode* scene = top; scene; scene = scene->getSceneBelow()) stack.insert(stack.begin(), nameOf(scene));
+        Strings expected = test.setInsteadOfPush ? Strings{"Shop"} : Strings{"Map", "Shop"};
+        for (RecordingScene* popup : popups) expected.push_back(nameOf(popup));
+        EXPECT_EQ(stack, expected) << "each scene lies on the one pushed before it";
+        EXPECT_EQ(childNames(manager.get()), expected) << "and the children are in stack order";
+        EXPECT_LT(journalIndex("start Shop.NavTo"), journalIndex("jump Shop.NavTo"));
+        EXPECT_LT(journalIndex("jump Shop.NavTo"), journalIndex("start Popup0.NavTo"));
+        // Only the last push still moves: every earlier opening was cut short.
+        ASSERT_EQ(manager->getTransitions().size(), 2u);
+        EXPECT_EQ(manager->getTransitions()[0].secondScene, top);
+        EXPECT_FALSE(sendInput());
+        EXPECT_TRUE(trace().empty()) << "no input while the last pop-up opens";
+
+        settle();
+        EXPECT_TRUE(manager->getTransitions().empty());
+        EXPECT_TRUE(shop->isVisible()) << "the pop-ups keep what they cover shown";
+        EXPECT_EQ(shop->of("37").front(), test.setInsteadOfPush ? "37 ->Shop f" : "37 Map>Shop f");
+        // Each pop-up in turn takes the input alone and closes onto the one below.
+        for (size_t i = popups.size(); i-- > 0;) {
+            sendInput();
+            EXPECT_EQ(trace(), (Strings{nameOf(popups[i])}));
+            ASSERT_TRUE(popups[i]->closeScene(0));
+            settle();
+        }
+        EXPECT_EQ(manager->getTopScene(), shop.get());
+        EXPECT_TRUE(shop->isFocused());
+        sendInput();
+        EXPECT_EQ(trace(), (Strings{"Shop"}));
+        EXPECT_EQ(childNames(manager.get()), test.setInsteadOfPush ? Strings{"Shop"} : (Strings{"Map", "Shop"}));
+        ASSERT_TRUE(manager->setScene(nullptr));
+        deliver();
+    }
+}
+
+TEST_F(NestedChangeTest, ASetAskedForDuringAPushReplacesTheStackOnceThePushIsMade) {
+    build({a.get()});
+    b->react = [this](Event* event) {
+        if (dynamic_cast<SceneActivatedEvent*>(event) && manager->getTopScene() == a.get()) {
+            EXPECT_TRUE(manager->setScene(c.get()));
+        }
+    };
+    ASSERT_TRUE(a->pushScene(b.get(), false));
+    b->react = nullptr;
+    EXPECT_EQ(manager->getTopScene(), c.get());
+    ASSERT_EQ(manager->getTransitions().size(), 1u);
+    EXPECT_EQ(manager->getTransitions()[0].secondScene, c.get());
+    EXPECT_EQ(b->story(), (Strings{"33 Manager", "36 A>B f", "38 A>B f", "72 NavTo", "36 B>- f", "38 B>- f"}));
+    deliver();
+    EXPECT_EQ(childNames(manager.get()), (Strings{"C"}));
+    settle();
+    EXPECT_TRUE(c->isFocused());
+}
+
+TEST_F(NestedChangeTest, ClosesAndMessageBoxesAskedForDuringAChangeAreRefusedAndLogged) {
+    CountedRef<TemplateCollectionNode> templates(new TemplateCollectionNode(nullptr, nullptr, nullptr));
+    CountedRef<BaseNode> boxTemplate(new BaseNode(nullptr, nullptr, nullptr));
+    boxTemplate->setName(id("Box"));
+    templates->addTemplate(boxTemplate.get());
+    manager->setTemplateCollection(templates.get());
+    build({a.get()});
+
+    testing_support::LogCapture log;
+    b->react = [this](Event* event) {
+        if (!dynamic_cast<SceneActivatedEvent*>(event) || manager->getTopScene() != a.get()) return;
+        EXPECT_TRUE(manager->isChangingStack());
+        EXPECT_FALSE(b->closeScene(0));
+        EXPECT_EQ(b->showMessageBox(id("Box"), array<stringw>(), L"", L""), nullptr);
+        EXPECT_TRUE(b->pushScene(c.get(), false));
+        EXPECT_FALSE(b->pushScene(c.get(), false)) << "a scene waiting to be pushed is not pushed twice";
+        EXPECT_EQ(manager->getDeferredChangeCount(), 1u);
+    };
+    ASSERT_TRUE(a->pushScene(b.get(), false));
+    b->react = nullptr;
+    EXPECT_FALSE(manager->isChangingStack());
+    EXPECT_EQ(manager->getDeferredChangeCount(), 0u);
+    EXPECT_TRUE(log.contains("Refused while the scene stack is being changed"));
+    EXPECT_EQ(manager->getTopScene(), c.get());
+    EXPECT_EQ(childNames(manager.get()), (Strings{"A", "B", "C"}));
+    settle();
+    EXPECT_TRUE(c->isFocused());
+}
+
 TEST_F(InputRoutingTest, OtherEventsGoToEverySceneBottomFirstUntilOneTakesIt) {
     build({a.get(), b.get()});
     CountedRef<Event> event = nodeEvent();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,7 +96,8 @@ inline std::string describe(Event* event) {
 }
 
 // A scene that writes down every event handed to it (input also into the
-// shared trace) and answers true for the ids in `handles`.
+// shared trace), then lets `react` act on it, and answers true for the ids in
+// `handles`.
 class RecordingScene : public SceneNode {
     ENGINE_NODE_TYPE(RecordingScene, SceneNode, 1970)
 
@@ -107,6 +109,7 @@ public:
     bool handleEvent(Event* event) override {
         seen.push_back(describe(event));
         if (event->isOfType(EventId::InputEvent)) trace().push_back(nameOf(this));
+        if (react) react(event);
         if (handles.count(event->getTypeId())) return true;
         return SceneNode::handleEvent(event);
     }
@@ -141,6 +144,7 @@ public:
 
     std::vector<std::string> seen;
     std::set<int32_t> handles;
+    std::function<void(Event*)> react;
 };
 
 // Another scene kind, for closing down to a kind.

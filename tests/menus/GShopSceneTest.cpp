@@ -7,6 +7,7 @@
 // level requires is bought.
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
+#include "engine/content/Dictionary.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/core/Event.h"
@@ -417,6 +418,16 @@ TEST_F(GShopSceneTest, HintShowsPriceAndInfoAboveTheHoveredButton) {
     shop->showHint(hostel);
     shop->showHint(nullptr);
     EXPECT_FALSE(hint->isVisible());
+
+    // Bought, the card has no price any more: the window says so.
+    press(*shop, hostel);
+    ASSERT_TRUE(hostel->isBought());
+    shop->showHint(hostel);
+    EXPECT_TRUE(hint->isVisible());
+    const stringw bought = getEngine()->getDictionary()->lookup("Shop_Bought");
+    EXPECT_EQ(textOf(nodeCast<TextNode>(hint->findChild(makeNameId("Title"), 1))),
+              std::string(bought.c_str(), bought.c_str() + bought.size()));
+    EXPECT_EQ(textOf(nodeCast<TextNode>(hint->findChild(makeNameId("Info"), 1))), "Hostels");
 }
 
 // ---- Achievements ---------------------------------------------------------------------
@@ -474,6 +485,42 @@ TEST_F(GShopSceneTest, TheAchievementsCountWhatWasBoughtWhateverWasSaved) {
     EXPECT_EQ(std::string(player->getString("AchievementsProgress").c_str()), "1;0;0;0;7;0;0;0;0;0;0;0");
 }
 
+// Counters that lag the bought upgrades (a corrected or carried-over
+// profile) are caught up while the shop opens: the pop-up waits for the
+// shop's opening to end, and the first visit's tutorial for the pop-up.
+TEST_F(GShopSceneTest, APopupEarnedWhileTheShopOpensWaitsForItAndTheTutorialWaitsForThePopup) {
+    folder.write("scenes/ShopTutorial1.xml", kTutorial);
+    player->setBool("ShowTutorialOn", true);
+    player->setBool("ShowTutorialShop1", true);
+    player->setString("BoughtUpgrades", "Hostel;GuestHouse;BusinessHotel;HotelN5;HotelN6");
+
+    auto* shop = dynamic_cast<GShopScene*>(start->openScene("scenes/ShopScene.oscn", false));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(tracker()->getProgress(0), 5);
+    EXPECT_EQ(top(), shop) << "nothing was pushed from inside the shop's own push";
+    EXPECT_EQ(shop->getPendingAchievements(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(shop->getSceneBelow(), start.get());
+
+    update(10);
+    update(10);
+    auto* popup = dynamic_cast<GAchievementUnlockedScene*>(top());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getSceneBelow(), shop);
+    EXPECT_TRUE(shop->getPendingAchievements().empty());
+    if (GTutorial* waiting = shop->getTutorial()) {
+        EXPECT_FALSE(waiting->getWindow()->isVisible()) << "no tutorial runs under the pop-up";
+    }
+    EXPECT_TRUE(player->getBool("ShowTutorialShop1")) << "and the pop-up does not use the tutorial up";
+
+    EXPECT_TRUE(keyUp(*popup, KeyCode::Escape));
+    update(10);
+    update(10);
+    EXPECT_EQ(top(), shop);
+    ASSERT_NE(shop->getTutorial(), nullptr);
+    EXPECT_TRUE(shop->getTutorial()->getWindow()->isVisible()) << "and runs once the shop is back on top";
+    EXPECT_EQ(tracker()->getProgress(0), 5);
+}
+
 TEST_F(GShopSceneTest, MissingPopupSceneIsLoggedAndTheShopStays) {
     std::filesystem::remove(folder.file("scenes/AchievementUnlockedScene.oscn"));
     LogCapture log;
@@ -513,7 +560,7 @@ TEST_F(GShopSceneTest, BackAndEscReturnAndTheDeveloperKeyBuysEverything) {
     EXPECT_EQ(savedBought(), std::string(all.c_str()));
 }
 
-TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
+TEST_F(GShopSceneTest, TheFirstTutorialRunsOnTheFirstVisitAndCountsAsSeenWhenLeft) {
     folder.write("scenes/ShopTutorial1.xml", kTutorial);
     player->setBool("ShowTutorialOn", true);
     player->setBool("ShowTutorialShop1", true);
@@ -522,7 +569,9 @@ TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
         int32_t maxUnlocked;
         const char* key;
     };
-    const Case cases[] = {{0, ""}, {2, "ShowTutorialShop1"}, {2, ""}};
+    // The first visit follows the first level (level 2 needs an upgrade);
+    // the second visit has nothing to show, whatever was finished since.
+    const Case cases[] = {{0, "ShowTutorialShop1"}, {0, ""}, {2, ""}};
     for (const Case& c : cases) {
         player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
         // Held here too: closing hands the shop back to the manager, which
@@ -531,6 +580,9 @@ TEST_F(GShopSceneTest, TutorialRunsAfterLevelThreeAndCountsAsSeenWhenLeft) {
         ASSERT_NE(shop.get(), nullptr);
         EXPECT_EQ(shop->getTutorialKey(), c.key) << c.maxUnlocked;
         EXPECT_EQ(shop->getTutorial() != nullptr, std::string(c.key) != "") << c.maxUnlocked;
+        if (shop->getTutorial()) {
+            EXPECT_TRUE(shop->getTutorial()->getWindow()->isVisible());
+        }
         press(*shop, "BackButton");
         update(10);
         update(10);

@@ -321,12 +321,16 @@ TEST_F(TutorialCoverTest, MapAndShopStepsKeepWhatTheyTalkAboutInSight) {
         int32_t maxUnlocked;
     } menus[] = {{"scenes/MapScene.oscn", "scenes/MapTutorial1.xml", "ShowTutorialMap1", 0},
                  {"scenes/MapScene.oscn", "scenes/MapTutorial2.xml", "ShowTutorialMap2", 2},
-                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial1.xml", "ShowTutorialShop1", 2},
+                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial1.xml", "ShowTutorialShop1", 0},
                  {"scenes/ShopScene.oscn", "scenes/ShopTutorial2.xml", "ShowTutorialShop2", 7}};
     showStart(new game::GBaseSceneNode(&context(), nullptr, nullptr));
     for (const auto& menu : menus) {
         SCOPED_TRACE(menu.file);
         player->setBool("ShowTutorialOn", true);
+        // Only this tutorial is still to be seen.
+        for (const char* flag : {"ShowTutorialMap1", "ShowTutorialMap2", "ShowTutorialShop1", "ShowTutorialShop2"}) {
+            player->setBool(flag, false);
+        }
         player->setBool(menu.flag, true);
         player->setInt("MaxUnlockedLevelIndex", menu.maxUnlocked);
         player->setInt("LevelIndex", menu.maxUnlocked);
