@@ -1,5 +1,6 @@
 #include "tools/contentcheck/ConfigScan.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,20 @@ std::string readFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> splitList(const std::string& text, const char* separators) {
+    std::vector<std::string> items;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = std::min(text.find_first_of(separators, from), text.size());
+        std::string item = text.substr(from, end - from);
+        item.erase(0, item.find_first_not_of(" \t"));
+        item.erase(item.find_last_not_of(" \t") + 1);
+        if (!item.empty()) items.push_back(item);
+        from = end + 1;
+    }
+    return items;
 }
 
 std::vector<std::string> attributeValues(const std::string& text, const std::string& element,

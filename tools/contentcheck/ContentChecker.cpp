@@ -1,4 +1,6 @@
 #include "tools/contentcheck/ContentChecker.h"
+
+#include "tools/contentcheck/ConfigScan.h"
 #include "engine/platform/EngineKinds.h"
 #include "engine/audio/SoundDecoder.h"
 #include "engine/content/CContentManager.h"
@@ -67,18 +69,6 @@ std::vector<std::string> dictionaryKeys(const std::string& text) {
         at = end + 1;
     }
     return keys;
-}
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ';')) {
-        item.erase(0, item.find_first_not_of(" \t"));
-        item.erase(item.find_last_not_of(" \t") + 1);
-        if (!item.empty()) items.push_back(item);
-    }
-    return items;
 }
 
 // Stand-ins for the start-up kinds that the program registers itself before

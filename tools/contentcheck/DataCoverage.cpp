@@ -1,5 +1,7 @@
 #include "tools/contentcheck/DataCoverage.h"
 
+#include "tools/contentcheck/ConfigScan.h"
+
 #include "engine/core/XmlReader.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelModifiers.h"
@@ -62,22 +64,6 @@ bool readElements(const fs::path& path, std::vector<Element>& out) {
         }
     }
     return true;
-}
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> out;
-    std::string piece;
-    for (char c : text + ";") {
-        if (c == ';' || c == ',') {
-            piece.erase(0, piece.find_first_not_of(' '));
-            piece.erase(piece.find_last_not_of(' ') + 1);
-            if (!piece.empty()) out.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    return out;
 }
 
 // What a building record brings into a level that uses it.
@@ -187,7 +173,7 @@ bool DataCoverage::run() {
         for (const Element& e : configuration) {
             std::string value;
             if (propertyValue(e, "AvailableBuildingsForBuild", value)) {
-                for (const std::string& name : splitList(value)) {
+                for (const std::string& name : splitList(value, ";,")) {
                     if (allowed.count(name)) used.insert(name);
                 }
             }

@@ -1,4 +1,5 @@
 #include "tools/contentcheck/LevelReach.h"
+
 #include "tools/contentcheck/ConfigScan.h"
 
 #include "engine/core/BaseNode.h"
@@ -22,20 +23,6 @@ namespace contentcheck {
 using namespace engine;
 
 namespace {
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t end = std::min(text.find(';', from), text.size());
-        std::string item = text.substr(from, end - from);
-        item.erase(0, item.find_first_not_of(' '));
-        item.erase(item.find_last_not_of(' ') + 1);
-        if (!item.empty()) items.push_back(item);
-        from = end + 1;
-    }
-    return items;
-}
 
 // The value of an attribute of one element's text ("" when it has none).
 std::string attribute(const std::string& element, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "tools/contentcheck/ObjectiveReach.h"
 
+#include "tools/contentcheck/ConfigScan.h"
+
 #include "engine/core/NameId.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/XmlReader.h"
@@ -26,22 +28,6 @@ constexpr int32_t kFirstFeatureAction = 5;
 constexpr int32_t kLastFeatureAction = 7;
 
 std::string nameText(engine::NameId id) { return engine::nameOfId(id).c_str(); }
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::string piece;
-    for (char c : text + ";") {
-        if (c == ';' || c == ',') {
-            piece.erase(0, piece.find_first_not_of(' '));
-            piece.erase(piece.find_last_not_of(' ') + 1);
-            if (!piece.empty()) items.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    return items;
-}
 
 // One element of a file, with its depth and attributes.
 struct Element {
@@ -115,7 +101,7 @@ std::set<std::string> sellableTypes(const fs::path& configuration) {
     std::set<std::string> types;
     for (const Element& e : readElements(configuration)) {
         if (e.name != "Event" || e.attribute("Type").find("SellBuildingRequest") == std::string::npos) continue;
-        const std::vector<std::string> listed = splitList(e.attribute("BuildingTypes"));
+        const std::vector<std::string> listed = splitList(e.attribute("BuildingTypes"), ";,");
         if (listed.empty()) types.insert("*");
         types.insert(listed.begin(), listed.end());
     }

@@ -16,17 +16,6 @@ const char* const kIcons = "scenes/images/GameMenu/Icons/";
 // A demolished building leaves this record behind.
 const char* const kEmptyPlace = "BuildingPlace";
 
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t end = std::min(text.find(';', from), text.size());
-        if (end > from) items.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    return items;
-}
-
 }  // namespace
 
 std::vector<NeededIcon> winterIcons(const std::string& root) {
