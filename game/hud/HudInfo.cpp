@@ -14,6 +14,8 @@
 #include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/tasks/GMaintenanceTasks.h"
+#include "game/level/tasks/GServiceTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,12 +265,23 @@ void GGamePlayScene::jobTexts(GBuildingNode* building, stringw& title, stringw& 
         case GBuildingNode::kDestructionJob:
             key = "InProgress_Destroy";
             break;
-        case GBuildingNode::kMaintenanceJob:
-            key = type == 3                               ? "FishingCenterInProgress"
-                  : (type == 4 || type == 6 || type == 7) ? "InProgress_Building"
-                  : type == 5                             ? "PyramidInProgress"
-                                                          : "InProgress_Repare";
+        case GBuildingNode::kMaintenanceJob: {
+            // Repairs, cleanings, restorations and bus visits all run as
+            // maintenance: the task says which one this is.
+            const GBuildingTask* job = building->getJob();
+            if (dynamic_cast<const GCleaningTask*>(job)) {
+                key = "InProgress_Clean";
+            } else if (dynamic_cast<const GBusVisitTask*>(job)) {
+                key = "InProgress_BusVisit";
+            } else if (dynamic_cast<const GRestoringTask*>(job)) {
+                key = (type == 4 || type == 6 || type == 7) ? "InProgress_Building"
+                      : type == 5                           ? "PyramidInProgress"
+                                                            : "FishingCenterInProgress";
+            } else {
+                key = "InProgress_Repare";
+            }
             break;
+        }
         case GBuildingNode::kFeatureJob:
             key = type == 5 ? "PyramidConfInProgress" : "InProgress_Feature";
             break;

@@ -737,6 +737,39 @@ TEST_F(GamePlaySceneTest, ABuildingsTitleSaysWhetherItsAmountIsASaleValue) {
     }
 }
 
+// The progress panel names the running job: a garden's cleaning and a
+// hotel's bus visit are no repairs.
+TEST_F(GamePlaySceneTest, TheProgressPanelNamesEachMaintenanceJob) {
+    const struct {
+        const char* place;
+        int32_t condition;
+        const wchar_t* title;
+        const wchar_t* hint;
+    } cases[] = {
+        {"Place02", GBuildingNode::kBroken, L"%InProgress_Repare%", L"%InProgress_RepareHint%"},
+        {"Place03", GBuildingNode::kDirty, L"%InProgress_Clean%", L"%InProgress_CleanHint%"},
+        {"Place02", GBuildingNode::kBusVisitRequest, L"%InProgress_BusVisit%", L"%InProgress_BusVisitHint%"},
+    };
+    BaseNode* progress = hud->getTab(5)->findChild(makeNameId("ProgressNode"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        GBuildingNode* building = level.building(c.place);
+        building->setCondition(c.condition);
+        select(c.place);
+        ASSERT_TRUE(c.condition == GBuildingNode::kBroken  ? scene()->repair(building)
+                    : c.condition == GBuildingNode::kDirty ? scene()->clean(building)
+                                                           : scene()->serveRequest(building));
+        ASSERT_EQ(building->getJobState(), GBuildingNode::kMaintenanceJob);
+        hud->refreshBuildingTab();
+        EXPECT_EQ(wide(text(progress, "Text")->getText()), std::wstring(c.title));
+        EXPECT_EQ(wide(text(progress, "HintText")->getText()), std::wstring(c.hint));
+        // The building tab's hint says the same while the job runs.
+        hud->showBuildingTabHint(nullptr);
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+        ASSERT_TRUE(level.advanceUntil([&] { return building->getJobState() == GBuildingNode::kNoJob; }, 120000));
+    }
+}
+
 // A greyed Sell button says why it cannot be used.
 TEST_F(GamePlaySceneTest, TheSellHintSaysWhySellIsGreyed) {
     const struct {
