@@ -237,6 +237,10 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
     icon += ".png";
     CountedRef<AtlasTextureContent> texture(loadAtlasTexture(getContentManager(), icon, true));
     preview->setAtlasTexture(texture.get());
+    // A star stands for each upgrade the kind has, filled once it is made:
+    // a slot past the kind's top level would promise a level it lacks.
+    BuildingsConfiguration* buildings = gameBuildings();
+    const int32_t upgrades = (buildings ? buildings->topLevel(record) : record->Level) - 1;
     int32_t k = 0;
     for (uint32_t i = 0; i < preview->getChildCount(); ++i) {
         SpriteNode* star = nodeCast<SpriteNode>(preview->getChild(i));
@@ -246,6 +250,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
                                                      : "levels/common/Stars/EmptyStar.png";
             CountedRef<AtlasTextureContent> image(loadAtlasTexture(getContentManager(), path, true));
             star->setAtlasTexture(image.get());
+            star->setVisible(k < upgrades);
         } else {
             star->setAtlasTexture(nullptr);
         }

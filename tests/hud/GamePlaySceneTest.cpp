@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/TimerScheduler.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -767,6 +768,24 @@ TEST_F(GamePlaySceneTest, TheProgressPanelNamesEachMaintenanceJob) {
         hud->showBuildingTabHint(nullptr);
         EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
         ASSERT_TRUE(level.advanceUntil([&] { return building->getJobState() == GBuildingNode::kNoJob; }, 120000));
+    }
+}
+
+// The panel's preview shows a star slot for each upgrade the building's kind
+// has: the test hotels have two levels, so one slot, and none left empty to
+// promise a third level, at the first level or at the top.
+TEST_F(GamePlaySceneTest, ThePanelShowsAStarSlotForEachUpgradeTheKindHas) {
+    BaseNode* info = find(hud->getTab(5), "BuildingInfoNode");
+    SpriteNode* preview = add<SpriteNode>(info, "Preview");
+    for (const char* star : {"Star1", "Star2", "Star3"}) add<SpriteNode>(preview, star);
+    GBuildingNode* hotel = level.building("Place02");
+    for (const char* record : {"Hotel1", "Hotel2"}) {
+        SCOPED_TRACE(record);
+        hotel->setRecord(level.record(record), false);
+        select("Place02");
+        hud->refreshBuildingTab();
+        const bool shown[] = {true, false, false};
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(preview->getChild(i)->isVisible(), shown[i]) << i;
     }
 }
 
