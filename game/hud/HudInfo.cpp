@@ -132,10 +132,11 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
             record != building->getRecord() || building->getJobState() == GBuildingNode::kConstructionJob;
         const float amount = notYetBuilt && levelScene_ ? levelScene_->buildCost(record).money : building->price(record);
         // The player's own building shows what it sells for, not a price
-        // to pay: the amount says so.
+        // to pay: the amount says so. Where the level sells nothing it is
+        // only what the building is worth.
         const stringw money = moneyText(wholeMoney(amount));
-        const stringw price =
-            !notYetBuilt && building->isOwnedByThePlayer() ? formatText("GamePlay_SaleValue", money) : money;
+        const char* label = level && !level->isSellOn ? "GamePlay_Value" : "GamePlay_SaleValue";
+        const stringw price = !notYetBuilt && building->isOwnedByThePlayer() ? formatText(label, money) : money;
         stringw text = name + L": " + price;
         nameText->setText(text);
         if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
@@ -360,7 +361,10 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
     } else if (named(node, "AcceptSellOfferButton") || named(node, "DeclineSellOfferButton")) {
         showSellOfferHint(node);
     } else if (named(node, "SellButton")) {
-        if (ready) {
+        // A sale price only where a sale can be: not in a level that sells
+        // nothing, nor for a place worth nothing.
+        const GLevelConfig* rules = getLevelConfig();
+        if (ready && (!rules || rules->isSellOn) && roundToInt(b->price()) > 0) {
             showMoneyTooltip(tooltipPosition(node, moneyTooltip_), L"%Hint_SaleBuildingTitle%", false,
                              roundToInt(b->price()));
         }

@@ -141,6 +141,9 @@ void GGamePlayScene::refreshBuildingPlaceTab() {
     if (ControlNode* sell = childOf<ControlNode>(tab, "SellButton")) {
         sell->setTemplateName(makeNameId(building->isForSale() ? "Game_UnSellButton" : "Game_SellButton"));
         sell->setEnabled(level->isSellOn);
+        // A place worth nothing has nothing to sell (one already on the
+        // market can still be taken off).
+        sell->setVisible(building->isForSale() || roundToInt(building->price()) > 0);
     }
     fillBuildingInfo(child(tab, "BuildingInfoNode"), building->getRecord(), building, true);
 }
@@ -502,7 +505,7 @@ bool GGamePlayScene::onNodePressed(NodePressedEvent* event) {
         handleSelection(building, building);
         levelScene_->refresh();
     } else if (named(node, "SellButton")) {
-        if (building->isOwnedByThePlayer()) {
+        if (building->isOwnedByThePlayer() && (building->isForSale() || roundToInt(building->price()) > 0)) {
             building->setForSale(!building->isForSale());
             levelScene_->refresh();
             building->notifySelection();

@@ -199,6 +199,7 @@ protected:
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
                "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s>"
+               "<s n=\"GamePlay_Value\">worth #p</s>"
                "<s n=\"Hint_BuildTabBuild\">Build #p</s>"
                "<s n=\"Hint_BuildTabShort\">Need #p</s><s n=\"Hint_NeedMoney\">#p more</s>"
                "<s n=\"Hint_NeedMaterials\">#p materials</s><s n=\"Hint_NeedWorkers\">#p workers</s>"
@@ -724,18 +725,54 @@ int32_t amountIn(const stringw& text) {
 // building shows what it sells for, not a price to pay; a neighbour's
 // building shows what buying it costs.
 TEST_F(GamePlaySceneTest, ABuildingsTitleSaysWhetherItsAmountIsASaleValue) {
+    // Where the level sells nothing, the own building's amount is only what
+    // it is worth: no sale is promised under a greyed Sell.
     const struct {
         const char* place;
         int tab;
-        bool saleValue;
-    } cases[] = {{"Place02", 5, true}, {"Place04", 6, false}};
+        bool levelSells;
+        const wchar_t* label;
+    } cases[] = {{"Place02", 5, true, L"sells for $"}, {"Place04", 6, true, nullptr},
+                 {"Place02", 5, false, L"worth $"}, {"Place04", 6, false, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.place);
+        SCOPED_TRACE(std::string(c.place) + (c.levelSells ? "" : " in a level that sells nothing"));
+        scene()->levelConfig->isSellOn = c.levelSells;
         GBuildingNode* building = select(c.place);
         const std::wstring title = wide(text(find(hud->getTab(c.tab), "BuildingInfoNode"), "NameText")->getText());
-        EXPECT_EQ(title.find(L"sells for $") != std::wstring::npos, c.saleValue) << title;
+        for (const wchar_t* label : {L"sells for $", L"worth $"}) {
+            EXPECT_EQ(title.find(label) != std::wstring::npos, c.label && std::wstring(c.label) == label) << title;
+        }
         EXPECT_EQ(amountIn(stringw(title.c_str())), std::lround(building->price())) << title;
     }
+}
+
+// Sell offers a sale price only where a sale can be: an empty place, worth
+// nothing, shows no Sell at all and a press puts nothing on the market; in a
+// level that sells nothing the greyed Sell shows no price, only why.
+TEST_F(GamePlaySceneTest, SellOffersNoPriceWhereNothingCanBeSold) {
+    BaseNode* tooltip = hud->getMoneyTooltip();
+    ASSERT_TRUE(tooltip);
+    GBuildingNode* place = select("Place01");
+    ASSERT_EQ(activeTab(), 9);
+    ControlNode* placeSell = nodeCast<ControlNode>(find(hud->getTab(9), "SellButton"));
+    ASSERT_TRUE(placeSell);
+    EXPECT_FALSE(placeSell->isVisible());
+    hoverButton("SellButton");
+    EXPECT_FALSE(tooltip->isVisible());
+    EXPECT_TRUE(press("SellButton"));
+    EXPECT_FALSE(place->isForSale());
+
+    // A sound hotel of a level that sells: its price over Sell.
+    select("Place02");
+    hoverButton("SellButton");
+    EXPECT_TRUE(tooltip->isVisible());
+    tooltip->setVisible(false);
+    // The same hotel where the level sells nothing: no price, the reason.
+    scene()->levelConfig->isSellOn = false;
+    select("Place02");
+    hoverButton("SellButton", 0.0f, 0.0f, false);
+    EXPECT_FALSE(tooltip->isVisible());
+    EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(L"%Hint_CantSellInLevel%"));
 }
 
 // The progress panel names the running job: a garden's cleaning and a

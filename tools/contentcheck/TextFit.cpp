@@ -124,6 +124,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         const stringw money = dictionary.format("MoneyDollar", nines(amount));
         titles.push_back((name + L": " + money).c_str());
         titles.push_back((name + L": " + dictionary.format("GamePlay_SaleValue", money)).c_str());
+        titles.push_back((name + L": " + dictionary.format("GamePlay_Value", money)).c_str());
     }
     // The hint lines of a building's panel and of an empty place's.
     const std::string strings = readFile("strings/Dictionary.xml");
