@@ -348,8 +348,8 @@ void GGameLevelScene::checkObjectives() {
     hintText = "";
     objectivesMet = true;
     stringc goalHint;
+    int32_t unmet = 0;
     if (levelConfig && levelConfig->objectives) {
-        int32_t unmet = 0;
         for (uint32_t i = 0; i < levelConfig->objectives->size(); ++i) {
             GObjective* objective = levelConfig->objectives->at(i);
             if (objective->isMet(stateView())) continue;
@@ -381,9 +381,12 @@ void GGameLevelScene::checkObjectives() {
         }
     }
     // A broken or dirty building keeps the level from ending, and is often
-    // what keeps a goal from being met (a broken hotel hosts and earns
-    // nothing): its mend is named before the goal's own advice.
-    if (broken && dirty) {
+    // what keeps the last goal from being met (a broken hotel hosts and earns
+    // nothing): its mend is named before the goal's own advice. With two or
+    // more goals to go there is no single hint to give.
+    if (unmet > 1) {
+        hintText = goalHint;
+    } else if (broken && dirty) {
         hintText = "%GamePlay_CompleteBlocked1Hint%";
     } else if (dirty) {
         hintText = "%GamePlay_CompleteBlocked3Hint%";

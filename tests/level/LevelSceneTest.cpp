@@ -345,9 +345,9 @@ TEST_F(LevelSceneTest, HintsNameTheSingleUnmetObjectiveOrWhatBlocksTheEnd) {
     EXPECT_EQ(level.count(kLevelCompleted), 1);
 }
 
-// A goal a broken hotel or a dirty garden keeps from being met is mended by a
-// repair or a cleaning, not by more building: the hint says so first, and the
-// goal's own advice comes back once the building is sound. Each level starts
+// The last goal, which a broken hotel or a dirty garden keeps from being met,
+// is reached by a repair or a cleaning, not by more building: the hint says so
+// first, and the goal's own advice comes back once the building is sound. Each level starts
 // short of money, so that it does not end before the building is struck.
 TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
     const std::string money = "<Objective Type=\"Money\" Value=\"150000\"/>";
@@ -362,10 +362,15 @@ TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
         // The hotel hosts the level's 5 guests; broken, it hosts none.
         {"guests of a broken hotel", money + "<Objective Type=\"GuestsCount\" Value=\"5\"/>", "Place02",
          GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
-        // With a second goal unmet as well, the repair is still named.
+        // The last goal one that names no hint of its own: the repair still
+        // comes first.
+        {"a counted goal and a broken hotel",
+         money + "<Objective Type=\"TypedHistoryActionsCount\" Action=\"4\" Value=\"1\"/>", "Place02",
+         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
+        // With a second goal unmet as well there is no single hint, as before.
         {"two goals and a broken hotel",
          money + "<Objective Type=\"GuestsCount\" Value=\"5\"/><Objective Type=\"Workers\" Value=\"50\"/>",
-         "Place02", GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", "%GamePlay_CompleteHintWorkers%"},
+         "Place02", GBuildingNode::kBroken, "", "%GamePlay_CompleteHintWorkers%"},
         // The goal is the level's income at the start (set below), the
         // garden's 10 % on the hotel included: dirty, the garden gives none.
         {"income of a dirty garden", money + "<Objective Type=\"Income\" Value=\"1\"/>", "Place03",
