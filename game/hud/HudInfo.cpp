@@ -420,10 +420,17 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
 
 bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
     if (GBaseSceneNode::onNodeUnhovered(event)) return true;
-    for (BaseNode* tooltip : {moneyTooltip_, costTooltip_, workersTooltip_, featureTooltip_, stopTooltip_}) {
-        if (tooltip) tooltip->setVisible(false);
-    }
     BaseNode* node = event ? event->getTarget() : nullptr;
+    GBuildingNode* leaving = nodeCast<GBuildingNode>(node);
+    bool inLevel = false;
+    for (const BaseNode* up = node; up && !inLevel; up = up->getParent()) inLevel = up == levelScene_.get();
+    // The level's nodes leave hover by their own notices, which can come
+    // after the pointer reached a HUD button: the button's tooltip stays.
+    if (!inLevel) {
+        for (BaseNode* tooltip : {moneyTooltip_, costTooltip_, workersTooltip_, featureTooltip_, stopTooltip_}) {
+            if (tooltip) tooltip->setVisible(false);
+        }
+    }
     if (!node) return false;
     if (named(node, "HotelsBuildList") || named(node, "JoysBuildList") || named(node, "FactoriesBuildList") ||
         named(node, "BackToBuildButton")) {
@@ -449,13 +456,18 @@ bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
         showBuildingTabHint(nullptr);
     } else if (named(node, "HotelsButton") || named(node, "JoysButton") || named(node, "FactoriesButton")) {
         showBuildingPlaceHint(nullptr);
-    } else if (GBuildingNode* building = nodeCast<GBuildingNode>(node)) {
-        if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
-        if (guestsInfo_) guestsInfo_->setVisible(false);
-        hoveredBuilding_ = nullptr;
-        hoveredRecord_ = nullptr;
-        highlightBuilding(nullptr, nullptr);
-        if (building != getSelectedBuilding()) building->showServeAreaHighlight(nullptr);
+    } else if (leaving) {
+        // Only the building the HUD shows as hovered lets its hover go, and
+        // not while a build card's preview stands on it (the pointer left
+        // the place for the card).
+        if (leaving == hoveredBuilding_ && hoveredRecord_ == leaving->getRecord()) {
+            if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
+            if (guestsInfo_) guestsInfo_->setVisible(false);
+            hoveredBuilding_ = nullptr;
+            hoveredRecord_ = nullptr;
+            highlightBuilding(nullptr, nullptr);
+        }
+        if (leaving != getSelectedBuilding()) leaving->showServeAreaHighlight(nullptr);
     } else {
         return false;
     }
