@@ -677,8 +677,8 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     EXPECT_EQ(contentcheck::textOverflow(money, money->getText().c_str()), "");
 }
 
-// Level 5 as its players met it: the hostel breaks and the hint box asks
-// for a repair, not for more hotels; the camping at its top level shows its
+// Level 5 as its players met it: with the guests the one goal left, the
+// hostel breaks and the hint box asks for a repair, not for more hotels; the camping at its top level shows its
 // two stars filled and no empty one; a garden being cleaned says so over its
 // progress bar; an empty place offers no Sell. Shots hud-[<size>-]l5-*.png.
 TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
@@ -704,6 +704,12 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
         {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
         {"hostel breaks",
          [&] {
+             // The guests are the one goal left, as for the players: two
+             // repairs made and the money earned.
+             for (int i = 0; i < 2; ++i) {
+                 level->history.push_back(game::HistoryRecord{4, camping->getRecord()->Name, camping->getName()});
+             }
+             level->money = 100000.0f;
              hostel->setCondition(game::GBuildingNode::kBroken);
              level->refresh();
          },
