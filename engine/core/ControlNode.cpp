@@ -29,6 +29,33 @@ std::vector<NameId>& templatesInProgress() {
 
 ControlNode& controlOf(PropertyTableOwner& object) { return static_cast<ControlNode&>(object); }
 
+bool holds(const BaseNode* node, const BaseNode* descendant) {
+    for (const BaseNode* up = descendant; up; up = up->getParent()) {
+        if (up == node) return true;
+    }
+    return false;
+}
+
+// Every hovered control below the node, except on the way to `kept`, leaves
+// its hover. A control whose hover the pointer left while it was out of its
+// events' reach stays hovered otherwise: one under a node that is no control
+// (the scene manager of a scene shown inside another), or the owner of a
+// hovered child that went away.
+void unhoverBesides(BaseNode* node, const BaseNode* kept) {
+    const array<BaseNode*> children = node->getChildren();
+    for (uint32_t i = 0; i < children.size(); ++i) {
+        BaseNode* child = children[i];
+        if (child == kept) continue;
+        CountedRef<BaseNode> held = CountedRef<BaseNode>::share(child);
+        if (!holds(child, kept)) {
+            if (ControlNode* control = nodeCast<ControlNode>(child)) {
+                if (control->isHovered()) control->setHovered(false);
+            }
+        }
+        unhoverBesides(child, kept);
+    }
+}
+
 CountedRef<IPropertyData> nameValue(NameId id) { return CountedRef<IPropertyData>(makeStringPropertyFromNameId(id)); }
 CountedRef<IPropertyData> boolValue(bool value) { return CountedRef<IPropertyData>(makeBoolProperty(value)); }
 
@@ -424,6 +451,7 @@ bool ControlNode::onEvent47(NodeHoverEvent* event) {
         setHovered(true);
         CountedRef<NodeUnhoverEvent> spare(new NodeUnhoverEvent(nullptr, origin));
         routeToChildren(DeliveryMode::HandleOnly, spare.get());
+        unhoverBesides(this, origin);
     }
     // The request stops at the first control on the way up; its own hover
     // sends it on.

@@ -266,6 +266,19 @@ int32_t GBuildingConfig::guestsCount(const GLevelConfig* level) const {
 
 GBuildingConfig* BuildingsConfiguration::find(engine::NameId name) const { return records_.find(name); }
 
+int32_t BuildingsConfiguration::topLevel(const GBuildingConfig* record) const {
+    if (!record) return 0;
+    int32_t top = record->Level;
+    // A chain that loops back ends once it has passed every record.
+    size_t steps = records_.map().size();
+    for (const GBuildingConfig* at = record; at->NextLevelName != engine::kNoName && steps-- > 0;) {
+        at = find(at->NextLevelName);
+        if (!at) break;
+        top = std::max(top, at->Level);
+    }
+    return top;
+}
+
 bool BuildingsConfiguration::readBuildingsConfiguration(XmlReader& reader) {
     return readRecordDocument<engine::NameId, GBuildingConfig>(
         reader, L"BuildingsConfiguration", kWhat, records_,

@@ -127,6 +127,9 @@ public:
     // off keeps the buildings read whole before the cut.
     bool readBuildingsConfiguration(engine::XmlReader& reader);
     GBuildingConfig* find(engine::NameId name) const;
+    // How many levels the record's kind has: the Level of the last record its
+    // upgrades lead to, or its own when it has none (0 without a record).
+    int32_t topLevel(const GBuildingConfig* record) const;
     void clear() { records_.clear(); }
 
     const std::map<engine::NameId, GBuildingConfig*>& records() const { return records_.map(); }

@@ -14,6 +14,8 @@
 #include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/tasks/GMaintenanceTasks.h"
+#include "game/level/tasks/GServiceTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,10 +142,11 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
             record != building->getRecord() || building->getJobState() == GBuildingNode::kConstructionJob;
         const float amount = notYetBuilt && levelScene_ ? levelScene_->buildCost(record).money : building->price(record);
         // The player's own building shows what it sells for, not a price
-        // to pay: the amount says so.
+        // to pay: the amount says so. Where the level sells nothing it is
+        // only what the building is worth.
         const stringw money = moneyText(wholeMoney(amount));
-        const stringw price =
-            !notYetBuilt && building->isOwnedByThePlayer() ? formatText("GamePlay_SaleValue", money) : money;
+        const char* label = level && !level->isSellOn ? "GamePlay_Value" : "GamePlay_SaleValue";
+        const stringw price = !notYetBuilt && building->isOwnedByThePlayer() ? formatText(label, money) : money;
         stringw text = name + L": " + price;
         nameText->setText(text);
         if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
@@ -245,6 +248,10 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
     icon += ".png";
     CountedRef<AtlasTextureContent> texture(loadAtlasTexture(getContentManager(), icon, true));
     preview->setAtlasTexture(texture.get());
+    // A star stands for each upgrade the kind has, filled once it is made:
+    // a slot past the kind's top level would promise a level it lacks.
+    BuildingsConfiguration* buildings = gameBuildings();
+    const int32_t upgrades = (buildings ? buildings->topLevel(record) : record->Level) - 1;
     int32_t k = 0;
     for (uint32_t i = 0; i < preview->getChildCount(); ++i) {
         SpriteNode* star = nodeCast<SpriteNode>(preview->getChild(i));
@@ -254,6 +261,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
                                                      : "levels/common/Stars/EmptyStar.png";
             CountedRef<AtlasTextureContent> image(loadAtlasTexture(getContentManager(), path, true));
             star->setAtlasTexture(image.get());
+            star->setVisible(k < upgrades);
         } else {
             star->setAtlasTexture(nullptr);
         }
@@ -273,12 +281,23 @@ void GGamePlayScene::jobTexts(GBuildingNode* building, stringw& title, stringw& 
         case GBuildingNode::kDestructionJob:
             key = "InProgress_Destroy";
             break;
-        case GBuildingNode::kMaintenanceJob:
-            key = type == 3                               ? "FishingCenterInProgress"
-                  : (type == 4 || type == 6 || type == 7) ? "InProgress_Building"
-                  : type == 5                             ? "PyramidInProgress"
-                                                          : "InProgress_Repare";
+        case GBuildingNode::kMaintenanceJob: {
+            // Repairs, cleanings, restorations and bus visits all run as
+            // maintenance: the task says which one this is.
+            const GBuildingTask* job = building->getJob();
+            if (dynamic_cast<const GCleaningTask*>(job)) {
+                key = "InProgress_Clean";
+            } else if (dynamic_cast<const GBusVisitTask*>(job)) {
+                key = "InProgress_BusVisit";
+            } else if (dynamic_cast<const GRestoringTask*>(job)) {
+                key = (type == 4 || type == 6 || type == 7) ? "InProgress_Building"
+                      : type == 5                           ? "PyramidInProgress"
+                                                            : "FishingCenterInProgress";
+            } else {
+                key = "InProgress_Repare";
+            }
             break;
+        }
         case GBuildingNode::kFeatureJob:
             key = type == 5 ? "PyramidConfInProgress" : "InProgress_Feature";
             break;
@@ -352,7 +371,10 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
     } else if (named(node, "AcceptSellOfferButton") || named(node, "DeclineSellOfferButton")) {
         showSellOfferHint(node);
     } else if (named(node, "SellButton")) {
-        if (ready) {
+        // A sale price only where a sale can be: not in a level that sells
+        // nothing, nor for a place worth nothing.
+        const GLevelConfig* rules = getLevelConfig();
+        if (ready && (!rules || rules->isSellOn) && roundToInt(b->price()) > 0) {
             showMoneyTooltip(tooltipPosition(node, moneyTooltip_), L"%Hint_SaleBuildingTitle%", false,
                              roundToInt(b->price()));
         }
@@ -408,10 +430,17 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
 
 bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
     if (GBaseSceneNode::onNodeUnhovered(event)) return true;
-    for (BaseNode* tooltip : {moneyTooltip_, costTooltip_, workersTooltip_, featureTooltip_, stopTooltip_}) {
-        if (tooltip) tooltip->setVisible(false);
-    }
     BaseNode* node = event ? event->getTarget() : nullptr;
+    GBuildingNode* leaving = nodeCast<GBuildingNode>(node);
+    bool inLevel = false;
+    for (const BaseNode* up = node; up && !inLevel; up = up->getParent()) inLevel = up == levelScene_.get();
+    // The level's nodes leave hover by their own notices, which can come
+    // after the pointer reached a HUD button: the button's tooltip stays.
+    if (!inLevel) {
+        for (BaseNode* tooltip : {moneyTooltip_, costTooltip_, workersTooltip_, featureTooltip_, stopTooltip_}) {
+            if (tooltip) tooltip->setVisible(false);
+        }
+    }
     if (!node) return false;
     if (named(node, "HotelsBuildList") || named(node, "JoysBuildList") || named(node, "FactoriesBuildList") ||
         named(node, "BackToBuildButton")) {
@@ -437,13 +466,18 @@ bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
         showBuildingTabHint(nullptr);
     } else if (named(node, "HotelsButton") || named(node, "JoysButton") || named(node, "FactoriesButton")) {
         showBuildingPlaceHint(nullptr);
-    } else if (GBuildingNode* building = nodeCast<GBuildingNode>(node)) {
-        if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
-        if (guestsInfo_) guestsInfo_->setVisible(false);
-        hoveredBuilding_ = nullptr;
-        hoveredRecord_ = nullptr;
-        highlightBuilding(nullptr, nullptr);
-        if (building != getSelectedBuilding()) building->showServeAreaHighlight(nullptr);
+    } else if (leaving) {
+        // Only the building the HUD shows as hovered lets its hover go, and
+        // not while a build card's preview stands on it (the pointer left
+        // the place for the card).
+        if (leaving == hoveredBuilding_ && hoveredRecord_ == leaving->getRecord()) {
+            if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
+            if (guestsInfo_) guestsInfo_->setVisible(false);
+            hoveredBuilding_ = nullptr;
+            hoveredRecord_ = nullptr;
+            highlightBuilding(nullptr, nullptr);
+        }
+        if (leaving != getSelectedBuilding()) leaving->showServeAreaHighlight(nullptr);
     } else {
         return false;
     }

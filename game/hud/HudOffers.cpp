@@ -6,6 +6,7 @@
 #include "game/config/LevelConfig.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 
@@ -85,7 +86,11 @@ Offer destroy(const GGameLevelScene& level, const GBuildingNode* building) {
 Offer sell(const GGameLevelScene& level, const GBuildingNode* building) {
     const BuildingPanel panel = buildingPanel(level, building);
     const bool sellOn = level.levelConfig && level.levelConfig->isSellOn;
-    if (panel == BuildingPanel::Place) return offer(true, sellOn);
+    // A place worth nothing has nothing to sell (one already on the market
+    // can still be taken off).
+    if (panel == BuildingPanel::Place) {
+        return offer(building->isForSale() || roundToInt(building->price()) > 0, sellOn);
+    }
     if (panel == BuildingPanel::Hotel) return offer(true, sellOn && sound(building));
     return Offer();
 }

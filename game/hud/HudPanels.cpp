@@ -495,7 +495,7 @@ bool GGamePlayScene::onNodePressed(NodePressedEvent* event) {
         handleSelection(building, building);
         levelScene_->refresh();
     } else if (named(node, "SellButton")) {
-        if (building->isOwnedByThePlayer()) {
+        if (building->isOwnedByThePlayer() && (building->isForSale() || roundToInt(building->price()) > 0)) {
             building->setForSale(!building->isForSale());
             levelScene_->refresh();
             building->notifySelection();

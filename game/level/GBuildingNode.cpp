@@ -11,6 +11,7 @@
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/visual/AtlasTexture.h"
+#include "game/config/BuildingsConfiguration.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/tasks/GBuildingTask.h"
@@ -365,10 +366,14 @@ void GBuildingNode::updateStars(int32_t stars, int32_t hiddenIndex) {
     CountedRef<AtlasTextureContent> empty(loadAtlasTexture(getContentManager(), "levels/common/Stars/EmptyStar.png", true));
     CountedRef<AtlasTextureContent> filled(
         loadAtlasTexture(getContentManager(), "levels/common/Stars/FilledStar.png", true));
+    // A star stands for each upgrade the kind has: slots past its top level
+    // stay hidden, so that a building at its top shows no empty star.
+    const BuildingsConfiguration* buildings = levelScene_ ? levelScene_->buildingsConfiguration : nullptr;
+    const int32_t upgrades = buildings ? buildings->topLevel(record_.get()) - 1 : static_cast<int32_t>(stars_.size());
     for (size_t i = 0; i < stars_.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
         SpriteNode* star = stars_[i];
-        if (number == hiddenIndex) {
+        if (number == hiddenIndex || number > upgrades) {
             star->setVisible(false);
             continue;
         }

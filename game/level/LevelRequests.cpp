@@ -347,46 +347,53 @@ void GGameLevelScene::checkObjectives() {
     if (objectivesMet && hintText.empty()) return;
     hintText = "";
     objectivesMet = true;
+    stringc goalHint;
+    int32_t unmet = 0;
     if (levelConfig && levelConfig->objectives) {
-        int32_t unmet = 0;
         for (uint32_t i = 0; i < levelConfig->objectives->size(); ++i) {
             GObjective* objective = levelConfig->objectives->at(i);
             if (objective->isMet(stateView())) continue;
             objectivesMet = false;
             if (++unmet == 1) {
-                hintText = narrow(objective->getHint().c_str());
+                goalHint = narrow(objective->getHint().c_str());
             } else {
-                // Two or more unmet: no single hint to give.
-                hintText = "";
+                // Two or more unmet: no single goal to name.
+                goalHint = stringc();
                 break;
             }
         }
     }
-    if (hintText.empty() && objectivesMet) {
-        bool broken = false;
-        bool dirty = false;
-        for (const GBuildingNode* building : buildings) {
-            const GBuildingConfig* record = building->getRecord();
-            if (!building->isOwnedByThePlayer() || !record) continue;
-            const int32_t condition = building->getCondition();
-            const bool maintained = building->getJobState() == GBuildingNode::kMaintenanceJob;
-            if (record->Type == 0) {
-                if (condition == GBuildingNode::kBroken || maintained) {
-                    broken = true;
-                } else if (condition == GBuildingNode::kDirty) {
-                    dirty = true;
-                }
-            } else if (condition == GBuildingNode::kDirty || maintained) {
+    bool broken = false;
+    bool dirty = false;
+    for (const GBuildingNode* building : buildings) {
+        const GBuildingConfig* record = building->getRecord();
+        if (!building->isOwnedByThePlayer() || !record) continue;
+        const int32_t condition = building->getCondition();
+        const bool maintained = building->getJobState() == GBuildingNode::kMaintenanceJob;
+        if (record->Type == 0) {
+            if (condition == GBuildingNode::kBroken || maintained) {
+                broken = true;
+            } else if (condition == GBuildingNode::kDirty) {
                 dirty = true;
             }
+        } else if (condition == GBuildingNode::kDirty || maintained) {
+            dirty = true;
         }
-        if (broken && dirty) {
-            hintText = "%GamePlay_CompleteBlocked1Hint%";
-        } else if (dirty) {
-            hintText = "%GamePlay_CompleteBlocked3Hint%";
-        } else if (broken) {
-            hintText = "%GamePlay_CompleteBlocked2Hint%";
-        }
+    }
+    // A broken or dirty building keeps the level from ending, and is often
+    // what keeps the last goal from being met (a broken hotel hosts and earns
+    // nothing): its mend is named before the goal's own advice. With two or
+    // more goals to go there is no single hint to give.
+    if (unmet > 1) {
+        hintText = goalHint;
+    } else if (broken && dirty) {
+        hintText = "%GamePlay_CompleteBlocked1Hint%";
+    } else if (dirty) {
+        hintText = "%GamePlay_CompleteBlocked3Hint%";
+    } else if (broken) {
+        hintText = "%GamePlay_CompleteBlocked2Hint%";
+    } else {
+        hintText = goalHint;
     }
     postCompletion();
 }

@@ -163,10 +163,12 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
         if (phase >= 0.999f) phase = 0.0f;
     }
 
+    // The medals are known before the tutorial is chosen: its words
+    // depend on them.
+    rebuildLevelInfo();
     dropTutorial();
     loadTutorial(event->getFirstScene());
 
-    rebuildLevelInfo();
     refreshLocationButtons();
     showLevelHint(nullptr);
     if (playButton_) playButton_->setEnabled(areRequiredUpgradesBought(levelIndex));
@@ -183,7 +185,11 @@ void GMapScene::loadTutorial(BaseNode* previous) {
         tutorialKey_ = "ShowTutorialMap1";
     } else if (maxUnlocked == 2 && !(previous && previous->isOfType(kShopSceneType)) &&
                player->getBool("ShowTutorialMap2")) {
-        file = "scenes/MapTutorial2.xml";
+        // No medal to raise when the three places done are all gold.
+        const bool allGold =
+            levels_.size() >= 3 && std::all_of(levels_.begin(), levels_.begin() + 3,
+                                               [](const MapLevelInfo& info) { return info.rank == GoldMedal; });
+        file = allGold ? "scenes/MapTutorial2Gold.xml" : "scenes/MapTutorial2.xml";
         tutorialKey_ = "ShowTutorialMap2";
     }
     if (!file) return;

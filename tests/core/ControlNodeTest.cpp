@@ -445,11 +445,37 @@ TEST_F(ControlTreeTest, HoveringASiblingUnhoversTheOther) {
     EXPECT_FALSE(ctl("A")->isHovered());
     EXPECT_TRUE(ctl("B")->isHovered());
     EXPECT_EQ(states("A"), (Strings{"NormalHover", "Normal(NormalKillHover)"}));
-    // Into the other panel: Top's subtree loses the hover through Scene.
+    // Into the other panel: Top's subtree loses the hover through Scene,
+    // its button as well as the panel.
     EXPECT_TRUE(move(20, 120));
-    EXPECT_EQ(deliver(), (Strings{"50 Top", "48 Bottom", "48 C"}));
+    EXPECT_EQ(deliver(), (Strings{"50 Top", "50 B", "48 Bottom", "48 C"}));
     EXPECT_FALSE(ctl("Top")->isHovered());
-    EXPECT_TRUE(ctl("B")->isHovered());  // only direct children are told
+    EXPECT_FALSE(ctl("B")->isHovered());
+}
+
+// A panel P holds a plain node G (as a scene manager holds a scene shown
+// inside another) with a control E and its child E1, and a control F. The
+// pointer on E1 hovers E1, E and P; moving to F leaves E1 and E, under the
+// plain node, as well as a control that lost its hovered child on the way.
+TEST(ControlHoverChain, HoveringOneBranchUnhoversEveryControlOfTheOthers) {
+    registerKinds();
+    CountedRef<FakeSceneManager> manager(new FakeSceneManager());
+    CountedRef<ControlNode> panel(new ControlNode(nullptr, nullptr, manager.get()));
+    panel->setName(id("P"));
+    BaseNode* group = new BaseNode(nullptr, panel.get(), nullptr);
+    group->release();
+    ControlNode* e = new ControlNode(nullptr, group, nullptr);
+    e->release();
+    ControlNode* e1 = new ControlNode(nullptr, e, nullptr);
+    e1->release();
+    ControlNode* f = new ControlNode(nullptr, panel.get(), nullptr);
+    f->release();
+    e1->setHovered(true);
+    ASSERT_TRUE(e1->isHovered() && e->isHovered() && panel->isHovered());
+    f->setHovered(true);
+    EXPECT_TRUE(f->isHovered() && panel->isHovered());
+    EXPECT_FALSE(e->isHovered());
+    EXPECT_FALSE(e1->isHovered());
 }
 
 TEST_F(ControlTreeTest, FocusOnHoverFocusesWithTheHover) {

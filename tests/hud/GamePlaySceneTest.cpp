@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/TimerScheduler.h"
+#include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -204,6 +205,7 @@ protected:
                "<s n=\"Hint_StopKeepsMoney\">Back but #p</s><s n=\"Hint_StopGivesBack\">All back</s>"
                "<s n=\"Hud_FeatureActive\">On #p s</s><s n=\"Hud_FeatureRecharging\">Ready in #p s</s>"
                "<s n=\"Hud_FeatureLocked\">Locked</s><s n=\"GamePlay_SaleValue\">sells for #p</s>"
+               "<s n=\"GamePlay_Value\">worth #p</s>"
                "<s n=\"Hint_BuildTabBuild\">Build #p</s>"
                "<s n=\"Hint_BuildTabShort\">Need #p</s><s n=\"Hint_NeedMoney\">#p more</s>"
                "<s n=\"Hint_NeedMaterials\">#p materials</s><s n=\"Hint_NeedWorkers\">#p workers</s>"
@@ -740,17 +742,104 @@ int32_t amountIn(const stringw& text) {
 // building shows what it sells for, not a price to pay; a neighbour's
 // building shows what buying it costs.
 TEST_F(GamePlaySceneTest, ABuildingsTitleSaysWhetherItsAmountIsASaleValue) {
+    // Where the level sells nothing, the own building's amount is only what
+    // it is worth: no sale is promised under a greyed Sell.
     const struct {
         const char* place;
         int tab;
-        bool saleValue;
-    } cases[] = {{"Place02", 5, true}, {"Place04", 6, false}};
+        bool levelSells;
+        const wchar_t* label;
+    } cases[] = {{"Place02", 5, true, L"sells for $"}, {"Place04", 6, true, nullptr},
+                 {"Place02", 5, false, L"worth $"}, {"Place04", 6, false, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.place);
+        SCOPED_TRACE(std::string(c.place) + (c.levelSells ? "" : " in a level that sells nothing"));
+        scene()->levelConfig->isSellOn = c.levelSells;
         GBuildingNode* building = select(c.place);
         const std::wstring title = wide(text(find(hud->getTab(c.tab), "BuildingInfoNode"), "NameText")->getText());
-        EXPECT_EQ(title.find(L"sells for $") != std::wstring::npos, c.saleValue) << title;
+        for (const wchar_t* label : {L"sells for $", L"worth $"}) {
+            EXPECT_EQ(title.find(label) != std::wstring::npos, c.label && std::wstring(c.label) == label) << title;
+        }
         EXPECT_EQ(amountIn(stringw(title.c_str())), std::lround(building->price())) << title;
+    }
+}
+
+// Sell offers a sale price only where a sale can be: an empty place, worth
+// nothing, shows no Sell at all and a press puts nothing on the market; in a
+// level that sells nothing the greyed Sell shows no price, only why.
+TEST_F(GamePlaySceneTest, SellOffersNoPriceWhereNothingCanBeSold) {
+    BaseNode* tooltip = hud->getMoneyTooltip();
+    ASSERT_TRUE(tooltip);
+    GBuildingNode* place = select("Place01");
+    ASSERT_EQ(activeTab(), 9);
+    ControlNode* placeSell = nodeCast<ControlNode>(find(hud->getTab(9), "SellButton"));
+    ASSERT_TRUE(placeSell);
+    EXPECT_FALSE(placeSell->isVisible());
+    hoverButton("SellButton");
+    EXPECT_FALSE(tooltip->isVisible());
+    EXPECT_TRUE(press("SellButton"));
+    EXPECT_FALSE(place->isForSale());
+
+    // A sound hotel of a level that sells: its price over Sell.
+    select("Place02");
+    hoverButton("SellButton");
+    EXPECT_TRUE(tooltip->isVisible());
+    tooltip->setVisible(false);
+    // The same hotel where the level sells nothing: no price, the reason.
+    scene()->levelConfig->isSellOn = false;
+    select("Place02");
+    hoverButton("SellButton", 0.0f, 0.0f, false);
+    EXPECT_FALSE(tooltip->isVisible());
+    EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(L"%Hint_CantSellInLevel%"));
+}
+
+// The progress panel names the running job: a garden's cleaning and a
+// hotel's bus visit are no repairs.
+TEST_F(GamePlaySceneTest, TheProgressPanelNamesEachMaintenanceJob) {
+    const struct {
+        const char* place;
+        int32_t condition;
+        const wchar_t* title;
+        const wchar_t* hint;
+    } cases[] = {
+        {"Place02", GBuildingNode::kBroken, L"%InProgress_Repare%", L"%InProgress_RepareHint%"},
+        {"Place03", GBuildingNode::kDirty, L"%InProgress_Clean%", L"%InProgress_CleanHint%"},
+        {"Place02", GBuildingNode::kBusVisitRequest, L"%InProgress_BusVisit%", L"%InProgress_BusVisitHint%"},
+    };
+    BaseNode* progress = hud->getTab(5)->findChild(makeNameId("ProgressNode"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        GBuildingNode* building = level.building(c.place);
+        building->setCondition(c.condition);
+        select(c.place);
+        ASSERT_TRUE(c.condition == GBuildingNode::kBroken  ? scene()->repair(building)
+                    : c.condition == GBuildingNode::kDirty ? scene()->clean(building)
+                                                           : scene()->serveRequest(building));
+        ASSERT_EQ(building->getJobState(), GBuildingNode::kMaintenanceJob);
+        hud->refreshBuildingTab();
+        EXPECT_EQ(wide(text(progress, "Text")->getText()), std::wstring(c.title));
+        EXPECT_EQ(wide(text(progress, "HintText")->getText()), std::wstring(c.hint));
+        // The building tab's hint says the same while the job runs.
+        hud->showBuildingTabHint(nullptr);
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+        ASSERT_TRUE(level.advanceUntil([&] { return building->getJobState() == GBuildingNode::kNoJob; }, 120000));
+    }
+}
+
+// The panel's preview shows a star slot for each upgrade the building's kind
+// has: the test hotels have two levels, so one slot, and none left empty to
+// promise a third level, at the first level or at the top.
+TEST_F(GamePlaySceneTest, ThePanelShowsAStarSlotForEachUpgradeTheKindHas) {
+    BaseNode* info = find(hud->getTab(5), "BuildingInfoNode");
+    SpriteNode* preview = add<SpriteNode>(info, "Preview");
+    for (const char* star : {"Star1", "Star2", "Star3"}) add<SpriteNode>(preview, star);
+    GBuildingNode* hotel = level.building("Place02");
+    for (const char* record : {"Hotel1", "Hotel2"}) {
+        SCOPED_TRACE(record);
+        hotel->setRecord(level.record(record), false);
+        select("Place02");
+        hud->refreshBuildingTab();
+        const bool shown[] = {true, false, false};
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(preview->getChild(i)->isVisible(), shown[i]) << i;
     }
 }
 

@@ -903,6 +903,87 @@ TEST_P(HudSizesXvfb, ALevelEndingUnderAchievementsKeepsItsClockBehindThem) {
     ASSERT_TRUE(runScript(steps));
 }
 
+// Level 5 as its players met it: with the guests the one goal left, the
+// hostel breaks and the hint box asks for a repair, not for more hotels; the camping at its top level shows its
+// two stars filled and no empty one; a garden being cleaned says so over its
+// progress bar; an empty place offers no Sell. Shots hud-[<size>-]l5-*.png.
+TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
+    openLevel(5);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* camping = nullptr;
+    game::GBuildingNode* hostel = nullptr;
+    game::GBuildingNode* garden = nullptr;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place01")) camping = building;
+        if (building->getName() == makeNameId("Place02")) hostel = building;
+        if (building->getName() == makeNameId("Place03")) garden = building;
+        if (building->getName() == makeNameId("Place04")) place = building;
+    }
+    ASSERT_TRUE(camping && hostel && garden && place);
+    BaseNode* window = hud->getHintWindow();
+    ASSERT_TRUE(window);
+    BaseNode* progress = hud->getTab(5) ? hud->getTab(5)->findChild(makeNameId("ProgressNode"), 1) : nullptr;
+    ASSERT_TRUE(progress);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"hostel breaks",
+         [&] {
+             // The guests are the one goal left, as for the players: two
+             // repairs made and the money earned.
+             for (int i = 0; i < 2; ++i) {
+                 level->history.push_back(game::HistoryRecord{4, camping->getRecord()->Name, camping->getName()});
+             }
+             level->money = 100000.0f;
+             hostel->setCondition(game::GBuildingNode::kBroken);
+             level->refresh();
+         },
+         [&] {
+             TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+             return window->isVisible() && said && said->getText() == stringw(L"%GamePlay_CompleteBlocked2Hint%");
+         }},
+        waitStep("hint faded in", 600),
+        shot("l5-repair-hint"),
+        {"hint gone", nullptr, [&] { return !window->isVisible(); }},
+        {"camping at the top", [&] { click(centreOf(camping)); }, [&] { return hud->getSelectedBuilding() == camping; }},
+        {"pointer off the map", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("camping panel", 600),
+        shot("l5-top-stars"),
+        {"a dirty garden",
+         [&] {
+             game::GBuildingConfig* record = level->buildingsConfiguration->find(makeNameId("Garden"));
+             ASSERT_TRUE(record);
+             garden->setRecord(record, false);
+             garden->setTemplateName(record->Name);
+             garden->setCondition(game::GBuildingNode::kDirty);
+             level->materials = 500.0f;
+             level->workers = 10;
+             level->refresh();
+             click(centreOf(garden));
+         },
+         [&] { return hud->getSelectedBuilding() == garden; }},
+        {"cleaning", [&] { ASSERT_TRUE(level->clean(garden)); },
+         [&] {
+             TextNode* title = nodeCast<TextNode>(progress->findChild(makeNameId("Text"), 1));
+             IDictionary* dictionary = getCurrentDictionary();
+             return progress->isVisible() && title && dictionary &&
+                    title->getText() == dictionary->lookup("InProgress_Clean");
+         }},
+        {"pointer off again", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("cleaning panel", 600),
+        shot("l5-cleaning"),
+        {"the empty place", [&] { click(centreOf(place)); }, [&] { return hud->getSelectedBuilding() == place; }},
+        {"pointer off once more", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("place panel", 600),
+        shot("l5-empty-place")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    BaseNode* sell = hud->getTab(9) ? hud->getTab(9)->findChild(makeNameId("SellButton"), 1) : nullptr;
+    ASSERT_TRUE(sell);
+    EXPECT_FALSE(sell->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
@@ -1767,6 +1848,85 @@ TEST_P(HudPickXvfb, ATooltipAfterAPurchaseShowsOneTitle) {
     ASSERT_TRUE(played);
     EXPECT_LE(most, 1);
     EXPECT_FALSE(hud->getGuestsInfoNode()->isVisible());
+}
+
+// Level 9 with two hotels of the player's, the first selected, and a money
+// letter over the second: the pointer goes over the second hotel, onto the
+// letter, clicks it and moves off onto the HUD's panel. One building keeps an
+// outline, the selected one; a click on the second hotel then moves it there.
+// Shots hud-<size>-letter-*.png.
+TEST_P(HudPickXvfb, ACaughtLetterLeavesOneSelectionOutline) {
+    openLevel(9);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* first = nullptr;
+    game::GBuildingNode* second = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(first, second));
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    // The buildings whose outline shows.
+    auto outlined = [&] {
+        std::vector<game::GBuildingNode*> shown;
+        for (game::GBuildingNode* building : level->buildings) {
+            BaseNode* root = building->getTemplateRoot();
+            BaseNode* selector = root ? root->findChild(makeNameId("Selector"), 1) : nullptr;
+            if (selector && selector->isVisible()) shown.push_back(building);
+        }
+        return shown;
+    };
+    BaseNode* letter = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"two hotels",
+         [&] {
+             game::GBuildingConfig* hotel = records->find(makeNameId("BusinessHotel1"));
+             ASSERT_TRUE(hotel);
+             for (game::GBuildingNode* building : {first, second}) {
+                 building->setRecord(hotel, false);
+                 building->setTemplateName(hotel->Name);
+             }
+             level->levelConfig->modifierValues.CanReceiveMoneyLetters = true;
+             level->refresh();
+         },
+         [] { return true; }},
+        waitStep("hotels stand", 600),
+        {"select the first", [&] { click(at(first, 40.0f, 20.0f)); }, [&] { return selected() == first; }},
+        {"letter over the second",
+         [&] {
+             CountedRef<game::GLetterRequestEvent> request(new game::GLetterRequestEvent());
+             request->moneyRange = vector2df(1.0f, 1.0f);
+             request->waitTimeRange = vector2df(60000.0f, 60000.0f);
+             request->placeNames.push_back(second->getName());
+             level->handleEvent(request.get());
+         },
+         [&] {
+             letter = level->moneyLetters.empty() ? nullptr : level->moneyLetters[0];
+             return letter != nullptr;
+         }},
+        waitStep("letter shown", 600),
+        {"over the second", [&] { hover(at(second, 40.0f, 20.0f)); }, [] { return true; }},
+        waitStep("hovered", 300),
+        {"onto the letter", [&] { hover(middle(letter)); }, [] { return true; }},
+        waitStep("on letter", 400),
+        shot(size() + "-letter-before"),
+        {"catch the letter", [&] { click(middle(letter)); }, [&] { return level->moneyLetters.empty(); }},
+        waitStep("letter caught", 600),
+        {"pointer off", [&] { hover(vector2df(width / 2.0f, 0.9f * height)); }, [] { return true; }},
+        waitStep("pointer away", 600),
+        shot(size() + "-letter-caught"),
+        {"one outline", nullptr,
+         [&] { return outlined() == std::vector<game::GBuildingNode*>{first}; }},
+        {"select the second", [&] { click(at(second, 40.0f, 20.0f)); }, [&] { return selected() == second; }},
+        {"pointer off again", [&] { hover(vector2df(2.0f, 2.0f * height / 3.0f)); }, [] { return true; }},
+        waitStep("second selected", 600),
+        shot(size() + "-letter-second"),
+        {"outline moved", nullptr,
+         [&] { return outlined() == std::vector<game::GBuildingNode*>{second}; }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    const bool done = runScript(steps);
+    std::string shown;
+    for (game::GBuildingNode* building : outlined()) shown += std::string(" ") + nameOfId(building->getName()).c_str();
+    EXPECT_TRUE(done) << "outlined:" << shown << "; first " << nameOfId(first->getName()).c_str() << ", second "
+                      << nameOfId(second->getName()).c_str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using building_test::BuildingTest;
@@ -188,7 +189,11 @@ TEST_F(BuildingTest, StarsFollowOwnershipTypeAndTheRunningConstruction) {
     BaseNode* stars = hotel->getStarIcons();
     ASSERT_NE(stars, nullptr);
     EXPECT_TRUE(stars->isVisible());
-    for (SpriteNode* star : hotel->getStars()) EXPECT_TRUE(star->isVisible());
+    // A kind of three levels has two upgrades: the third slot stays hidden.
+    ASSERT_EQ(hotel->getStars().size(), 3u);
+    EXPECT_TRUE(hotel->getStars()[0]->isVisible());
+    EXPECT_TRUE(hotel->getStars()[1]->isVisible());
+    EXPECT_FALSE(hotel->getStars()[2]->isVisible());
 
     // The star of the building's level minus one, in level coordinates.
     SpriteNode* second = hotel->getStars()[1];
@@ -222,6 +227,24 @@ TEST_F(BuildingTest, StarsFollowOwnershipTypeAndTheRunningConstruction) {
         hotel->setRecord(r.get(), false);
         hotel->setOwned(c.owned);
         EXPECT_EQ(stars->isVisible(), c.shown) << c.owned << " " << c.type;
+    }
+}
+
+// A hotel shows a star slot for each upgrade its kind has: the small
+// content's hotels have two levels, so one slot at either level; no empty
+// slot promises a third level.
+TEST_F(BuildingTest, StarSlotsAreTheUpgradesTheKindHas) {
+    startWithOverlays();
+    GBuildingNode* hotel = place("Place02");
+    const struct {
+        const char* record;
+        std::vector<bool> shown;
+    } cases[] = {{"Hotel1", {true, false, false}}, {"Hotel2", {true, false, false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        hotel->setRecord(record(c.record), false);
+        ASSERT_EQ(hotel->getStars().size(), c.shown.size());
+        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(hotel->getStars()[i]->isVisible(), c.shown[i]) << i;
     }
 }
 

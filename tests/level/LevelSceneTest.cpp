@@ -5,6 +5,7 @@
 #include "engine/core/TimerScheduler.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelModifiers.h"
+#include "game/config/LevelObjectives.h"
 #include "game/config/UpgradesConfiguration.h"
 #include "game/level/tasks/GBuildingTask.h"
 #include "level/LevelSceneFixture.h"
@@ -342,4 +343,59 @@ TEST_F(LevelSceneTest, HintsNameTheSingleUnmetObjectiveOrWhatBlocksTheEnd) {
     scene->refresh();
     level.advance(1000);
     EXPECT_EQ(level.count(kLevelCompleted), 1);
+}
+
+// The last goal, which a broken hotel or a dirty garden keeps from being met,
+// is reached by a repair or a cleaning, not by more building: the hint says so
+// first, and the goal's own advice comes back once the building is sound. Each level starts
+// short of money, so that it does not end before the building is struck.
+TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
+    const std::string money = "<Objective Type=\"Money\" Value=\"150000\"/>";
+    const struct {
+        const char* what;
+        std::string objectives;
+        const char* place;
+        int32_t condition;
+        const char* hint;
+        const char* afterMend;
+    } cases[] = {
+        // The hotel hosts the level's 5 guests; broken, it hosts none.
+        {"guests of a broken hotel", money + "<Objective Type=\"GuestsCount\" Value=\"5\"/>", "Place02",
+         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
+        // The last goal one that names no hint of its own: the repair still
+        // comes first.
+        {"a counted goal and a broken hotel",
+         money + "<Objective Type=\"TypedHistoryActionsCount\" Action=\"4\" Value=\"1\"/>", "Place02",
+         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
+        // With a second goal unmet as well there is no single hint, as before.
+        {"two goals and a broken hotel",
+         money + "<Objective Type=\"GuestsCount\" Value=\"5\"/><Objective Type=\"Workers\" Value=\"50\"/>",
+         "Place02", GBuildingNode::kBroken, "", "%GamePlay_CompleteHintWorkers%"},
+        // The goal is the level's income at the start (set below), the
+        // garden's 10 % on the hotel included: dirty, the garden gives none.
+        {"income of a dirty garden", money + "<Objective Type=\"Income\" Value=\"1\"/>", "Place03",
+         GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallContent content;
+        content.configuration = levelConfiguration(kStock, c.objectives);
+        start(content);
+        ASSERT_FALSE(scene->objectivesMet);
+        for (uint32_t i = 0; i < scene->levelConfig->objectives->size(); ++i) {
+            if (auto* income = dynamic_cast<game::IncomeObjective*>(scene->levelConfig->objectives->at(i))) {
+                income->value = scene->dailyIncome;
+            }
+        }
+        GBuildingNode* building = place(c.place);
+        building->setCondition(c.condition);
+        scene->money = 200000.0f;
+        scene->refresh();
+        EXPECT_FALSE(scene->objectivesMet);
+        EXPECT_STREQ(scene->hintText.c_str(), c.hint);
+        ASSERT_TRUE(c.condition == GBuildingNode::kBroken ? scene->repair(building) : scene->clean(building));
+        ASSERT_TRUE(finishJob(building));
+        scene->refresh();
+        EXPECT_STREQ(scene->hintText.c_str(), c.afterMend);
+    }
 }

@@ -693,6 +693,31 @@ TEST_F(GMapSceneTest, TutorialChoiceFollowsProgressTheFlagsAndWhereTheMapWasOpen
         manager()->setScene(start.get());
         update(10);
     }
+    // After the third place the message offers to raise a medal only when
+    // one is not gold yet; with all three gold it has its own words.
+    folder.write("scenes/MapTutorial2Gold.xml", R"(<?xml version="1.0"?>
+<Tutorial><Hint MessageBox="true"><Text Value="All gold"/></Hint></Tutorial>)");
+    const struct {
+        const char* scores;
+        const wchar_t* text;
+    } medals[] = {{"999999;999999;999999", L"All gold"}, {"999999;1500;999999", L"Pick a place"}, {"", L"Pick a place"}};
+    for (const auto& m : medals) {
+        SCOPED_TRACE(m.scores);
+        player->setBool("ShowTutorialOn", true);
+        player->setBool("ShowTutorialMap2", true);
+        player->setInt("MaxUnlockedLevelIndex", 2);
+        player->setString("Scores", m.scores);
+        GMapScene* map = openMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(map->getTutorial(), nullptr);
+        EXPECT_EQ(map->getTutorialKey(), "ShowTutorialMap2");
+        ASSERT_FALSE(map->getTutorial()->getSteps().empty());
+        EXPECT_EQ(std::wstring(map->getTutorial()->getSteps()[0].stepText.c_str()), std::wstring(m.text));
+        manager()->setScene(start.get());
+        update(10);
+    }
+    player->setString("Scores", "");
+
     // Back from the shop the second one waits.
     player->setBool("ShowTutorialOn", true);
     player->setBool("ShowTutorialMap2", true);

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -314,3 +315,88 @@ TEST_F(MapXvfbTest, TheWholeMapAtTheStartAfterLevelSixAfterLevelSevenAndNearTheE
         EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
     }
 }
+
+namespace {
+
+using Size = std::pair<int32_t, int32_t>;
+
+// The fixture keeps the prefix's pointer: one lasting text per size.
+const char* thirdPlacePrefix(const Size& size) {
+    static const std::string big = "map-1024x768-", small = "map-800x600-";
+    return size.first == 1024 ? big.c_str() : small.c_str();
+}
+
+class MapThirdPlaceXvfb : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<Size> {
+protected:
+    MapThirdPlaceXvfb()
+        : MenuWindowTest(L"Lodgeroo map", thirdPlacePrefix(GetParam()), GetParam().first, GetParam().second) {}
+};
+
+}  // namespace
+
+// The map's message after the third place: with a silver medal among the
+// three it offers to raise one; with all three gold it points on down the
+// road without that offer. Shots map-<size>-third-silver.png and
+// map-<size>-third-gold.png.
+TEST_P(MapThirdPlaceXvfb, TheMessageAfterTheThirdPlaceOffersAMedalOnlyWhereOneCanRise) {
+    loadContent();
+    if (HasFatalFailure()) return;
+    ProfileStore& store = getProfileStore();
+    ASSERT_TRUE(store.addProfile(L"Ann"));
+    store.selectProfile(0);
+    ProfileParameters* player = store.getCurrentProfile();
+    SceneManager* scenes = app->getSceneManager(0);
+    const CreationContext context(app->getContentManager(), "");
+    start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+    ASSERT_TRUE(scenes->setScene(start.get()));
+    const struct {
+        const char* scores;
+        const char* key;
+        const char* shot;
+    } cases[] = {{"99999;1500;99999", "%Tutorial_Map2%", "third-silver"},
+                 {"99999;99999;99999", "%Tutorial_Map2Gold%", "third-gold"}};
+    IDictionary* dictionary = getCurrentDictionary();
+    ASSERT_TRUE(dictionary);
+    game::GMapScene* map = nullptr;
+    std::vector<std::wstring> said;
+    std::vector<device_test::ScriptStep> steps;
+    for (const auto& c : cases) {
+        const std::vector<device_test::ScriptStep> more = {
+            {std::string("open the map ") + c.shot,
+             [&, c] {
+                 player->setInt("MaxUnlockedLevelIndex", 2);
+                 player->setInt("LevelIndex", 3);
+                 player->setString("Scores", c.scores);
+                 player->setBool("ShowTutorialOn", true);
+                 player->setBool("ShowTutorialMap2", true);
+                 map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
+             },
+             [&] {
+                 game::GTutorial* tutorial = map ? map->getTutorial() : nullptr;
+                 return tutorial && tutorial->getWindow() && tutorial->getWindow()->isVisible();
+             }},
+            waitStep("message shown", 800),
+            shot(c.shot),
+            {std::string("read ") + c.shot,
+             [&] {
+                 // The step's text, as written or as shown.
+                 const std::vector<game::GTutorialStep>& read = map->getTutorial()->getSteps();
+                 said.push_back(read.empty() ? std::wstring() : dictionary->translate(read[0].stepText).c_str());
+                 scenes->setScene(start.get());
+                 map = nullptr;
+             },
+             [&] { return scenes->getTopScene() == start.get(); }}};
+        steps.insert(steps.end(), more.begin(), more.end());
+    }
+    ASSERT_TRUE(play(steps));
+    ASSERT_EQ(said.size(), 2u);
+    for (size_t i = 0; i < said.size(); ++i) {
+        const stringw key(std::wstring(cases[i].key, cases[i].key + std::strlen(cases[i].key)).c_str());
+        EXPECT_EQ(said[i], std::wstring(dictionary->translate(key).c_str())) << cases[i].shot;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapThirdPlaceXvfb, ::testing::Values(Size(1024, 768), Size(800, 600)),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });

@@ -319,10 +319,12 @@ TEST_F(TutorialCoverTest, MapAndShopStepsKeepWhatTheyTalkAboutInSight) {
         const char* file;
         const char* flag;
         int32_t maxUnlocked;
-    } menus[] = {{"scenes/MapScene.oscn", "scenes/MapTutorial1.xml", "ShowTutorialMap1", 0},
-                 {"scenes/MapScene.oscn", "scenes/MapTutorial2.xml", "ShowTutorialMap2", 2},
-                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial1.xml", "ShowTutorialShop1", 0},
-                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial2.xml", "ShowTutorialShop2", 7}};
+        const char* scores;
+    } menus[] = {{"scenes/MapScene.oscn", "scenes/MapTutorial1.xml", "ShowTutorialMap1", 0, ""},
+                 {"scenes/MapScene.oscn", "scenes/MapTutorial2.xml", "ShowTutorialMap2", 2, ""},
+                 {"scenes/MapScene.oscn", "scenes/MapTutorial2Gold.xml", "ShowTutorialMap2", 2, "99999;99999;99999"},
+                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial1.xml", "ShowTutorialShop1", 0, ""},
+                 {"scenes/ShopScene.oscn", "scenes/ShopTutorial2.xml", "ShowTutorialShop2", 7, ""}};
     showStart(new game::GBaseSceneNode(&context(), nullptr, nullptr));
     for (const auto& menu : menus) {
         SCOPED_TRACE(menu.file);
@@ -334,6 +336,7 @@ TEST_F(TutorialCoverTest, MapAndShopStepsKeepWhatTheyTalkAboutInSight) {
         player->setBool(menu.flag, true);
         player->setInt("MaxUnlockedLevelIndex", menu.maxUnlocked);
         player->setInt("LevelIndex", menu.maxUnlocked);
+        player->setString("Scores", menu.scores);
         BaseNode* opened = start->openScene(menu.scene, false);
         ASSERT_TRUE(opened);
         ASSERT_TRUE(runUntil([&] { return top() == opened && !manager()->isBusy(top()); }));

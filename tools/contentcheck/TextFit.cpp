@@ -124,6 +124,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         const stringw money = dictionary.format("MoneyDollar", nines(amount));
         titles.push_back((name + L": " + money).c_str());
         titles.push_back((name + L": " + dictionary.format("GamePlay_SaleValue", money)).c_str());
+        titles.push_back((name + L": " + dictionary.format("GamePlay_Value", money)).c_str());
     }
     // The hint lines of a building's panel and of an empty place's.
     const std::string strings = readFile("strings/Dictionary.xml");
@@ -159,6 +160,19 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     buildingHints.push_back(game::formatText("Hint_BuildTabShort", build).c_str());
     placeHints.push_back(L"%Hint_CantSellInLevel%");
     buildingHints.push_back(L"%Hint_CantSellInLevel%");
+    // A running job's name and hint over its progress bar (the hint stands
+    // in the building tab's hint line too); the deliveries' own texts are
+    // the material and worker tabs'.
+    std::vector<std::wstring> jobTitles, jobHints;
+    for (const std::string& key : attributeValues(strings, "s", "n")) {
+        if (key.find("InProgress") == std::string::npos || key.rfind("InProgress_PB", 0) == 0 ||
+            key.rfind("InProgress_Materials", 0) == 0 || key.rfind("InProgress_Workers", 0) == 0) {
+            continue;
+        }
+        const bool hint = key.size() > 4 && key.compare(key.size() - 4, 4, "Hint") == 0;
+        (hint ? jobHints : jobTitles).push_back(wide("%" + key + "%"));
+        if (hint) buildingHints.push_back(wide("%" + key + "%"));
+    }
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
     // The notices, with the longest file names and the address they name.
     const std::wstring kLongestFile = L"levels/minigame_hidden2/LevelConfiguration.xml";
@@ -225,6 +239,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "BuildingInfoNode/NameText", titles},
         {"scenes/GamePlayScene.oscn", "Tab6/HintText", buildingHints},
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
+        {"scenes/GamePlayScene.oscn", "Tab6/ProgressNode/Text", jobTitles},
+        {"scenes/GamePlayScene.oscn", "Tab6/ProgressNode/HintText", jobHints},
         {"scenes/GamePlayScene.oscn", "MoneyNode/MoneyText", {money}},
         {"scenes/GamePlayScene.oscn", "Tab8/MoneyText", {levelMoney}},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
