@@ -2061,7 +2061,9 @@ TEST_P(HudBrokenXvfb, ABrokenBuildingSaysWhatItsRepairTakesAndWhatIsShort) {
     EXPECT_NE(brokenLine.find(L"20 materials, 1 worker"), std::wstring::npos) << narrow(brokenLine.c_str()).c_str();
     EXPECT_NE(hint.find(L"15 materials"), std::wstring::npos) << narrow(hint.c_str()).c_str();
     EXPECT_EQ(hint.find(L"workers"), std::wstring::npos) << narrow(hint.c_str()).c_str();
-    if (number == 3) EXPECT_NE(goal.find(L"broken"), std::wstring::npos) << narrow(goal.c_str()).c_str();
+    if (number == 3) {
+        EXPECT_NE(goal.find(L"broken"), std::wstring::npos) << narrow(goal.c_str()).c_str();
+    }
     EXPECT_EQ(goalOutside, "");
     // The income and guests after the upgrade stand on lines of their own.
     EXPECT_LE(incomeRect.LowerRightCorner.Y, guestsRect.UpperLeftCorner.Y) << text(incomeRect) << " " << text(guestsRect);
@@ -2087,19 +2089,10 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudBrokenXvfb,
 // whose breakfast is clicked as well, and three business hotels put on empty
 // places. The level then ends with its results. The hostel panel's buttons
 // stay within the HUD and clear of each other with the breakfast ready,
-// running and recharging. Shots hud-level7-<size>-*.png.
-class HudFeatureXvfb : public HudXvfbTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
-protected:
-    HudFeatureXvfb() {
-        width = GetParam().first;
-        height = GetParam().second;
-    }
-};
-
-TEST_P(HudFeatureXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
+// running and recharging. Shots hud-[800x600-]level7-*.png.
+TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     openLevel(7);
     if (HasFatalFailure()) return;
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::map<std::string, game::GBuildingNode*> places;
     for (game::GBuildingNode* building : level->buildings) places[nameOfId(building->getName()).c_str()] = building;
     game::GBuildingNode* hostel = places["Place01"];
@@ -2161,19 +2154,19 @@ TEST_P(HudFeatureXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     add(select("hostel", hostel));
     add({{"breakfast ready", nullptr, [&] { return hotelButtons->isVisible() && pressable(breakfast); }},
          check("hostel-ready"),
-         shot("level7-" + size + "-hostel-ready"),
+         shot("level7-hostel-ready"),
          {"start breakfast", [&] { click(centreOf(breakfast)); },
           [&] { return hostel->featureState(0) == game::GBuildingNode::kFeatureActive; }},
          waitStep("breakfast runs", 400),
          check("hostel-running"),
-         shot("level7-" + size + "-hostel-running")});
+         shot("level7-hostel-running")});
     add(select("cafe", cafe));
     add({{"live music ready", nullptr, [&] { return joyButtons->isVisible() && pressable(music); }},
          {"start live music", [&] { click(centreOf(music)); },
           [&] { return cafe->featureState(0) == game::GBuildingNode::kFeatureActive; }},
          {"both counted", nullptr, [&] { return together->isMet(level->stateView()); }},
          waitStep("goal ticks", 600),
-         shot("level7-" + size + "-goal")});
+         shot("level7-goal")});
     add(select("second hostel", second));
     add({{"second breakfast ready", nullptr, [&] { return pressable(breakfast); }},
          {"start second breakfast", [&] { click(centreOf(breakfast)); },
@@ -2186,21 +2179,15 @@ TEST_P(HudFeatureXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
           }},
          waitStep("recharge shown", 400),
          check("hostel-recharging"),
-         shot("level7-" + size + "-hostel-recharging"),
+         shot("level7-hostel-recharging"),
          {"results", nullptr,
           [&] {
               SceneNode* top = app->getSceneManager(0)->getTopScene();
               return hud->hasLevelEnded() && top != hud.get() && !app->getSceneManager(0)->isBusy(top);
           }},
          waitStep("results shown", 800),
-         shot("level7-" + size + "-results")});
+         shot("level7-results")});
     ASSERT_TRUE(runScript(steps));
     for (const auto& entry : faults) EXPECT_EQ(entry.second, "") << entry.first;
     EXPECT_TRUE(level->objectivesMet);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, HudFeatureXvfb,
-                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
-                         [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
