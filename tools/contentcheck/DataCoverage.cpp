@@ -1,6 +1,7 @@
 #include "tools/contentcheck/DataCoverage.h"
 
 #include "tools/contentcheck/ConfigScan.h"
+#include "tools/contentcheck/XmlElements.h"
 
 #include "engine/core/XmlReader.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -22,48 +23,12 @@ namespace contentcheck {
 
 namespace {
 
-// One element of a file: its depth, name and attributes (narrowed).
-struct Element {
-    int depth = 0;
-    std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string attribute(const char* key) const {
-        const auto it = attributes.find(key);
-        return it == attributes.end() ? std::string() : it->second;
-    }
-};
+using Element = XmlElement;
 
 std::string narrow(const engine::stringw& text) {
     std::string out;
     for (uint32_t i = 0; i < text.size(); ++i) out += static_cast<char>(text[i] < 128 ? text[i] : '?');
     return out;
-}
-
-// The elements of the file in document order; false when it cannot be read.
-bool readElements(const fs::path& path, std::vector<Element>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    engine::CountedRef<engine::XmlReader> reader(new engine::XmlReader(text.data(), text.size(), path.string().c_str()));
-    if (!reader->isValid()) return false;
-    int depth = 0;
-    while (reader->read()) {
-        if (reader->getNodeType() == irr::io::EXN_ELEMENT) {
-            Element element;
-            element.depth = depth;
-            element.name = narrow(reader->getNodeName());
-            for (int32_t i = 0; i < static_cast<int32_t>(reader->getAttributeCount()); ++i) {
-                element.attributes[narrow(reader->getAttributeName(i))] = narrow(reader->getAttributeValue(i));
-            }
-            out.push_back(element);
-            ++depth;  // every start, empty ones too, gets its end node
-        } else if (reader->getNodeType() == irr::io::EXN_ELEMENT_END) {
-            --depth;
-        }
-    }
-    return true;
 }
 
 // What a building record brings into a level that uses it.
@@ -142,11 +107,11 @@ bool DataCoverage::run() {
     levels_ = 0;
     const fs::path root(root_);
     std::vector<Element> buildingsFile, upgradesFile;
-    if (!readElements(root / "levels/common/BuildingsConfiguration.xml", buildingsFile)) {
+    if (!readXmlElements(root / "levels/common/BuildingsConfiguration.xml", buildingsFile)) {
         gaps_.push_back("levels/common/BuildingsConfiguration.xml cannot be read");
         return false;
     }
-    readElements(root / "levels/common/UpgradesConfiguration.xml", upgradesFile);
+    readXmlElements(root / "levels/common/UpgradesConfiguration.xml", upgradesFile);
     const std::map<std::string, Record> records = readRecords(buildingsFile);
     const std::vector<Upgrade> upgrades = readUpgrades(upgradesFile);
 
@@ -157,8 +122,8 @@ bool DataCoverage::run() {
         const int number = levelNumberOf(entry.path().filename().string());
         if (number <= 0) continue;
         std::vector<Element> configuration, scene;
-        if (!readElements(entry.path() / "LevelConfiguration.xml", configuration)) continue;
-        readElements(entry.path() / "Level.oscn", scene);
+        if (!readXmlElements(entry.path() / "LevelConfiguration.xml", configuration)) continue;
+        readXmlElements(entry.path() / "Level.oscn", scene);
         ++levels_;
 
         // The records the level uses: those it places, and those it offers

@@ -1,6 +1,7 @@
 #include "tools/contentcheck/ObjectiveReach.h"
 
 #include "tools/contentcheck/ConfigScan.h"
+#include "tools/contentcheck/XmlElements.h"
 
 #include "engine/core/NameId.h"
 #include "engine/core/TextConvert.h"
@@ -29,37 +30,11 @@ constexpr int32_t kLastFeatureAction = 7;
 
 std::string nameText(engine::NameId id) { return engine::nameOfId(id).c_str(); }
 
-// One element of a file, with its depth and attributes.
-struct Element {
-    int depth = 0;
-    std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string attribute(const char* key) const {
-        const auto it = attributes.find(key);
-        return it == attributes.end() ? std::string() : it->second;
-    }
-};
+using Element = XmlElement;
 
 std::vector<Element> readElements(const fs::path& path) {
     std::vector<Element> out;
-    if (!fs::is_regular_file(path)) return out;
-    engine::XmlReader reader(path.string().c_str());
-    int depth = 0;
-    while (reader.isValid() && reader.read()) {
-        if (reader.getNodeType() == irr::io::EXN_ELEMENT) {
-            Element element;
-            element.depth = depth;
-            element.name = engine::narrow(reader.getNodeName()).c_str();
-            for (int32_t i = 0; i < static_cast<int32_t>(reader.getAttributeCount()); ++i) {
-                element.attributes[engine::narrow(reader.getAttributeName(i)).c_str()] =
-                    engine::narrow(reader.getAttributeValue(i)).c_str();
-            }
-            out.push_back(element);
-            ++depth;  // every start, empty ones too, gets its end node
-        } else if (reader.getNodeType() == irr::io::EXN_ELEMENT_END) {
-            --depth;
-        }
-    }
+    readXmlElements(path, out);
     return out;
 }
 
