@@ -177,12 +177,29 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         }
         return false;
     };
+    // The auction's clock is held from the wrong bid until the miss has been
+    // looked at: a loaded machine's stalled frame could otherwise play the
+    // whole miss, and deal the next lots, between two looks.
+    // While held, the miss is brought on by a set time, as a frame would.
+    // The scene's own scheduler, where its timers run and its nodes' states play.
+    auto clock = [&] { return static_cast<SceneNode*>(auction)->getTimerScheduler(); };
+    auto holdClock = [&](bool held) { clock()->setTimeScale(held ? 0.0f : 1.0f); };
+    auto missPlays = [&](const char* name, uint32_t ms) {
+        return device_test::ScriptStep{name,
+                                       [&, ms] {
+                                           holdClock(false);
+                                           clock()->update(ms);
+                                           holdClock(true);
+                                       },
+                                       [] { return true; }};
+    };
     auto wrongBid = [&](const char* name) {
         return device_test::ScriptStep{name,
                                        [&] {
                                            turns = auction->getTurnCount();
                                            judged = lots();
                                            click(lot(auction, false));
+                                           holdClock(true);
                                        },
                                        [&] { return auction->getTurnCount() == turns + 1 && missVisible(); }};
     };
@@ -192,7 +209,7 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
                                        [] { return true; }};
     };
     auto nextLots = [&](const char* name) {
-        return device_test::ScriptStep{name, nullptr, [&] {
+        return device_test::ScriptStep{name, [&] { holdClock(false); }, [&] {
                                            if (auction->getMissedZone() >= 0) {
                                                judgedLotsKept = judgedLotsKept && lots() == judged;
                                                return false;
@@ -245,14 +262,14 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         bid("first bid", true),
         bid("second bid", true),
         wrongBid("a wrong bid"),
-        waitStep("miss drawn", 150),
+        missPlays("miss drawn", 200),
         missSeen("miss over the judged lots"),
         shot("missed"),
         nextLots("next lots after the miss"),
         {"small window", [&] { resize(800, 600); }, [] { return true; }},
         waitStep("small drawn", 400),
         wrongBid("a wrong bid in the small window"),
-        waitStep("small miss drawn", 150),
+        missPlays("small miss drawn", 200),
         missSeen("small miss over the judged lots"),
         shot("missed-800x600"),
         nextLots("next lots after the small miss"),
