@@ -11,7 +11,11 @@ using engine::XmlReader;
 
 namespace {
 const char* const kWhat = "UpgradesConfiguration";
-}
+
+// The 0-based regular level number of a map location: every eighth one is a
+// mini-game.
+int32_t levelNumberOf(int32_t levelIndex) { return levelIndex - (levelIndex + 1) / 8; }
+}  // namespace
 
 Upgrade::Upgrade() : LevelModifiers(new LevelModifierList()) {}
 
@@ -78,8 +82,7 @@ void LevelAvailability::fill(const UpgradesConfiguration& configuration, const G
     for (const auto& entry : configuration.upgrades()) {
         if (entry.second->Price == 0) names.push_back(entry.first);
     }
-    // The regular level number of the location: every eighth one is a mini-game.
-    const int32_t levelNumber = levelIndex - (levelIndex + 1) / 8;
+    const int32_t levelNumber = levelNumberOf(levelIndex);
     for (uint32_t i = 0; i < names.size(); ++i) {
         const Upgrade* upgrade = configuration.find(names[i]);
         if (!upgrade || upgrade->Level > levelNumber) continue;
@@ -105,6 +108,18 @@ bool LevelAvailability::isFeatureAvailable(engine::NameId type, int32_t featureI
     if (featureIndex == 0) return true;
     return std::find(availableFeatures.begin(), availableFeatures.end(), std::make_pair(type, featureIndex)) !=
            availableFeatures.end();
+}
+
+engine::stringc requiredUpgrades(const UpgradesConfiguration& configuration, int32_t levelIndex) {
+    const int32_t levelNumber = levelNumberOf(levelIndex);
+    engine::stringc names;
+    for (const auto& entry : configuration.upgrades()) {
+        const int32_t obligatory = entry.second->ObligatoryLevel;
+        if (obligatory < 1 || obligatory - 1 > levelNumber) continue;
+        if (names.size() > 0) names += ";";
+        names += engine::nameOfId(entry.first);
+    }
+    return names;
 }
 
 }  // namespace game

@@ -81,4 +81,11 @@ public:
     std::vector<std::pair<engine::NameId, int32_t>> availableFeatures;
 };
 
+// The upgrades that the location `levelIndex` or one before it requires (an
+// ObligatoryLevel from 1 up to its regular level number), ";"-separated in
+// catalogue order: the map keeps Play closed until they are bought, so they
+// are all a player who reached the location is sure to own, besides the free
+// ones.
+engine::stringc requiredUpgrades(const UpgradesConfiguration& configuration, int32_t levelIndex);
+
 }  // namespace game

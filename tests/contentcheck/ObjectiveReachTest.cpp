@@ -1,10 +1,11 @@
 // A level's goals against what a player can have and start there, on a small
 // tree of two map levels: a building counts when it stands as the player's
 // (or a neighbour puts it up for sale), comes from a build card the level
-// offers with the upgrades sold by then, or is a hotel's later level; a
-// feature counts when its building does, its panel has a button for it and
-// (past the first) an upgrade sold by then allows it. The shipped levels
-// pass, and level 7 fails once hotels' panels offer no feature button.
+// offers with the free upgrades and those the map requires by then, or is a
+// hotel's later level; a feature counts when its building does, its panel has
+// a button for it and (past the first) such an upgrade allows it. An upgrade
+// on sale that no level requires yet may have been skipped. The shipped
+// levels pass, and level 7 fails once hotels' panels offer no feature button.
 #include "game/config/BuildingPanels.h"
 #include "support/TempDir.h"
 #include "tools/contentcheck/ObjectiveReach.h"
@@ -24,25 +25,32 @@ std::string building(const std::string& name, int type, int features, const std:
     return out + "</Building>";
 }
 
-// Hotels (Type 0) with a feature each, Camping1 upgrading to Camping2; a Joy
-// (Type 1) and a custom service building (Type 3) with two features each; a
-// decoration (Type 2) sold from the second level on; a one-off building no
-// card makes.
+// Hotels (Type 0) with a feature each, Camping1 upgrading to Camping2; two
+// Joys (Type 1) and a custom service building (Type 3) with two features
+// each; two decorations (Type 2) sold from the second level on; a one-off
+// building no card makes.
 const std::string kBuildings =
     "<?xml version=\"1.0\"?>\n<BuildingsConfiguration>" + building("Camping1", 0, 1, "Camping2") +
     building("Camping2", 0, 1) + building("Hostel1", 0, 1) + building("Cafe", 1, 2) + building("TruckStation", 3, 2) +
-    building("Statue", 2, 1) + building("Pyramid", 5, 0) + "</BuildingsConfiguration>\n";
+    building("Statue", 2, 1) + building("Memorial", 2, 1) + building("AquaPark", 1, 2) + building("Pyramid", 5, 0) +
+    "</BuildingsConfiguration>\n";
 
-// "Later" is sold once the first level is finished: it applies from the
-// second level on.
+// "Later", "Asked" and "Skippable" are sold once the first level is
+// finished: they apply from the second level on. The map requires "Later" for
+// the second level and "Asked" only for a third one; no level requires
+// "Skippable".
 const std::string kUpgrades =
     "<?xml version=\"1.0\"?>\n<UpgradesConfiguration>"
     "<Upgrade><Name Value=\"Starter\"/><Level Value=\"0\"/><AllowsBuilding Value=\"Camping1\"/>"
     "<AllowsBuilding Value=\"Camping2\"/><AllowsBuilding Value=\"Hostel1\"/><AllowsBuilding Value=\"Cafe\"/>"
-    "<AllowsBuilding Value=\"TruckStation\"/></Upgrade>"
-    "<Upgrade><Name Value=\"Later\"/><Price Value=\"100\"/><Level Value=\"1\"/><AllowsBuilding Value=\"Statue\"/>"
-    "<AllowsBuildingFeature Building=\"Cafe\" FeatureIndex=\"2\"/>"
+    "<AllowsBuilding Value=\"TruckStation\"/><AllowsBuilding Value=\"AquaPark\"/></Upgrade>"
+    "<Upgrade><Name Value=\"Later\"/><Price Value=\"100\"/><Level Value=\"1\"/><ObligatoryLevel Value=\"2\"/>"
+    "<AllowsBuilding Value=\"Statue\"/><AllowsBuildingFeature Building=\"Cafe\" FeatureIndex=\"2\"/>"
     "<AllowsBuildingFeature Building=\"TruckStation\" FeatureIndex=\"2\"/></Upgrade>"
+    "<Upgrade><Name Value=\"Asked\"/><Price Value=\"100\"/><Level Value=\"1\"/><ObligatoryLevel Value=\"3\"/>"
+    "<AllowsBuilding Value=\"Memorial\"/></Upgrade>"
+    "<Upgrade><Name Value=\"Skippable\"/><Price Value=\"100\"/><Level Value=\"1\"/>"
+    "<AllowsBuildingFeature Building=\"AquaPark\" FeatureIndex=\"2\"/></Upgrade>"
     "</UpgradesConfiguration>\n";
 
 const std::string kMap =
@@ -115,8 +123,14 @@ TEST(ObjectiveReachTest, ReportsEachGoalThatNeedsABuildingOrFeatureNoPlayerCanHa
         {"a card whose upgrade is sold only after the level", "level1", "Statue", "",
          "<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Statue\" Value=\"1\"/>",
          {"HaveEachTypeBuildingsCount", "Statue"}},
-        {"a card whose upgrade is sold before the level", "level2", "Statue", "",
+        {"a card whose upgrade the map requires by the level", "level2", "Statue", "",
          "<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Statue\" Value=\"1\"/>", {}},
+        {"a card on sale that the map requires only for a later level", "level2", "Statue;Memorial", "",
+         "<Objective Type=\"HaveTypedBuildingsCount\" BuildingTypes=\"Memorial\" Value=\"1\" MustOwn=\"true\"/>",
+         {"levels/level2/LevelConfiguration.xml", "goal 1 HaveTypedBuildingsCount", "Memorial", "no player can have"}},
+        {"a feature whose upgrade is on sale and no level requires", "level2", "AquaPark", "",
+         "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"AquaPark\" FeatureIndices=\"1\"/>",
+         {"feature 1 of AquaPark", "no free upgrade or one the map requires by then allows"}},
         {"a hotel's later level through its upgrade", "level1", "Camping1;Hostel1", "",
          "<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Camping2;Hostel1\" Value=\"1\"/>", {}},
         {"each type of the list, the later level reachable and a card not offered", "level1", "Camping1", "",
@@ -133,8 +147,8 @@ TEST(ObjectiveReachTest, ReportsEachGoalThatNeedsABuildingOrFeatureNoPlayerCanHa
          {"goal 1 HaveConcurrentFeatures", "feature 0 of Hostel1", "Type 0", "no button"}, "", 0},
         {"a Joy's second feature with no upgrade sold by then", "level1", "Hostel1;Cafe", "",
          "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"Cafe\" FeatureIndices=\"1\"/>",
-         {"feature 1 of Cafe", "no upgrade sold by then"}},
-        {"a Joy's second feature allowed by an upgrade sold by then", "level2", "Hostel1;Cafe", "",
+         {"feature 1 of Cafe", "no free upgrade or one the map requires by then allows"}},
+        {"a Joy's second feature allowed by an upgrade the map requires by then", "level2", "Hostel1;Cafe", "",
          "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"Cafe\" FeatureIndices=\"1\"/>", {}},
         {"a custom service building's second feature", "level2", "TruckStation", "",
          "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"TruckStation\" FeatureIndices=\"1\"/>",
@@ -158,7 +172,9 @@ TEST(ObjectiveReachTest, ReportsEachGoalThatNeedsABuildingOrFeatureNoPlayerCanHa
             EXPECT_TRUE(problems.empty()) << joined(problems);
             continue;
         }
-        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        // Each case on its own: one that finds nothing does not hide the rest.
+        EXPECT_EQ(problems.size(), 1u) << joined(problems);
+        if (problems.size() != 1u) continue;
         for (const std::string& part : c.expected) EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
     }
 }

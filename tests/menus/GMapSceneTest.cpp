@@ -17,6 +17,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/Image.h"
@@ -45,6 +46,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -899,9 +901,17 @@ TEST_F(ShippedMapTest, MapUpgradesLevelAvailabilityAndAchievementsCountTheSameRe
     for (int n = 1; n <= 35; ++n) everything += stringc("Need") + stringc(std::to_string(n).c_str()) + ";";
 
     int32_t regular = 0;
+    std::set<std::string> requiredSoFar;
     for (int32_t i = 0; i < kGameLocations; ++i) {
         SCOPED_TRACE(i);
         const std::vector<Upgrade*>& required = map->getLevels()[i].upgrades;
+        for (Upgrade* upgrade : required) requiredSoFar.insert(nameOfId(upgrade->Name).c_str());
+        // What a player who reached the location must own: every upgrade the
+        // map asked for there and before.
+        const array<NameId> owned = splitBySemicolon(requiredUpgrades(*upgrades, i));
+        std::set<std::string> ownedNames;
+        for (uint32_t k = 0; k < owned.size(); ++k) ownedNames.insert(nameOfId(owned[k]).c_str());
+        EXPECT_EQ(ownedNames, requiredSoFar);
         if (isMiniGameAt(i)) {
             EXPECT_TRUE(required.empty());
             continue;

@@ -147,7 +147,9 @@ public:
             return feature + ", and the panel of a Type " + std::to_string(record->Type) +
                    " building offers no button for it";
         }
-        if (!availability_.isFeatureAvailable(type, index)) return feature + ", which no upgrade sold by then allows";
+        if (!availability_.isFeatureAvailable(type, index)) {
+            return feature + ", which no free upgrade or one the map requires by then allows";
+        }
         return {};
     }
 
@@ -170,7 +172,8 @@ std::string joinedNames(const engine::array<engine::NameId>& names) {
 void checkLevel(const std::string& where, const game::GLevelConfig& level, const LevelReach& reach,
                 std::vector<std::string>& problems) {
     const std::string unreachable = ", which no player can have there (not standing as theirs or for sale, "
-                                    "no build card offered with the upgrades sold by then, no hotel upgrade to it)";
+                                    "no build card offered with the free upgrades and those the map requires by "
+                                    "then, no hotel upgrade to it)";
     const game::GObjectiveList* objectives = level.objectives.get();
     for (uint32_t i = 0; objectives && i < objectives->size(); ++i) {
         const game::GObjective* objective = objectives->at(i);
@@ -237,11 +240,6 @@ std::vector<std::string> checkObjectiveReach(const std::string& root, const Feat
                   [&](engine::XmlReader& r) { return upgrades.readUpgradesConfiguration(r); })) {
         return problems;
     }
-    // The most a player can have bought: every upgrade; each applies from its
-    // level on.
-    engine::stringc everyUpgrade;
-    for (const auto& entry : upgrades.upgrades()) everyUpgrade += engine::nameOfId(entry.first) + ";";
-
     const std::vector<std::string> levels = mapLevels(base);
     for (size_t index = 0; index < levels.size(); ++index) {
         const std::string folder = "levels/" + levels[index] + "/";
@@ -249,7 +247,10 @@ std::vector<std::string> checkObjectiveReach(const std::string& root, const Feat
         engine::CountedRef<game::GLevelConfig> level(new game::GLevelConfig());
         if (!readInto(file, [&](engine::XmlReader& r) { return level->readLevelConfiguration(r); })) continue;
         game::LevelAvailability availability;
-        availability.fill(upgrades, level.get(), static_cast<int32_t>(index), everyUpgrade);
+        // The least a player who reached the level owns: what the map asked
+        // for by then; each applies from its level on.
+        availability.fill(upgrades, level.get(), static_cast<int32_t>(index),
+                          game::requiredUpgrades(upgrades, static_cast<int32_t>(index)));
         LevelReach reach(buildings, availability, buttons);
         reach.take(standingBuildings(base / (folder + "Level.oscn")), sellableTypes(base / file));
         checkLevel(file + ": ", *level, reach, problems);

@@ -4,10 +4,12 @@
 // player can have such a building in that level or start that feature, and
 // the level then never ends. A player has a building that stands in the
 // level as theirs (or that a neighbour puts up for sale there), one built
-// from a card of the build lists that the level offers with every upgrade
-// sold by then bought, and the later levels of a hotel through its Upgrade
-// button. A feature is started from the button of the building's panel;
-// features past the first need an upgrade sold by then that allows them.
+// from a card of the build lists that the level offers, and the later levels
+// of a hotel through its Upgrade button. A player may skip any upgrade the
+// map does not ask for, so the cards that count are the free ones and those
+// the map requires by that level (game::requiredUpgrades). A feature is
+// started from the button of the building's panel; features past the first
+// need such an upgrade that allows them.
 #include <cstdint>
 #include <functional>
 #include <string>
