@@ -13,9 +13,11 @@
 // --check makes the exit status fail when a level is not won within its cap,
 // F times its expert time (by default 1.5 at the human pace, so that every
 // level is fair to a person, and 3 at the instant pace), or when fewer levels
-// than six in seven reach their expert score (30 of 35). The upgrades the player owns at each level are the
-// ones a player who finished every level before it could have bought; the
-// table's last columns show that the scores earned so far cover their prices.
+// than six in seven reach their expert score (30 of 35). The player buys only
+// the upgrades the map requires, each before the first level that asks for
+// it (a person may skip every other card): at each level it owns the free
+// upgrades and those. The table's last columns show that the scores earned
+// so far cover the prices of the upgrades bought so far.
 //
 // Played over the whole game (no level named), it ends with the twelve
 // achievement counters that one pass earns, raised as the game raises them,
@@ -27,6 +29,7 @@
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/core/MathRoutines.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/platform/EngineKinds.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -45,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,35 +246,35 @@ int main(int argc, char** argv) {
     engine::CountedRef<game::UpgradesConfiguration> upgrades(new game::UpgradesConfiguration());
     readXml(root / "levels/common/UpgradesConfiguration.xml",
             [&upgrades](engine::XmlReader& r) { upgrades->readUpgradesConfiguration(r); });
-    std::string everyUpgrade;
-    for (const auto& entry : upgrades->upgrades()) {
-        everyUpgrade += engine::nameOfId(entry.first).c_str();
-        everyUpgrade += ";";
-    }
-
     engine::CountedRef<game::AchievementsTracker> achievements(new game::AchievementsTracker());
-    // The shop's upgrades a player who finished every level could have bought.
-    for (const auto& entry : upgrades->upgrades()) {
-        const int32_t group =
-            entry.second->Price > 0 ? game::AchievementsTracker::purchaseCounterOf(engine::nameOfId(entry.first)) : -1;
-        if (group >= 0) achievements->addProgress(group, 1);
-    }
+    std::set<engine::NameId> bought;
     int64_t earnedSoFar = 0;
+    int64_t pricesSoFar = 0;
     for (Row& row : rows) {
-        // The scores of every level before this one (each won once, at the
-        // expert score where the player reached it) against the prices of
-        // the upgrades on sale by now.
-        row.earnedSoFar = earnedSoFar;
-        for (const auto& entry : upgrades->upgrades()) {
-            if (entry.second->Level > 0 && entry.second->Level < row.number) row.pricesSoFar += entry.second->Price;
-        }
-        row.score = (*scores)[row.level.c_str()];
-        testing_support::HeadlessLevel level;
         testing_support::HeadlessLevel::Options options;
         options.seed = seed;
         options.levelIndex = (row.number - 1) + (row.number - 1) / 7;
-        // The availability takes only the upgrades on sale before this level.
-        options.boughtUpgrades = everyUpgrade;
+        // The map keeps Play closed until the upgrades it requires by this
+        // level are bought: the ones not bought yet are bought now, and
+        // raise the purchase achievements as the shop does.
+        const engine::stringc required = game::requiredUpgrades(*upgrades, options.levelIndex);
+        const engine::array<engine::NameId> names = engine::splitBySemicolon(required);
+        for (uint32_t i = 0; i < names.size(); ++i) {
+            const game::Upgrade* upgrade = upgrades->find(names[i]);
+            if (!upgrade || !bought.insert(names[i]).second) continue;
+            pricesSoFar += upgrade->Price;
+            const int32_t group =
+                upgrade->Price > 0 ? game::AchievementsTracker::purchaseCounterOf(engine::nameOfId(names[i])) : -1;
+            if (group >= 0) achievements->addProgress(group, 1);
+        }
+        // The scores of every level before this one (each won once, at the
+        // expert score where the player reached it) against the prices of
+        // the upgrades bought by now.
+        row.earnedSoFar = earnedSoFar;
+        row.pricesSoFar = pricesSoFar;
+        row.score = (*scores)[row.level.c_str()];
+        testing_support::HeadlessLevel level;
+        options.boughtUpgrades = required.c_str();
         if (!level.load(root.string(), "levels/" + row.level + "/", options)) {
             std::fprintf(stderr, "refplayer: %s did not load: %s\n", row.level.c_str(), level.failure().c_str());
             continue;
