@@ -1,10 +1,10 @@
 // The menu screens whose texts a player reads, from the built content in a
 // real OpenGL window of 1024 x 768 and of 800 x 600: the shop of a player far
 // along (card titles, bought ticks, the needed line, a card's note), the
-// negotiator's note, the map's hint of a location that needs the business
-// hotel, the achievements of a new player (nothing bought, an earned tab that
-// says it is empty) and those of a player who has earned some (the earned
-// tab's rows as the all tab's). Frames go to
+// negotiator's note, the map's hints of the locations that need a card and
+// the shop that marks it, the achievements of a new player (nothing bought,
+// an earned tab that says it is empty) and those of a player who has earned
+// some (the earned tab's rows as the all tab's). Frames go to
 // screenshots/texts-<size>-<moment>.png in the test's folder for people to
 // look at; the test checks what each screen says and that nothing was logged
 // as an error.
@@ -13,6 +13,7 @@
 #include "engine/controls/ListNode.h"
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/visual/Font.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/AchievementsTracker.h"
@@ -157,32 +158,120 @@ TEST_P(TextScreensXvfbTest, TheNegotiatorsNoteInTheShop) {
     noErrorsLogged();
 }
 
-// Level 5 finished: level 6 needs the business hotel, which its hint names.
-TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeeds) {
+// Levels whose goal needs a card the map requires: with what was required
+// before bought and the scores to pay for it, the location's hint names the
+// card under "Needs:", Play stays closed, and choosing the location opens the
+// shop with the card marked "Needed to play". Shots map-hint-<level> and
+// shop-needed-<level>.
+TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeedsAndTheShopMarksIt) {
     ProfileParameters* player = setUpScenes();
     ASSERT_NE(player, nullptr);
-    player->setInt("MaxUnlockedLevelIndex", 4);
-    player->setInt("LevelIndex", 5);
-    player->setString("Scores", "3000;4000;5000;6000;7000");
-    auto* map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
-    ASSERT_NE(map, nullptr);
-    game::GMapLocationButton* sixth = map->getLocationButtons()[5];
-    TextNode* needed = nullptr;
-    ASSERT_TRUE(play({
-        {"map open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == map; }},
-        waitStep("map shown", 400),
-        {"hover sixth", [&] { hover(vector2df(sixth->getPosition().X, sixth->getPosition().Y + 40)); },
-         [&] {
-             for (int32_t h = 0; h < game::GMapScene::kHintCount; ++h) {
-                 BaseNode* hint = map->getLevelHint(h);
-                 if (hint && hint->isVisible()) needed = nodeCast<TextNode>(hint->findChild(makeNameId("Place1Text")));
-             }
-             return needed != nullptr;
-         }},
-        waitStep("hint", 400),
-        shot("map-hint"),
-    }));
-    EXPECT_EQ(std::string(stringc(needed->getText()).c_str()), "%BusinessHotel%");
+    struct Case {
+        const char* level;
+        int32_t location;
+        const char* bought;  // every card required before
+        const char* needed;
+    };
+    static const Case cases[] = {
+        {"level6", 5, "Hostel;GuestHouse", "BusinessHotel"},
+        {"level10", 10, "Hostel;GuestHouse;BusinessHotel;CityMall", "Statue"},
+        {"level19", 20, "Hostel;GuestHouse;BusinessHotel;CityMall;Statue;REAgency;HotelN5;AquaPark", "Memorial"},
+    };
+    game::GMapScene* map = nullptr;
+    size_t openedAt = 0;
+    BaseNode* hint = nullptr;
+    game::GShopScene* shop = nullptr;
+    BaseNode* neededLine = nullptr;
+    // Under the location's caption, where the pointer shows its hint.
+    const auto onLocation = [&](const Case& c) {
+        const vector3df at = map->getLocationButtons()[c.location]->getPosition();
+        return vector2df(at.X, at.Y + 40);
+    };
+    // One script through the cases (the window closes when it ends).
+    std::vector<device_test::ScriptStep> steps;
+    for (const Case& c : cases) {
+        const std::string level = c.level;
+        steps.push_back({"map open " + level,
+                         [&] {
+                             std::string scores;
+                             for (int32_t i = 0; i < c.location; ++i)
+                                 scores += (i ? ";" : "") + std::to_string(3000 + 1000 * i);
+                             player->setInt("MaxUnlockedLevelIndex", c.location - 1);
+                             player->setInt("LevelIndex", c.location);
+                             player->setString("Scores", scores.c_str());
+                             player->setString("BoughtUpgrades", c.bought);
+                             // The purchase achievements counted as they were
+                             // bought: none is earned again on the way in.
+                             game::AchievementsTracker* tracker = app->getAchievementsTracker();
+                             tracker->reset();
+                             const array<NameId> bought = splitBySemicolon(c.bought);
+                             for (uint32_t i = 0; i < bought.size(); ++i) {
+                                 const int32_t group = game::AchievementsTracker::purchaseCounterOf(nameOfId(bought[i]));
+                                 if (group >= 0) tracker->addProgress(group, 1);
+                             }
+                             player->setString("AchievementsProgress", tracker->toProfileText());
+                             // From the shop of the case before, if any.
+                             scenes->setScene(start.get());
+                             map = dynamic_cast<game::GMapScene*>(start->openScene("scenes/MapScene.oscn", false));
+                             hint = nullptr;
+                             shop = nullptr;
+                             neededLine = nullptr;
+                             openedAt = drawer->frames;
+                         },
+                         [&] { return map && drawer->frames >= openedAt + 3 && scenes->getTopScene() == map; }});
+        steps.push_back(waitStep("map shown", 400));
+        steps.push_back({"hover location", [&] { hover(onLocation(c)); },
+                         [&] {
+                             for (int32_t h = 0; h < game::GMapScene::kHintCount; ++h) {
+                                 BaseNode* shown = map->getLevelHint(h);
+                                 if (shown && shown->isVisible()) hint = shown;
+                             }
+                             return hint != nullptr;
+                         }});
+        steps.push_back(waitStep("hint", 400));
+        steps.push_back(shot("map-hint-" + level));
+        steps.push_back({"check map",
+                         [&] {
+                             SCOPED_TRACE(c.level);
+                             EXPECT_EQ(map->getLocationButtons()[c.location]->getAssociatedLevelName(), c.level);
+                             const TextNode* needs = nodeCast<TextNode>(hint->findChild(makeNameId("Place1Text")));
+                             ASSERT_NE(needs, nullptr);
+                             EXPECT_EQ(std::string(stringc(needs->getText()).c_str()), std::string("%") + c.needed + "%");
+                             EXPECT_FALSE(map->getPlayButton()->isEnabled());
+                         },
+                         [] { return true; }});
+        steps.push_back({"choose location", [&] { click(onLocation(c)); },
+                         [&] {
+                             shop = dynamic_cast<game::GShopScene*>(scenes->getTopScene());
+                             return shop != nullptr;
+                         }});
+        steps.push_back(waitStep("shop shown", 800));
+        // Off every card, after the window's own pointer has come in.
+        steps.push_back({"pointer away", [&] { hover(vector2df(1000, 760)); },
+                         [&] {
+                             for (game::GShopButton* b : shop->getShopButtons()) {
+                                 if (b->getName() == makeNameId(c.needed))
+                                     neededLine = child(child(b, "ShopButtonHLNode"), "NeededText");
+                             }
+                             return neededLine && neededLine->isVisible() && !shop->getHint()->isVisible();
+                         }});
+        steps.push_back(waitStep("hint gone", 300));
+        steps.push_back(shot("shop-needed-" + level));
+        steps.push_back({"check shop",
+                         [&] {
+                             SCOPED_TRACE(c.level);
+                             EXPECT_EQ(std::string(stringc(nodeCast<TextNode>(neededLine)->getText()).c_str()),
+                                       "%Shop_Needed%");
+                             // No card the player owns is marked.
+                             for (game::GShopButton* b : shop->getShopButtons()) {
+                                 if (b->getName() == makeNameId(c.needed)) continue;
+                                 BaseNode* line = child(child(b, "ShopButtonHLNode"), "NeededText");
+                                 EXPECT_FALSE(line && line->isVisible()) << nameOfId(b->getName()).c_str();
+                             }
+                         },
+                         [] { return true; }});
+    }
+    ASSERT_TRUE(play(steps));
     noErrorsLogged();
 }
 
