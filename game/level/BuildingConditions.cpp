@@ -119,9 +119,9 @@ void GBuildingNode::updateFeatures(int32_t ms) {
         const int32_t recharge = known ? record_->ActiveFeatures[i].rechargeTime : 0;
         const int32_t index = static_cast<int32_t>(i);
         BaseNode* icon = getFeatureIcon(index);
-        // Each payment uses the guests served at that moment.
+        // Each payment uses the guests the feature pays for at that moment.
         const auto quarterPayment = [this]() {
-            const float amount = 0.25f * static_cast<float>(servedGuests(record_.get())) * record_->ServeBoostedIncome;
+            const float amount = 0.25f * static_cast<float>(boostGuests()) * record_->ServeBoostedIncome;
             postGameEvent(new GIncomeEvent(this, amount));
         };
 

@@ -185,6 +185,13 @@ int32_t GBuildingNode::servedGuests(const GBuildingConfig* record) const {
     return guests;
 }
 
+int32_t GBuildingNode::boostGuests() const {
+    const GBuildingConfig* record = record_.get();
+    if (!record) return 0;
+    if (hasArea(effectiveServeArea(record, featureStates_)) && record->ServeIncome >= 1.0f) return servedGuests(record);
+    return record->guestsCount(levelConfig_.get());
+}
+
 // ---- Income ------------------------------------------------------------------------------------
 
 float GBuildingNode::income(const GBuildingConfig* record) const {
@@ -204,7 +211,7 @@ float GBuildingNode::boostedIncome() const {
     float sum = 0.0f;
     for (const FeatureState& entry : featureStates_) {
         if (entry.state != kFeatureActive || !entry.boost) continue;
-        sum += std::floor(static_cast<float>(servedGuests(record_.get())) * record_->ServeBoostedIncome + 0.5f);
+        sum += std::floor(static_cast<float>(boostGuests()) * record_->ServeBoostedIncome + 0.5f);
     }
     return sum;
 }

@@ -175,6 +175,11 @@ public:
     // Forgets every entry that names the building (destroy command).
     void forgetServingBuilding(GBuildingNode* building);
     int32_t servedGuests(const GBuildingConfig* record) const;
+    // The guests a boosting feature of the record pays for: the guests it
+    // serves when it serves the buildings around it (a serve area and a
+    // ServeIncome of at least 1); else its own guests, so that a hotel or a
+    // one-off attraction, which serves no one, earns from its own.
+    int32_t boostGuests() const;
     float income(const GBuildingConfig* record = nullptr) const;
     float boostedIncome() const;
     engine::stringw formatIncome(const GBuildingConfig* record) const;

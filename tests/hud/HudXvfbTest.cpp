@@ -583,6 +583,61 @@ protected:
     device_test::ScriptStep shot(const std::string& name) {
         return HudXvfbTest::shot(width == 1024 ? name : std::to_string(width) + "x" + std::to_string(height) + "-" + name);
     }
+    // Makes the level's one-off building of that record the player's and
+    // restores it, starts its first feature by a click on the panel's button and
+    // waits for a payment; see the tests below.
+    void playOneOffsFeature(int number, const char* name) {
+        openLevel(number);
+        if (HasFatalFailure()) return;
+        game::GBuildingNode* oneOff = nullptr;
+        for (game::GBuildingNode* building : level->buildings) {
+            if (building->getRecord() && building->getRecord()->Name == makeNameId(name)) oneOff = building;
+        }
+        ASSERT_TRUE(oneOff);
+        oneOff->setOwned(true);
+        level->materials = 1000.0f;
+        level->workers = 10;
+        // Quick work: the feature is what is looked at.
+        level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+        ASSERT_TRUE(level->restore(oneOff));
+        BaseNode* tab = hud->getTab(5);
+        const game::GActiveFeatureConfig& feature = oneOff->getRecord()->ActiveFeatures[0];
+        const float pays = static_cast<float>(oneOff->boostGuests()) * oneOff->getRecord()->ServeBoostedIncome;
+        EXPECT_GT(pays, feature.moneyCost);
+        ControlNode* button = nullptr;
+        float moneyAtStart = 0.0f;
+        std::wstring stats;
+        const std::string label = std::string("oneoff-") + name;
+        std::vector<device_test::ScriptStep> steps = closeObjectives();
+        const std::vector<device_test::ScriptStep> more = {
+            {"restored", nullptr,
+             [&] { return oneOff->getJobState() == game::GBuildingNode::kNoJob && oneOff->isOperating(); }},
+            {"select", [&] { click(centreOf(oneOff)); },
+             [&] { return level->selectedBuilding() == oneOff && activeTab() == 5; }},
+            // A one-off building offers its feature on the serve button.
+            {"feature ready", nullptr,
+             [&] {
+                 BaseNode* group = tab->findChild(makeNameId("CustomServiceButtonsNode"), 1);
+                 button = group ? nodeCast<ControlNode>(group->findChild(makeNameId("CustomServeButton"), 1)) : nullptr;
+                 return group && group->isVisible() && button && button->isVisible() && button->isEnabled();
+             }},
+            waitStep("panel shown", 600),
+            shot(label + "-ready"),
+            {"start", [&] { click(centreOf(button)); },
+             [&] { return oneOff->featureState(0) == game::GBuildingNode::kFeatureActive; }},
+            {"money after paying", [&] { moneyAtStart = level->money; }, [] { return true; }},
+            {"a payment", nullptr, [&] { return level->money >= moneyAtStart + 0.25f * pays; }},
+            {"read panel",
+             [&] {
+                 auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
+                 if (node) stats = getCurrentDictionary()->translate(node->getText()).c_str();
+             },
+             [] { return true; }},
+            shot(label + "-running")};
+        steps.insert(steps.end(), more.begin(), more.end());
+        ASSERT_TRUE(runScript(steps));
+        EXPECT_NE(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
+    }
 };
 
 TEST_P(HudSizesXvfb, ARestoredOneOffBuildingTakesItsRestoredLook) {
@@ -2113,6 +2168,13 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     auto* music = nodeCast<ButtonNode>(joyButtons->findChild(makeNameId("ActiveFeature1Button"), 1));
     ASSERT_TRUE(breakfast && music);
     auto pressable = [](ButtonNode* button) { return button->isVisible() && button->isEnabled(); };
+    const float breakfastPays = static_cast<float>(hostel->boostGuests()) * hostel->getRecord()->ServeBoostedIncome;
+    float moneyAtStart = 0.0f;
+    std::wstring runningStats;
+    auto statsText = [&]() -> std::wstring {
+        auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
+        return node ? std::wstring(getCurrentDictionary()->translate(node->getText()).c_str()) : std::wstring();
+    };
     std::map<std::string, std::string> faults;
     auto check = [&](const std::string& what) {
         // The HUD is laid out in its own units and scaled whole to the
@@ -2159,6 +2221,13 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
           [&] { return hostel->featureState(0) == game::GBuildingNode::kFeatureActive; }},
          waitStep("breakfast runs", 400),
          check("hostel-running"),
+         {"breakfast money", [&] { moneyAtStart = level->money; }, [] { return true; }},
+         // The breakfast pays in quarters of the hostel's guests x its
+         // boosted income: the money rises by one while it runs, and the
+         // panel's income line adds the boost.
+         {"breakfast pays", nullptr,
+          [&] { return level->money >= moneyAtStart + 0.25f * breakfastPays && hostel->boostedIncome() > 0.0f; }},
+         {"read running panel", [&] { runningStats = statsText(); }, [] { return true; }},
          shot("level7-hostel-running")});
     add(select("cafe", cafe));
     add({{"live music ready", nullptr, [&] { return joyButtons->isVisible() && pressable(music); }},
@@ -2190,4 +2259,16 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     ASSERT_TRUE(runScript(steps));
     for (const auto& entry : faults) EXPECT_EQ(entry.second, "") << entry.first;
     EXPECT_TRUE(level->objectivesMet);
+    EXPECT_GT(breakfastPays, static_cast<float>(records->find(makeNameId("Hostel1"))->ActiveFeatures[0].moneyCost));
+    EXPECT_NE(runningStats.find(L" + $"), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
 }
+
+// A one-off building's feature on the HUD, at both window sizes: level 11's
+// fishing centre and level 22's pyramid, restored and the player's, start
+// their fishing trip and light show by a click on the panel's button; while
+// it runs the panel's income line adds what it pays and the money rises by
+// its payments, which come to more than it cost. Shots
+// hud-[800x600-]oneoff-<record>-ready.png and -running.png.
+TEST_P(HudSizesXvfb, TheFishingTripPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(11, "FishingCenter"); }
+
+TEST_P(HudSizesXvfb, TheLightShowPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(22, "Pyramid"); }

@@ -98,6 +98,50 @@ TEST_F(BuildingFeatureTest, ABoostingFeaturePaysInQuartersAndEndsOnce) {
     }
 }
 
+// A building that serves the buildings around it boosts from their guests; one
+// that serves no one (a hotel, a one-off attraction) from its own, and the
+// panel's boosted income says so while it runs.
+TEST_F(BuildingFeatureTest, ABoostPaysForTheServedGuestsOrElseTheBuildingsOwn) {
+    struct Case {
+        const char* what;
+        vector2df area;
+        float serveIncome;
+        int32_t ownGuests;
+        int32_t type;
+        float quarter;  // 0.25 x guests x 4
+    };
+    const Case cases[] = {
+        {"serves its area: the neighbour's 5 guests, not its own 7", {1000.0f, 300.0f}, 1.0f, 7, 0, 5.0f},
+        {"a hotel without a serve area: its own 7 guests", {0.0f, 0.0f}, 0.0f, 7, 0, 7.0f},
+        {"an area it gives a bonus in but serves no guests of", {1000.0f, 300.0f}, 0.0f, 7, 0, 7.0f},
+        {"a one-off attraction: its own 6 guests", {0.0f, 0.0f}, 0.0f, 6, 3, 6.0f},
+        {"no guests of its own: nothing", {0.0f, 0.0f}, 0.0f, 0, 0, 0.0f},
+    };
+    startWithOverlays();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GBuildingNode* building = place("Place02");
+        CountedRef<GBuildingConfig> r = makeRecord("Boosted", 1, c.type);
+        r->ServeArea = c.area;
+        r->BoostedServeArea = c.area;
+        r->ServeIncome = c.serveIncome;
+        r->GuestsCount = c.ownGuests;
+        r->ServeBoostedIncome = 4.0f;
+        r->ActiveFeatures.push_back(feature(1000, 2000, "BoostIncome"));
+        building->setRecord(r.get(), false);
+        building->setCondition(GBuildingNode::kNoCondition);
+        ASSERT_TRUE(building->isOperating());
+        alignToTick(building);
+        const float money = scene->money;
+        building->activateFeature(0);
+        EXPECT_FLOAT_EQ(building->boostedIncome(), 4.0f * c.quarter);
+        level.advance(1040);
+        EXPECT_EQ(building->featureState(0), GBuildingNode::kFeatureRecharging);
+        EXPECT_FLOAT_EQ(scene->money - money, 4.0f * c.quarter);
+        EXPECT_FLOAT_EQ(building->boostedIncome(), 0.0f);
+    }
+}
+
 TEST_F(BuildingFeatureTest, ARestoredBuildingsFeatureIsRecordedOnceAndItsRechargeLeavesOtherJobsAlone) {
     startWithOverlays();
     GBuildingNode* ruin = place("Place08");  // Type 3, one boosting feature of 1000 ms

@@ -1,7 +1,8 @@
 // The reference player's choices, whatever its pace: the last empty plot is
 // kept for the building a goal needs, and an investment short of materials
 // gets them ordered, an upgrade as well as a new building; a command that no
-// button offers is refused.
+// button offers is refused; a boost of the income is bought only when it pays
+// back more than it costs.
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "support/HeadlessLevel.h"
@@ -183,3 +184,39 @@ TEST(ReferencePlayerChoiceTest, ItGivesOnlyTheCommandsTheHudOffers) {
 }
 
 }  // namespace
+
+// With money to spare, a hostel's breakfast that boosts its income is started
+// only when its payments (its 10 guests x ServeBoostedIncome) come to more
+// than its price of 500; a goal that wants no feature leaves the choice to
+// what the feature pays.
+TEST(ReferencePlayerChoiceTest, ABoostIsStartedOnlyWhenItPaysBackMoreThanItCosts) {
+    struct Case {
+        const char* what;
+        int boostedIncome;  // per guest
+        bool started;
+    };
+    const Case cases[] = {{"pays nothing", 0, false}, {"pays 400 for 500", 40, false}, {"pays 800 for 500", 80, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChoiceLevel choices;
+        choices.addRecord("Hostel1", 1, 1000, 100, 10);
+        const std::string boost = "<float Name=\"ServeBoostedIncome\" Value=\"" + std::to_string(c.boostedIncome) +
+                                  "\"/>";
+        choices.records.insert(choices.records.rfind("</Properties>"), boost);
+        choices.records.insert(choices.records.rfind("</Building>"),
+                               "<ActiveFeature DurationTime=\"1000\" RechargeTime=\"2000\" MoneyCost=\"500\" "
+                               "Name=\"Breakfast\"><Feature Type=\"BoostIncome\"/></ActiveFeature>");
+        choices.addPlot("Place01", "Hostel1");
+        choices.money = 100000;
+        choices.materials = 500;
+        choices.goals = "<Objective Type=\"Income\" Value=\"1000000\"/>";
+        testing_support::TempDir folder;
+        testing_support::HeadlessLevel::writeContent(folder.path().string(), choices.content());
+        testing_support::HeadlessLevel level;
+        ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
+
+        refplayer::ReferencePlayer player(*level.scene(), refplayer::Pace::instant());
+        const std::string trace = playChoices(level, player, 5000);
+        EXPECT_EQ(trace.find("feature@Place01") != std::string::npos, c.started) << trace;
+    }
+}

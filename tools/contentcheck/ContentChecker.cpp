@@ -25,6 +25,7 @@
 #include "game/config/ConfigurationCheck.h"
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
+#include "tools/contentcheck/FeatureEffects.h"
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/LevelReach.h"
 #include "tools/contentcheck/MiniGameScores.h"
@@ -143,6 +144,7 @@ public:
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
+        for (const std::string& text : checkFeatureEffects(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +
