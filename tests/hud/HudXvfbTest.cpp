@@ -904,7 +904,8 @@ TEST_P(HudSizesXvfb, ALevelEndingUnderAchievementsKeepsItsClockBehindThem) {
 }
 
 // Level 5 as its players met it: with the guests the one goal left, the
-// hostel breaks and the hint box asks for a repair, not for more hotels; the camping at its top level shows its
+// hostel breaks and the hint box asks for a repair, not for more hotels, and
+// to wait once the repair runs; the camping at its top level shows its
 // two stars filled and no empty one; a garden being cleaned says so over its
 // progress bar; an empty place offers no Sell. Shots hud-[<size>-]l5-*.png.
 TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
@@ -945,6 +946,19 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
          }},
         waitStep("hint faded in", 600),
         shot("l5-repair-hint"),
+        // The repair started while the box stands: it says to wait at once.
+        {"repair",
+         [&] {
+             level->materials = 500.0f;
+             level->workers = 10;
+             ASSERT_TRUE(level->repair(hostel));
+         },
+         [&] {
+             TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+             return window->isVisible() && said && said->getText() == stringw(L"%GamePlay_CompleteBlockedWaitHint%");
+         }},
+        waitStep("wait hint", 300),
+        shot("l5-wait-hint"),
         {"hint gone", nullptr, [&] { return !window->isVisible(); }},
         {"camping at the top", [&] { click(centreOf(camping)); }, [&] { return hud->getSelectedBuilding() == camping; }},
         {"pointer off the map", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
