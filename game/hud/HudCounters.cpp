@@ -60,6 +60,7 @@ bool GGamePlayScene::onLevelChanged(GLevelChangedEvent*) {
     } else if (moneyTooltip_ && moneyTooltip_->isVisible()) {
         showMoneyTooltip(moneyTooltip_->getPosition(), tooltipTitle_, tooltipValues_[1] != 0, tooltipValues_[2]);
     }
+    explainHovered();
     return true;
 }
 
