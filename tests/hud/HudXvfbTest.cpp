@@ -998,6 +998,45 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
     EXPECT_FALSE(sell->isVisible());
 }
 
+// The top panels and the statistics tab as a level starts: the level's
+// rating never moves in play, so no star or bar stands there to be filled;
+// the guests stand in their own panel, within it, and the statistics start
+// at the panel's left. Shots hud-[800x600-]guests-and-statistics.png.
+TEST_P(HudSizesXvfb, TheGuestsPanelAndStatisticsShowNoRatingToFill) {
+    openLevel(1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(hud->getRatingBar(), nullptr);
+    for (BaseNode* star : hud->getMenuStars()) EXPECT_EQ(star, nullptr);
+    for (BaseNode* star : hud->getStatisticsStars()) EXPECT_EQ(star, nullptr);
+    BaseNode* panel = hud->getRatingNode();
+    TextNode* guests = hud->getGuestsText();
+    ASSERT_TRUE(panel && guests);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"statistics", nullptr, [&] { return activeTab() == 7 && !guests->getText().empty(); }},
+        waitStep("panels", 300),
+        shot("guests-and-statistics")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(contentcheck::textOverflow(guests, guests->getText().c_str()), "");
+    // Everything of the panel lies inside it.
+    const vector3df bounds = panel->getBounds();
+    for (uint32_t i = 0; i < panel->getChildCount(); ++i) {
+        BaseNode* part = panel->getChild(i);
+        const vector3df at = part->getPosition(), size = part->getBounds();
+        EXPECT_LE(at.X + size.X, bounds.X) << getNameRegistry().nameOf(part->getName()).c_str();
+        EXPECT_LE(at.Y + size.Y, bounds.Y) << getNameRegistry().nameOf(part->getName()).c_str();
+    }
+    // The statistics' first line starts where the lines below it do.
+    BaseNode* statistics = hud->getTab(7);
+    BaseNode* levelText = statistics->findChild(makeNameId("LevelText"), 1);
+    BaseNode* moneyText = statistics->findChild(makeNameId("MoneyText"), 1);
+    ASSERT_TRUE(levelText && moneyText);
+    EXPECT_EQ(levelText->getPosition().X, moneyText->getPosition().X);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
