@@ -20,6 +20,10 @@ stringw formatKey(const char* key, const stringw& argument) {
     engine::IDictionary* dictionary = engine::getCurrentDictionary();
     return dictionary ? dictionary->format(key, argument) : argument;
 }
+stringw formatKey(const char* key, const stringw& first, const stringw& second) {
+    engine::IDictionary* dictionary = engine::getCurrentDictionary();
+    return dictionary ? dictionary->format(key, first, second) : first + L", " + second;
+}
 
 // Any int (the engine string's own conversion cannot take the lowest one).
 stringw decimal(int32_t value) { return stringw(std::to_string(value).c_str()); }
@@ -46,10 +50,11 @@ int32_t countValue(const XmlReader& reader, const wchar_t* name = L"Value", cons
 
 stringw countProgress(int32_t count, int32_t target) { return decimal(count) + L"/" + decimal(target); }
 
-// Owned, not for sale, not under another job and without a condition; with
-// `asRepaired` a broken building passes as it will once repaired.
-bool passesOwnedFilter(const LevelBuildingView& b, bool asRepaired = false) {
-    const bool sound = b.condition() == 0 || (asRepaired && b.condition() == 1);
+// Owned, not for sale, not under another job and without a condition; a
+// building with the `mended` condition (1 broken, 2 dirty; 0 none) passes as
+// it will once repaired or cleaned.
+bool passesOwnedFilter(const LevelBuildingView& b, int32_t mended = 0) {
+    const bool sound = b.condition() == 0 || (mended != 0 && b.condition() == mended);
     return b.isOwned() && !b.isForSale() && b.jobState() != 3 && sound;
 }
 
@@ -175,25 +180,32 @@ void GuestsCountObjective::read(const XmlReader& reader) { value = countValue(re
 stringw CountingObjective::getText(bool) const { return infoStr; }
 stringw CountingObjective::getProgressText(const LevelStateView& level) const {
     stringw text = countProgress(count(level), target());
-    // A goal that unticks when a building breaks says why.
-    const int32_t broken = brokenUncounted(level);
-    if (broken > 0) {
+    // A goal that unticks when a building breaks or gets dirty says why.
+    const int32_t broken = uncounted(level, kBrokenCondition);
+    const int32_t dirty = uncounted(level, kDirtyCondition);
+    if (broken > 0 && dirty > 0) {
+        text += L", ";
+        text += formatKey("Obj_BrokenDirtyUncounted", decimal(broken), decimal(dirty));
+    } else if (broken > 0) {
         text += L", ";
         text += formatKey("Obj_BrokenUncounted", decimal(broken));
+    } else if (dirty > 0) {
+        text += L", ";
+        text += formatKey("Obj_DirtyUncounted", decimal(dirty));
     }
     return text;
 }
 
-int32_t HaveTypedBuildingsCountObjective::brokenUncounted(const LevelStateView& level) const {
-    return mustOwn ? countOf(level, true) - countOf(level, false) : 0;
+int32_t HaveTypedBuildingsCountObjective::uncounted(const LevelStateView& level, int32_t condition) const {
+    return mustOwn ? countOf(level, condition) - countOf(level, 0) : 0;
 }
 
-int32_t HaveTypedBuildingsCountObjective::countOf(const LevelStateView& level, bool asRepaired) const {
+int32_t HaveTypedBuildingsCountObjective::countOf(const LevelStateView& level, int32_t mended) const {
     const bool incomeBonusTest = minIncomeBonus != kNoIncomeBonusTest;
     int32_t counted = 0;
     for (uint32_t i = 0; i < level.buildingCount(); ++i) {
         const LevelBuildingView& b = level.building(i);
-        if (mustOwn && !passesOwnedFilter(b, asRepaired)) continue;
+        if (mustOwn && !passesOwnedFilter(b, mended)) continue;
         if (incomeBonusTest) {
             if (b.incomeBonusPercent() < minIncomeBonus) continue;
         } else if (minServedGuests > 0 && b.servedGuests() < minServedGuests) {
@@ -222,15 +234,15 @@ void HaveTypedBuildingsCountObjective::read(const XmlReader& reader) {
     mustOwn = reader.getAttributeValue(L"MustOwn") == L"true";
 }
 
-int32_t HaveEachTypeBuildingsCountObjective::brokenUncounted(const LevelStateView& level) const {
-    return mustOwn ? countOf(level, true) - countOf(level, false) : 0;
+int32_t HaveEachTypeBuildingsCountObjective::uncounted(const LevelStateView& level, int32_t condition) const {
+    return mustOwn ? countOf(level, condition) - countOf(level, 0) : 0;
 }
 
-int32_t HaveEachTypeBuildingsCountObjective::countOf(const LevelStateView& level, bool asRepaired) const {
+int32_t HaveEachTypeBuildingsCountObjective::countOf(const LevelStateView& level, int32_t mended) const {
     std::vector<int32_t> counters(buildingTypes.size(), 0);
     for (uint32_t i = 0; i < level.buildingCount(); ++i) {
         const LevelBuildingView& b = level.building(i);
-        if (mustOwn && !passesOwnedFilter(b, asRepaired)) continue;
+        if (mustOwn && !passesOwnedFilter(b, mended)) continue;
         if (buildingTypes.empty()) continue;
         const GBuildingConfig* record = recordOfCount(b);
         if (!record) continue;

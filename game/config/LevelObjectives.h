@@ -140,9 +140,12 @@ public:
     engine::stringw getProgressText(const LevelStateView& level) const override;
     virtual int32_t count(const LevelStateView& level) const = 0;
     virtual int32_t target() const { return value; }
-    // How many more would count once the broken buildings are repaired (a
-    // broken building is not the player's to count while it is broken).
-    virtual int32_t brokenUncounted(const LevelStateView&) const { return 0; }
+    static constexpr int32_t kBrokenCondition = 1;
+    static constexpr int32_t kDirtyCondition = 2;
+    // How many more would count once the buildings of that condition (broken
+    // or dirty) are repaired or cleaned: such a building is not the player's
+    // to count until then.
+    virtual int32_t uncounted(const LevelStateView&, int32_t /*condition*/) const { return 0; }
 
     engine::array<engine::NameId> buildingTypes;
     engine::array<engine::NameId> placeNames;
@@ -153,29 +156,30 @@ public:
 class HaveTypedBuildingsCountObjective : public CountingObjective {
 public:
     static constexpr float kNoIncomeBonusTest = -10000.0f;
-    int32_t count(const LevelStateView& level) const override { return countOf(level, false); }
-    int32_t brokenUncounted(const LevelStateView& level) const override;
+    int32_t count(const LevelStateView& level) const override { return countOf(level, 0); }
+    int32_t uncounted(const LevelStateView& level, int32_t condition) const override;
     void read(const engine::XmlReader& reader) override;
     float minIncomeBonus = kNoIncomeBonusTest;
     int32_t minServedGuests = 0;
     bool mustOwn = false;
 
 private:
-    // The count, with broken buildings counted as repaired ones or not.
-    int32_t countOf(const LevelStateView& level, bool asRepaired) const;
+    // The count, with the buildings of the `mended` condition (0: none)
+    // counted as repaired or cleaned ones.
+    int32_t countOf(const LevelStateView& level, int32_t mended) const;
 };
 
 class HaveEachTypeBuildingsCountObjective : public CountingObjective {
 public:
-    int32_t count(const LevelStateView& level) const override { return countOf(level, false); }
-    int32_t brokenUncounted(const LevelStateView& level) const override;
+    int32_t count(const LevelStateView& level) const override { return countOf(level, 0); }
+    int32_t uncounted(const LevelStateView& level, int32_t condition) const override;
     // The value for each type; a long list of types cannot overflow it.
     int32_t target() const override;
     void read(const engine::XmlReader& reader) override;
     bool mustOwn = false;
 
 private:
-    int32_t countOf(const LevelStateView& level, bool asRepaired) const;
+    int32_t countOf(const LevelStateView& level, int32_t mended) const;
 };
 
 class TypedHistoryActionsCountObjective : public CountingObjective {

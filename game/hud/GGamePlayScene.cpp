@@ -121,6 +121,9 @@ void GGamePlayScene::clearBindings() {
     materialsAmountText_ = workersAmountText_ = nullptr;
     incomeGuestsInfo_ = guestsInfo_ = costTooltip_ = workersTooltip_ = moneyTooltip_ = featureTooltip_ = nullptr;
     stopTooltip_ = nullptr;
+    hoveredControl_ = nullptr;
+    hoveredOrders_ = nullptr;
+    hoveredOrder_ = -1;
 }
 
 void GGamePlayScene::onLoaded() {

@@ -180,6 +180,13 @@ public:
     void showBuildingTabHint(engine::BaseNode* control);
     void showBuyTabHint(engine::BaseNode* control);
     void showSellOfferHint(engine::BaseNode* control);
+    // The hint and tooltip of a hovered HUD control, or of a hovered order
+    // of the materials or workers list; false for what the HUD does not
+    // explain.
+    bool explainControl(engine::BaseNode* node);
+    bool explainOrder(engine::ListNode* list, int32_t item);
+    // Explains again what the pointer rests on, after the counters changed.
+    void explainHovered();
 
     // ---- Access ------------------------------------------------------------
     GGameLevelScene* getLevelScene() const { return levelScene_.get(); }
@@ -309,6 +316,10 @@ private:
     int32_t hoveredFeature_ = -1;
     GBuildingNode* hoveredBuilding_ = nullptr;
     GBuildingConfig* hoveredRecord_ = nullptr;
+    // The HUD control, or the order list and its item, under the pointer.
+    HeldNode<engine::BaseNode> hoveredControl_;
+    HeldNode<engine::ListNode> hoveredOrders_;
+    int32_t hoveredOrder_ = -1;
     engine::CountedRef<GGameLevelScene> levelScene_;
     engine::CountedRef<GTutorial> tutorial_;
     HeldNode<engine::BaseNode> hintWindow_;

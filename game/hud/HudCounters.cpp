@@ -60,6 +60,7 @@ bool GGamePlayScene::onLevelChanged(GLevelChangedEvent*) {
     } else if (moneyTooltip_ && moneyTooltip_->isVisible()) {
         showMoneyTooltip(moneyTooltip_->getPosition(), tooltipTitle_, tooltipValues_[1] != 0, tooltipValues_[2]);
     }
+    explainHovered();
     return true;
 }
 
@@ -256,6 +257,12 @@ void GGamePlayScene::runHintWindow(uint32_t periodMs) {
     if (tutorial_ || !hintWindow_ || !level || level->levelNumber <= 2) return;
     const stringw hint(levelScene_->hintText.c_str());
     if (!hint.empty()) {
+        // The box in sight says what holds now: a repair just started turns
+        // "repair" into "wait" at once.
+        if (hintWindow_->isVisible() && !shownHints_.empty() && shownHints_.back() != hint) {
+            setChildText(hintWindow_, "Text", hint);
+            shownHints_.push_back(hint);
+        }
         hintCountdownMs_ -= engine::saturatingInt(periodMs);
         if (hintCountdownMs_ > 0) return;
         if (hintWindow_->isVisible()) {

@@ -96,6 +96,14 @@ stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* recor
     return shortageText(level, level->buildCost(record));
 }
 
+// Shown: the node and each of its parents up to root are visible.
+bool shownUpTo(const BaseNode* node, const BaseNode* root) {
+    for (const BaseNode* at = node; at && at != root; at = at->getParent()) {
+        if (!at->isVisible()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 vector3df GGamePlayScene::tooltipPosition(const BaseNode* control, const BaseNode* tooltip) const {
@@ -332,6 +340,33 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
     if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
     if (guestsInfo_) guestsInfo_->setVisible(false);
     if (!node) return false;
+    if (explainControl(node)) {
+        hoveredControl_ = node;
+        return true;
+    }
+    if (GBuildingNode* building = nodeCast<GBuildingNode>(node)) {
+        hoveredBuilding_ = building;
+        hoveredRecord_ = building->getRecord();
+        showBuildingTooltip(hoveredRecord_, building);
+        highlightBuilding(hoveredRecord_, building);
+    }
+    return false;
+}
+
+void GGamePlayScene::explainHovered() {
+    // A control the pointer still rests on, in sight: its enabled look has
+    // just followed the counters, and its words follow them too.
+    if (hoveredControl_ && hoveredControl_.isIn(this) && shownUpTo(hoveredControl_, this)) {
+        explainControl(hoveredControl_);
+    }
+    ListNode* orders = hoveredOrders_;
+    if (orders && hoveredOrder_ >= 0 && hoveredOrder_ < orders->getItemCount() && hoveredOrders_.isIn(this) &&
+        shownUpTo(orders, this)) {
+        explainOrder(orders, hoveredOrder_);
+    }
+}
+
+bool GGamePlayScene::explainControl(BaseNode* node) {
     GBuildingNode* b = getSelectedBuilding();
     GBuildingConfig* rec = b ? b->getRecord() : nullptr;
     const bool ready = b && rec && levelScene_;
@@ -416,12 +451,6 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
         showBuildingPlaceHint(node);
     } else if (named(node, "SkipTutorialButton")) {
         // nothing to explain
-    } else if (GBuildingNode* building = nodeCast<GBuildingNode>(node)) {
-        hoveredBuilding_ = building;
-        hoveredRecord_ = building->getRecord();
-        showBuildingTooltip(hoveredRecord_, building);
-        highlightBuilding(hoveredRecord_, building);
-        return false;
     } else {
         return false;
     }
@@ -442,6 +471,11 @@ bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
         }
     }
     if (!node) return false;
+    if (node == hoveredControl_.get()) hoveredControl_ = nullptr;
+    if (node == static_cast<BaseNode*>(hoveredOrders_.get())) {
+        hoveredOrders_ = nullptr;
+        hoveredOrder_ = -1;
+    }
     if (named(node, "HotelsBuildList") || named(node, "JoysBuildList") || named(node, "FactoriesBuildList") ||
         named(node, "BackToBuildButton")) {
         if (named(node, "BackToBuildButton")) {
@@ -484,11 +518,7 @@ bool GGamePlayScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
     return true;
 }
 
-bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
-    if (GBaseSceneNode::onListItemHovered(event)) return true;
-    ListNode* list = event ? nodeCast<ListNode>(event->getNode()) : nullptr;
-    if (!list) return false;
-    const int32_t item = event->getItemIndex();
+bool GGamePlayScene::explainOrder(ListNode* list, int32_t item) {
     if (named(list, "BuyMaterialsList")) {
         if (levelScene_ && levelScene_->materialCountdown < 0.0f) {
             showMaterialsHint(dynamic_cast<OrderOption*>(list->getItemData(item)), list->isItemEnabled(item));
@@ -499,6 +529,19 @@ bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
         if (levelScene_ && levelScene_->workerCountdown < 0.0f) {
             showWorkersHint(dynamic_cast<OrderOption*>(list->getItemData(item)), list->isItemEnabled(item));
         }
+        return true;
+    }
+    return false;
+}
+
+bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
+    if (GBaseSceneNode::onListItemHovered(event)) return true;
+    ListNode* list = event ? nodeCast<ListNode>(event->getNode()) : nullptr;
+    if (!list) return false;
+    const int32_t item = event->getItemIndex();
+    if (explainOrder(list, item)) {
+        hoveredOrders_ = list;
+        hoveredOrder_ = item;
         return true;
     }
     int32_t kind = -1;
@@ -851,11 +894,14 @@ void GGamePlayScene::showBuyTabHint(BaseNode* control) {
     if (!tabs_[6] || !hint || !getCurrentDictionary()) return;
     GBuildingNode* b = getSelectedBuilding();
     GLevelConfig* level = getLevelConfig();
+    // A neighbour who keeps the building is not offering it: the panel says
+    // so, as its greyed Buy does.
+    const float bonus = level ? level->modifierValues.BuyNotForSaleBuildingPriceBonus : 0.0f;
+    const bool kept = b && !b->isForSale() && bonus < 1.0f;
     if (!control) {
-        hint->setText(L"%Hint_BuyTab%");
+        hint->setText(kept ? L"%Hint_BuyTabNotForSale%" : L"%Hint_BuyTab%");
     } else if (named(control, "BuyButton") && b && levelScene_) {
-        const float bonus = level ? level->modifierValues.BuyNotForSaleBuildingPriceBonus : 0.0f;
-        if (!b->isForSale() && bonus < 1.0f) {
+        if (kept) {
             hint->setText(L"%Hint_CantBuyNotForSaleButton%");
         } else {
             hint->setText(b->price() <= levelScene_->money ? L"%Hint_BuyButton%" : L"%Hint_CantBuyButton%");

@@ -219,8 +219,14 @@ bool GGameLevelScene::startMaintenance(GBuildingNode* building, int32_t conditio
     building->setCondition(GBuildingNode::kNoCondition);
     workers -= workersCost;
     materials -= materialsCost;
-    // Of the three, only the cleaning recomputes the level at once.
-    if (condition == GBuildingNode::kDirty) refresh();
+    // Of the three, only the cleaning recomputes the level at once; the
+    // others still look at the goals, so that the hint follows the mend now
+    // under way.
+    if (condition == GBuildingNode::kDirty) {
+        refresh();
+    } else {
+        checkObjectives();
+    }
     postLevelChanged();
     return true;
 }

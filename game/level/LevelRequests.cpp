@@ -363,35 +363,38 @@ void GGameLevelScene::checkObjectives() {
             }
         }
     }
-    bool broken = false;
-    bool dirty = false;
+    // What keeps the level from ending: a mend still to start (a broken
+    // hotel, a dirty building) or one already under way (job state 3).
+    bool brokenToStart = false;
+    bool dirtyToStart = false;
+    bool underWay = false;
     for (const GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
         if (!building->isOwnedByThePlayer() || !record) continue;
         const int32_t condition = building->getCondition();
-        const bool maintained = building->getJobState() == GBuildingNode::kMaintenanceJob;
-        if (record->Type == 0) {
-            if (condition == GBuildingNode::kBroken || maintained) {
-                broken = true;
-            } else if (condition == GBuildingNode::kDirty) {
-                dirty = true;
-            }
-        } else if (condition == GBuildingNode::kDirty || maintained) {
-            dirty = true;
+        if (building->getJobState() == GBuildingNode::kMaintenanceJob) {
+            underWay = true;
+        } else if (record->Type == 0 && condition == GBuildingNode::kBroken) {
+            brokenToStart = true;
+        } else if (condition == GBuildingNode::kDirty) {
+            dirtyToStart = true;
         }
     }
     // A broken or dirty building keeps the level from ending, and is often
     // what keeps the last goal from being met (a broken hotel hosts and earns
-    // nothing): its mend is named before the goal's own advice. With two or
-    // more goals to go there is no single hint to give.
+    // nothing): its mend is named before the goal's own advice, and once
+    // every mend is under way the player is told to wait for them. With two
+    // or more goals to go there is no single hint to give.
     if (unmet > 1) {
         hintText = goalHint;
-    } else if (broken && dirty) {
+    } else if (brokenToStart && dirtyToStart) {
         hintText = "%GamePlay_CompleteBlocked1Hint%";
-    } else if (dirty) {
+    } else if (dirtyToStart) {
         hintText = "%GamePlay_CompleteBlocked3Hint%";
-    } else if (broken) {
+    } else if (brokenToStart) {
         hintText = "%GamePlay_CompleteBlocked2Hint%";
+    } else if (underWay) {
+        hintText = "%GamePlay_CompleteBlockedWaitHint%";
     } else {
         hintText = goalHint;
     }

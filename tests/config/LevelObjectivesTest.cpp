@@ -204,12 +204,16 @@ TEST(LevelObjectives, ConcurrentFeaturesLatchUntilReset) {
     EXPECT_FALSE(goal->isMet(level));
 }
 
-// A goal on owned buildings does not count a broken one; its progress says so,
-// and names only the broken buildings a repair would make count.
-TEST_F(ObjectiveTexts, AGoalOnOwnedBuildingsSaysWhenABrokenOneIsLeftOut) {
+// A goal on owned buildings does not count a broken or a dirty one; its
+// progress says so, and names only the buildings a repair or a cleaning
+// would make count.
+TEST_F(ObjectiveTexts, AGoalOnOwnedBuildingsSaysWhenABrokenOrDirtyOneIsLeftOut) {
     engine::Dictionary notes;
     const std::string path = dir_.write("notes.xml",
-                                        "<Dictionary><s n='Obj_BrokenUncounted'>not counting #p broken</s></Dictionary>");
+                                        "<Dictionary><s n='Obj_BrokenUncounted'>not counting #p broken</s>"
+                                        "<s n='Obj_DirtyUncounted'>not counting #p dirty</s>"
+                                        "<s n='Obj_BrokenDirtyUncounted'>not counting #p broken and #p dirty</s>"
+                                        "</Dictionary>");
     ASSERT_TRUE(notes.load(path.c_str()));
     engine::setCurrentDictionary(&notes);
     auto a = record("A");
@@ -236,10 +240,29 @@ TEST_F(ObjectiveTexts, AGoalOnOwnedBuildingsSaysWhenABrokenOneIsLeftOut) {
         {"its type is full", "Type='HaveEachTypeBuildingsCount' BuildingTypes='A;B' Value='1' MustOwn='true'",
          {{a.get(), 0, false}, {a.get(), 1, false}},
          L"1/2"},
-        // Dirty, or for sale: not what a repair mends.
-        {"dirty or for sale", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2' MustOwn='true'",
-         {{a.get(), 2, false}, {a.get(), 1, true}},
+        // A dirty statue unticks its goal as a broken hotel does.
+        {"a dirty one", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='1' MustOwn='true'",
+         {{a.get(), 2, false}},
+         L"0/1, not counting 1 dirty"},
+        {"broken and dirty", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='4' MustOwn='true'",
+         {{a.get(), 2, false}, {a.get(), 1, false}, {a.get(), 2, false}, {a.get(), 0, false}},
+         L"1/4, not counting 1 broken and 2 dirty"},
+        {"each type, one dirty", "Type='HaveEachTypeBuildingsCount' BuildingTypes='A;B' Value='1' MustOwn='true'",
+         {{a.get(), 2, false}, {b.get(), 0, false}},
+         L"1/2, not counting 1 dirty"},
+        // A cleaning would add nothing: the type has its one already.
+        {"dirty, its type full", "Type='HaveEachTypeBuildingsCount' BuildingTypes='A;B' Value='1' MustOwn='true'",
+         {{a.get(), 0, false}, {a.get(), 2, false}},
+         L"1/2"},
+        // For sale, or waiting to be restored: not what a repair or a
+        // cleaning mends.
+        {"for sale or to restore", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2' MustOwn='true'",
+         {{a.get(), 3, false}, {a.get(), 1, true}},
          L"0/2"},
+        // Without MustOwn a dirty building counts already.
+        {"not owned goal, dirty", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2'",
+         {{a.get(), 2, false}},
+         L"1/2"},
         // Without MustOwn a broken building counts already.
         {"not owned goal", "Type='HaveTypedBuildingsCount' BuildingTypes='A' Value='2'",
          {{a.get(), 1, false}},

@@ -1372,6 +1372,106 @@ TEST_F(GamePlaySceneTest, AHoveredBuildCardFollowsTheLevel) {
     EXPECT_EQ(wide(dictionary.translate(hint->getText())), L"Need 2 workers");
 }
 
+// A hovered greyed button or order names what is short; when the counters
+// pass its price while the pointer stays on it, its words follow them, and
+// they turn back when the counters fall short again.
+TEST_F(GamePlaySceneTest, AHoveredControlsHintFollowsTheCounters) {
+    scene()->levelConfig->modifierValues.MaterialPriceM = 1.0f;
+    scene()->levelConfig->modifierValues.WorkerPriceM = 1.0f;
+    hud->fillMaterialsList();
+    hud->fillWorkersList();
+    const auto stock = [&](float money, float materials, int32_t workers) {
+        scene()->money = money;
+        scene()->materials = materials;
+        scene()->workers = workers;
+    };
+    struct Case {
+        const char* what;
+        int32_t tab;
+        std::function<void()> hover;  // with the level short of everything
+        const wchar_t* greyed;
+        const wchar_t* stocked;
+    };
+    const Case cases[] = {
+        {"upgrade of a camping", 5,
+         [&] {
+             select("Place02");  // a Camping1 whose next level is Camping2
+             BaseNode* upgrade = find(find(hud->getTab(5), "HotelButtonsNode"), "UpgradeButton");
+             ASSERT_TRUE(upgrade);
+             CountedRef<NodeHoveredEvent> event(new NodeHoveredEvent(nullptr, upgrade));
+             hud->onNodeHovered(event.get());
+         },
+         L"Need ", L"%Hint_BuildingTabUpgrade%"},
+        {"a materials order", 3,
+         [&] {
+             select(nullptr);
+             hud->getActionsTabs()->setActiveTabIndex(3);
+             hoverItem(offerList(3, "BuyMaterialsList"), 0);
+         },
+         L"Short $12,500 more for 125 materials", L"Buy 125 materials for $12,500"},
+        {"a workers order", 4,
+         [&] {
+             select(nullptr);
+             hud->getActionsTabs()->setActiveTabIndex(4);
+             hoverItem(offerList(4, "TrainWorkersList"), 0);
+         },
+         L"Short $50,000 more for 1 workers", L"Hire 1 for $50,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stock(0.0f, 0.0f, 0);
+        levelChanged();
+        c.hover();
+        TextNode* hint = text(hud->getTab(c.tab), "HintText");
+        ASSERT_TRUE(hint);
+        const auto said = [&] { return wide(dictionary.translate(hint->getText())); };
+        EXPECT_EQ(said().rfind(c.greyed, 0), 0u) << narrow(said().c_str()).c_str();
+        stock(1e7f, 1e5f, 100);
+        levelChanged();
+        EXPECT_EQ(said(), std::wstring(c.stocked));
+        stock(0.0f, 0.0f, 0);
+        levelChanged();
+        EXPECT_EQ(said().rfind(c.greyed, 0), 0u) << narrow(said().c_str()).c_str();
+    }
+}
+
+// A neighbour's building says on its panel whether it may be bought: the
+// "may buy" words only where Buy can take it, not where the owner keeps it.
+TEST_F(GamePlaySceneTest, TheBuyPanelSaysWhenTheOwnerDoesNotSell) {
+    GBuildingNode* neighbour = level.building("Place04");
+    ASSERT_TRUE(neighbour && !neighbour->isOwnedByThePlayer());
+    const struct {
+        const char* what;
+        bool forSale;
+        float notForSaleBonus;  // a level modifier that buys over the owner's head at 1 and more
+        const wchar_t* hint;
+    } cases[] = {
+        {"kept by its owner", false, 0.0f, L"%Hint_BuyTabNotForSale%"},
+        {"kept, with a bonus short of buying", false, 0.5f, L"%Hint_BuyTabNotForSale%"},
+        {"on sale", true, 0.0f, L"%Hint_BuyTab%"},
+        {"kept, bought over the owner's head", false, 1.0f, L"%Hint_BuyTab%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        neighbour->setForSale(c.forSale);
+        scene()->levelConfig->modifierValues.BuyNotForSaleBuildingPriceBonus = c.notForSaleBonus;
+        select("Place01");
+        select("Place04");
+        ASSERT_EQ(activeTab(), 6);
+        TextNode* hint = text(hud->getTab(6), "HintText");
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(wide(hint->getText()), std::wstring(c.hint));
+        // The same words come back when the pointer leaves Buy.
+        BaseNode* buy = find(hud->getTab(6), "BuyButton");
+        ASSERT_TRUE(buy);
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, buy));
+        hud->onNodeHovered(over.get());
+        CountedRef<NodeUnhoveredEvent> away(new NodeUnhoveredEvent(buy, nullptr));
+        hud->onNodeUnhovered(away.get());
+        EXPECT_EQ(wide(hint->getText()), std::wstring(c.hint));
+    }
+}
+
 // Over a building the player buys, its tooltip turns into the owned one's:
 // one tooltip stands there, never both with their titles over each other.
 TEST_F(GamePlaySceneTest, TheTooltipOverABoughtBuildingIsTheOwnedOneAlone) {

@@ -959,7 +959,8 @@ TEST_P(HudSizesXvfb, ALevelEndingUnderAchievementsKeepsItsClockBehindThem) {
 }
 
 // Level 5 as its players met it: with the guests the one goal left, the
-// hostel breaks and the hint box asks for a repair, not for more hotels; the camping at its top level shows its
+// hostel breaks and the hint box asks for a repair, not for more hotels, and
+// to wait once the repair runs; the camping at its top level shows its
 // two stars filled and no empty one; a garden being cleaned says so over its
 // progress bar; an empty place offers no Sell. Shots hud-[<size>-]l5-*.png.
 TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
@@ -1000,6 +1001,19 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
          }},
         waitStep("hint faded in", 600),
         shot("l5-repair-hint"),
+        // The repair started while the box stands: it says to wait at once.
+        {"repair",
+         [&] {
+             level->materials = 500.0f;
+             level->workers = 10;
+             ASSERT_TRUE(level->repair(hostel));
+         },
+         [&] {
+             TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+             return window->isVisible() && said && said->getText() == stringw(L"%GamePlay_CompleteBlockedWaitHint%");
+         }},
+        waitStep("wait hint", 300),
+        shot("l5-wait-hint"),
         {"hint gone", nullptr, [&] { return !window->isVisible(); }},
         {"camping at the top", [&] { click(centreOf(camping)); }, [&] { return hud->getSelectedBuilding() == camping; }},
         {"pointer off the map", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
@@ -1037,6 +1051,76 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
     BaseNode* sell = hud->getTab(9) ? hud->getTab(9)->findChild(makeNameId("SellButton"), 1) : nullptr;
     ASSERT_TRUE(sell);
     EXPECT_FALSE(sell->isVisible());
+}
+
+// The top panels and the statistics tab as a level starts: the level's
+// rating never moves in play, so no star or bar stands there to be filled;
+// the guests stand in their own panel, within it, and the statistics start
+// at the panel's left. Shots hud-[800x600-]guests-and-statistics.png.
+TEST_P(HudSizesXvfb, TheGuestsPanelAndStatisticsShowNoRatingToFill) {
+    openLevel(1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(hud->getRatingBar(), nullptr);
+    for (BaseNode* star : hud->getMenuStars()) EXPECT_EQ(star, nullptr);
+    for (BaseNode* star : hud->getStatisticsStars()) EXPECT_EQ(star, nullptr);
+    BaseNode* panel = hud->getRatingNode();
+    TextNode* guests = hud->getGuestsText();
+    ASSERT_TRUE(panel && guests);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"statistics", nullptr, [&] { return activeTab() == 7 && !guests->getText().empty(); }},
+        waitStep("panels", 300),
+        shot("guests-and-statistics")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(contentcheck::textOverflow(guests, guests->getText().c_str()), "");
+    // Everything of the panel lies inside it.
+    const vector3df bounds = panel->getBounds();
+    for (uint32_t i = 0; i < panel->getChildCount(); ++i) {
+        BaseNode* part = panel->getChild(i);
+        const vector3df at = part->getPosition(), size = part->getBounds();
+        EXPECT_LE(at.X + size.X, bounds.X) << getNameRegistry().nameOf(part->getName()).c_str();
+        EXPECT_LE(at.Y + size.Y, bounds.Y) << getNameRegistry().nameOf(part->getName()).c_str();
+    }
+    // The statistics' first line starts where the lines below it do.
+    BaseNode* statistics = hud->getTab(7);
+    BaseNode* levelText = statistics->findChild(makeNameId("LevelText"), 1);
+    BaseNode* moneyText = statistics->findChild(makeNameId("MoneyText"), 1);
+    ASSERT_TRUE(levelText && moneyText);
+    EXPECT_EQ(levelText->getPosition().X, moneyText->getPosition().X);
+}
+
+// Level 10 with a statue of the player's that gets dirty: its goal goes back
+// to (0/1) and says that a dirty building is left out, within the goals'
+// panel. Shots hud-[800x600-]dirty-statue.png.
+TEST_P(HudSizesXvfb, ADirtyStatuesGoalSaysWhyItIsNotCounted) {
+    openLevel(10);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* site = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, site));
+    game::GBuildingConfig* statue = level->buildingsConfiguration->find(makeNameId("Statue"));
+    ASSERT_TRUE(statue);
+    CheckBoxNode* goal = hud->getMenuGoals().empty() ? nullptr : hud->getMenuGoals()[0];
+    ASSERT_TRUE(goal);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"a dirty statue",
+         [&] {
+             place->setRecord(statue, false);
+             place->setTemplateName(statue->Name);
+             place->setCondition(game::GBuildingNode::kDirty);
+             level->refresh();
+         },
+         [&] { return goal->getText().find(L"not counting 1 dirty") != -1; }},
+        waitStep("goals", 300),
+        shot("dirty-statue")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(goal->isChecked());
+    EXPECT_NE(goal->getText().find(L"(0/1, not counting 1 dirty)"), -1) << stringc(goal->getText()).c_str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
@@ -1903,6 +1987,73 @@ TEST_P(HudPickXvfb, ATooltipAfterAPurchaseShowsOneTitle) {
     ASSERT_TRUE(played);
     EXPECT_LE(most, 1);
     EXPECT_FALSE(hud->getGuestsInfoNode()->isVisible());
+}
+
+// Level 3's neighbour's building, which its owner keeps: its panel says the
+// owner does not sell, over the greyed Buy that says the same. Then the
+// materials tab with little money: the hovered order names what is short,
+// and once the money has grown past its price, with the pointer still on it,
+// it offers the order. Shots hud-<size>-kept-panel.png, hud-<size>-kept-buy.png,
+// hud-<size>-order-short.png and hud-<size>-order-paid.png.
+TEST_P(HudPickXvfb, HintsSayWhatHoldsNowForAKeptBuildingAndAnOrder) {
+    openLevel(3);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* kept = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!kept && record && record->Level > 0 && !building->isOwnedByThePlayer() && !building->isForSale()) {
+            kept = building;
+        }
+    }
+    ASSERT_TRUE(kept);
+    auto* buy = nodeCast<ControlNode>(hud->getTab(6)->findChild(makeNameId("BuyButton"), 1));
+    ListNode* orders = nodeCast<ListNode>(hud->getTab(3)->findChild(makeNameId("BuyMaterialsList")));
+    ASSERT_TRUE(buy && orders && orders->getItemCount() > 0);
+    const auto said = [&](int32_t tab) {
+        auto* hint = nodeCast<TextNode>(hud->getTab(tab)->findChild(makeNameId("HintText"), 1));
+        return hint ? std::wstring(getCurrentDictionary()->translate(hint->getText()).c_str()) : std::wstring();
+    };
+    std::wstring keptPanel, keptBuy, orderShort, orderPaid;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"select the kept building", [&] { click(centreOf(kept)); },
+         [&] { return selected() == kept && activeTab() == 6 && hud->getActionsTabs()->getPendingTransitions() == 0; }},
+        {"pointer off the map", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("kept panel", 400),
+        {"kept panel", [&] { keptPanel = said(6); }, [] { return true; }},
+        shot(size() + "-kept-panel"),
+        {"hover buy", [&] { hover(middle(buy)); }, [&] { return said(6) != keptPanel; }},
+        waitStep("buy hint", 300),
+        {"buy hint", [&] { keptBuy = said(6); }, [] { return true; }},
+        shot(size() + "-kept-buy"),
+        {"little money",
+         [&] {
+             level->money = 100.0f;
+             level->refresh();
+         },
+         [] { return true; }},
+        {"materials", [&] { click(centreOf(hud->getActionsTabs()->getTabButton(3))); },
+         [&] { return activeTab() == 3 && hud->getActionsTabs()->getPendingTransitions() == 0; }},
+        {"hover an order", [&] { hover(middle(orders->getElement(orders->elementIndexOfItem(0)))); },
+         [&] { return said(3).rfind(L"Short of", 0) == 0; }},
+        waitStep("order hint", 300),
+        {"order short", [&] { orderShort = said(3); }, [] { return true; }},
+        shot(size() + "-order-short"),
+        {"money grows",
+         [&] {
+             level->money = 1000000.0f;
+             level->refresh();
+         },
+         [&] { return said(3) != orderShort; }},
+        waitStep("order offered", 300),
+        {"order paid", [&] { orderPaid = said(3); }, [] { return true; }},
+        shot(size() + "-order-paid")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    IDictionary* words = getCurrentDictionary();
+    EXPECT_EQ(keptPanel, std::wstring(words->lookup("Hint_BuyTabNotForSale").c_str()));
+    EXPECT_EQ(keptBuy, std::wstring(words->lookup("Hint_CantBuyNotForSaleButton").c_str()));
+    EXPECT_EQ(orderPaid.rfind(L"Buy ", 0), 0u) << narrow(orderPaid.c_str()).c_str();
 }
 
 // Level 9 with two hotels of the player's, the first selected, and a money

@@ -328,14 +328,20 @@ TEST_F(LevelSceneTest, HintsNameTheSingleUnmetObjectiveOrWhatBlocksTheEnd) {
     scene->refresh();
     EXPECT_STREQ(scene->hintText.c_str(), "%GamePlay_CompleteBlocked1Hint%");
     ASSERT_TRUE(scene->repair(place("Place02")));
-    // While the repair runs the hotel still blocks.
+    // While the repair runs the hotel still blocks; the hint names the
+    // cleaning still to start.
     scene->refresh();
-    EXPECT_STREQ(scene->hintText.c_str(), "%GamePlay_CompleteBlocked1Hint%");
+    EXPECT_FALSE(scene->hintText.empty());
+    EXPECT_STREQ(scene->hintText.c_str(), "%GamePlay_CompleteBlocked3Hint%");
+    level.deliver();
+    EXPECT_EQ(level.count(kLevelCompleted), 0);
     ASSERT_TRUE(finishJob(place("Place02")));
     EXPECT_STREQ(scene->hintText.c_str(), "%GamePlay_CompleteBlocked3Hint%");
 
-    // Cleaned: the level ends once.
+    // Cleaned: the level ends once, after the cleaning, which is told to be
+    // waited for while it runs.
     ASSERT_TRUE(scene->clean(garden));
+    EXPECT_STREQ(scene->hintText.c_str(), "%GamePlay_CompleteBlockedWaitHint%");
     ASSERT_TRUE(finishJob(garden));
     level.deliver();
     EXPECT_TRUE(scene->hintText.empty());
@@ -357,24 +363,25 @@ TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
         const char* place;
         int32_t condition;
         const char* hint;
+        const char* whileMending;  // the repair or cleaning started, not done
         const char* afterMend;
     } cases[] = {
         // The hotel hosts the level's 5 guests; broken, it hosts none.
         {"guests of a broken hotel", money + "<Objective Type=\"GuestsCount\" Value=\"5\"/>", "Place02",
-         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
+         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
         // The last goal one that names no hint of its own: the repair still
         // comes first.
         {"a counted goal and a broken hotel",
          money + "<Objective Type=\"TypedHistoryActionsCount\" Action=\"4\" Value=\"1\"/>", "Place02",
-         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", ""},
+         GBuildingNode::kBroken, "%GamePlay_CompleteBlocked2Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
         // With a second goal unmet as well there is no single hint, as before.
         {"two goals and a broken hotel",
          money + "<Objective Type=\"GuestsCount\" Value=\"5\"/><Objective Type=\"Workers\" Value=\"50\"/>",
-         "Place02", GBuildingNode::kBroken, "", "%GamePlay_CompleteHintWorkers%"},
+         "Place02", GBuildingNode::kBroken, "", "", "%GamePlay_CompleteHintWorkers%"},
         // The goal is the level's income at the start (set below), the
         // garden's 10 % on the hotel included: dirty, the garden gives none.
         {"income of a dirty garden", money + "<Objective Type=\"Income\" Value=\"1\"/>", "Place03",
-         GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", ""},
+         GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,6 +401,8 @@ TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
         EXPECT_FALSE(scene->objectivesMet);
         EXPECT_STREQ(scene->hintText.c_str(), c.hint);
         ASSERT_TRUE(c.condition == GBuildingNode::kBroken ? scene->repair(building) : scene->clean(building));
+        // Told at once, without waiting for the day's refresh.
+        EXPECT_STREQ(scene->hintText.c_str(), c.whileMending);
         ASSERT_TRUE(finishJob(building));
         scene->refresh();
         EXPECT_STREQ(scene->hintText.c_str(), c.afterMend);
