@@ -26,6 +26,7 @@
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/IconLooks.h"
+#include "tools/contentcheck/IntroNumbers.h"
 #include "tools/contentcheck/LevelReach.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
@@ -143,6 +144,7 @@ public:
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
+        for (const std::string& text : checkIntroNumbers(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +

@@ -7,8 +7,9 @@
 // the code itself asks for is checked too (ContentRules.h), and so is that
 // its texts fit their boxes (TextFit.h), its building icons tell the kinds
 // apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h),
-// each level's goals are within a player's reach (ObjectiveReach.h) and the
-// joys' reach keeps what the levels promise (LevelReach.h).
+// each level's goals are within a player's reach (ObjectiveReach.h), its
+// intro's numbers are its goals' (IntroNumbers.h) and the joys' reach keeps
+// what the levels promise (LevelReach.h).
 #include "tools/contentcheck/LevelReach.h"
 
 #include <string>
