@@ -390,6 +390,12 @@ void GBuildingNode::tintBody(SColor color) {
 
 float GBuildingNode::price(const GBuildingConfig* record) const {
     if (record && record != record_.get()) return record->SellPrice;
+    return priceAs(forSale_);
+}
+
+float GBuildingNode::priceForSale() const { return priceAs(true); }
+
+float GBuildingNode::priceAs(bool forSale) const {
     if (!record_) return 0.0f;
     float percent = 0.0f;
     if (levelConfig_) {
@@ -398,7 +404,7 @@ float GBuildingNode::price(const GBuildingConfig* record) const {
             percent = modifiers.OwnedBuildingPriceBonus;
         } else {
             percent = -modifiers.BuyBuildingPriceDiscount;
-            if (!forSale_ && modifiers.BuyNotForSaleBuildingPriceBonus > 0.0f) {
+            if (!forSale && modifiers.BuyNotForSaleBuildingPriceBonus > 0.0f) {
                 percent += modifiers.BuyNotForSaleBuildingPriceBonus;
             }
         }

@@ -187,6 +187,8 @@ public:
     float getIncomeBonusPercent() const { return incomeBonusPercent_; }
     const std::vector<GBuildingNode*>& getCoveringBuildings() const { return coveringBuildings_; }
     float price(const GBuildingConfig* record = nullptr) const;
+    // What the player pays for a neighbour's building once it is offered for sale.
+    float priceForSale() const;
     int32_t getOfferPrice() const;
     void showServeAreaHighlight(const GBuildingConfig* record);
     void showBuildPreview(const GBuildingConfig* record);
@@ -264,6 +266,8 @@ private:
     engine::BaseNode* instantiate(const char* templateName, engine::BaseNode* parent, bool ghost);
     void refreshPriceTag(float price);
     void drawSaleWait(const engine::vector2df& range);
+    // The price with the building for sale or not.
+    float priceAs(bool forSale) const;
     bool isLevelPaused() const;
     // Hands the event (adopted) to the level scene; unhandled, it goes on to
     // the scene's parent.

@@ -156,13 +156,32 @@ bool GGameLevelScene::onSellRequest(GSellBuildingRequestEvent* event) {
     std::vector<GBuildingNode*> candidates;
     for (GBuildingNode* building : buildings) {
         // Only a building is put up for sale: an empty place has nothing to sell.
+        // A tutorial's offer may also start afresh one the level offered before.
         const GBuildingConfig* record = building->getRecord();
         if (building->isVisible() && record && record->Level > 0 && !building->isOwnedByThePlayer() &&
-            !building->isForSale() && matchesTypeAndPlace(building, event->buildingTypes, event->placeNames)) {
+            (event->staged || !building->isForSale()) &&
+            matchesTypeAndPlace(building, event->buildingTypes, event->placeNames)) {
             candidates.push_back(building);
         }
     }
     if (candidates.empty()) return true;
+    if (event->staged) {
+        // The lesson that follows teaches Buy: its offer is one the player can
+        // take now, with all its time ahead, wherever there is such a building;
+        // else the cheapest, the first the player can save up for.
+        std::vector<GBuildingNode*> affordable;
+        for (GBuildingNode* building : candidates) {
+            if (building->priceForSale() <= money) affordable.push_back(building);
+        }
+        if (affordable.empty()) {
+            const auto cheapest = std::min_element(candidates.begin(), candidates.end(),
+                                                   [](const GBuildingNode* a, const GBuildingNode* b) {
+                                                       return a->priceForSale() < b->priceForSale();
+                                                   });
+            affordable.push_back(*cheapest);
+        }
+        candidates.swap(affordable);
+    }
     GBuildingNode* chosen = pickAtRandom(candidates);
     chosen->setForSale(true);
     chosen->notifySelection();

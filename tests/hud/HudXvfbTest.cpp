@@ -1479,6 +1479,92 @@ INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
                                     std::to_string(std::get<2>(info.param));
                          });
 
+// Level 2's lesson on buying, in the window as a player meets it: the hostel
+// built, the money it left, and the cafe's offer by the level's own event
+// three quarters gone. The tutorial's offer comes with the lesson; a click on
+// the building offered opens its panel with Buy pressable beside the lesson's
+// window, and Buy buys it. Shots hud-sale-lesson-<size>.png.
+class HudSaleLessonXvfb : public HudLevelSizeXvfb {};
+
+TEST_P(HudSaleLessonXvfb, TheSaleLessonLeavesBuyPressable) {
+    withTutorial = true;
+    openLevel(2);
+    if (HasFatalFailure()) return;
+    auto building = [&](const char* name) {
+        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
+    };
+    game::GTutorial* tutorial = hud->getTutorial();
+    ASSERT_TRUE(tutorial);
+    int32_t offerStep = -1, lessonStep = -1;
+    for (size_t i = 0; i < tutorial->getSteps().size(); ++i) {
+        const game::GTutorialStep& step = tutorial->getSteps()[i];
+        if (step.stepText == stringw(L"%Tutorial_L2_Sale%")) lessonStep = static_cast<int32_t>(i);
+        if (lessonStep < 0 && step.stepText.empty()) offerStep = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(lessonStep, 0);
+    ASSERT_EQ(offerStep, lessonStep - 1);
+    game::GBuildingNode* offered = nullptr;
+    BaseNode* buy = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
+        {"town as the lesson finds it",
+         [&] {
+             game::GBuildingNode* hostel = building("Place02");
+             game::GBuildingNode* cafe = building("Place04");
+             ASSERT_TRUE(hostel && cafe);
+             hostel->setRecord(level->buildingsConfiguration->find(makeNameId("Hostel1")), false);
+             hostel->setTemplateName(makeNameId("Hostel1"));
+             level->money = 15000.0f;
+             cafe->setForSale(true);
+             cafe->updateSale(cafe->getSaleWait() * 3 / 4);
+             level->refresh();
+             // The welcome's pause ends with its window, as its OK would end it.
+             CountedRef<game::GPauseRequestEvent> resume(new game::GPauseRequestEvent(false));
+             level->handleEvent(resume.get());
+             tutorial->showStepAt(offerStep);
+         },
+         [&] { return tutorial->getStepIndex() == lessonStep; }},
+        waitStep("lesson shown", 500),
+        {"click the offer",
+         [&] {
+             for (game::GBuildingNode* b : level->buildings) {
+                 if (b->isForSale() && !b->isOwnedByThePlayer() && level->canBuy(b) &&
+                     b->getSaleElapsed() * 2 < b->getSaleWait()) {
+                     offered = b;
+                 }
+             }
+             ASSERT_TRUE(offered) << "the lesson shows no offer Buy can take";
+             click(centreOf(offered));
+         },
+         [&] {
+             if (!offered) return true;  // failed above
+             buy = game::findShownChild(hud.get(), makeNameId("BuyButton"));
+             return buy && game::isShown(buy) && hud->getSelectedBuilding() == offered;
+         }},
+        waitStep("buy panel", 600),
+        {"shot", [&] { shotName = "hud-sale-lesson-" + std::to_string(width) + "x" + std::to_string(height); },
+         [&] { return shotName.empty(); }},
+        {"buy",
+         [&] {
+             auto* button = nodeCast<ControlNode>(buy);
+             ASSERT_TRUE(offered && button);
+             EXPECT_TRUE(button->isEnabled());
+             EXPECT_EQ(tutorial->getStepIndex(), lessonStep);
+             click(centreOf(buy));
+         },
+         [&] { return !offered || !buy || offered->isOwnedByThePlayer(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
+                         ::testing::Values(LevelAndSize(2, 1024, 768), LevelAndSize(2, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
 // Steps the players found covering what they talk about, shown in the window
 // over the town as the earlier steps leave it: level 1's cafe steps (the
 // second camping built, then the cafe beside it, where its bonus reaches the
@@ -1957,6 +2043,7 @@ TEST_P(HudPickXvfb, ATooltipAfterAPurchaseShowsOneTitle) {
          [&] {
              level->money = 1000000.0f;
              cafe->setForSale(true);
+             cafe->updateSale(cafe->getSaleWait() * 3 / 4);
              level->refresh();
          },
          [] { return true; }},

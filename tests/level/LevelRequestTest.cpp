@@ -100,6 +100,46 @@ TEST_F(LevelRequestTest, NeighboursSellOnlyBuildingsAndOnlyABuildingIsBought) {
     EXPECT_EQ(historyCount(GGameLevelScene::kBought), 1);
 }
 
+// A tutorial's offer comes before the lesson on buying: it goes to a building
+// the player can pay for now (else the cheapest), and starts afresh an offer
+// the level made before, so that the lesson has all of it ahead. The level's
+// own offers pass over a building already for sale. The neighbours: a hotel
+// at 2000 (Place04) and a ruin at 3000 (Place08).
+TEST_F(LevelRequestTest, ATutorialsOfferIsOneThePlayerCanTakeWithAllItsTimeAhead) {
+    struct Case {
+        const char* what;
+        float money;
+        bool staged;
+        bool hotelOfferRunning;  // the level offered the hotel 5 s ago
+        const char* offered;     // the place offered afresh; null: none
+    };
+    const Case cases[] = {
+        {"the tutorial, money for the hotel only", 2500.0f, true, false, "Place04"},
+        {"the tutorial, money for neither", 500.0f, true, false, "Place04"},
+        {"the tutorial, the hotel's offer running", 2500.0f, true, true, "Place04"},
+        {"the level, the hotel's offer running", 2500.0f, false, true, "Place08"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"Place04", "Place08"}) place(name)->setForSale(false);
+        if (c.hotelOfferRunning) {
+            place("Place04")->setForSale(true);
+            level.advance(5000);
+        }
+        scene->money = c.money;
+        auto offer = request<game::GSellBuildingRequestEvent>({});
+        offer->staged = c.staged;
+        EXPECT_TRUE(scene->handleEvent(offer.get()));
+        for (const char* name : {"Place04", "Place08"}) {
+            const bool fresh = std::string(name) == c.offered;
+            EXPECT_EQ(place(name)->isForSale(), fresh || (c.hotelOfferRunning && std::string(name) == "Place04"))
+                << name;
+            if (place(name)->isForSale()) EXPECT_EQ(place(name)->getSaleElapsed() == 0, fresh) << name;
+        }
+    }
+}
+
 TEST_F(LevelRequestTest, BreakdownsHitOnlyOperatingHotelsLeftAloneLongEnough) {
     start();
     auto broken = request<game::GBrokenBuildingRequestEvent>({});

@@ -253,7 +253,7 @@ LEVELS = {
              workers=6, day=30, bonus=(15, -10),
              goals=[have(N5, 1, "Own a grand hotel"), guests(200)],
              events=[broken(), letters(), weather()],
-             intro="Grand hotels come to the coast. Build one and host two hundred guests.",
+             intro="Grand hotels come to the coast. Build one and host 230 guests.",
              lesson="grand hotels."),
     15: dict(places=[P("Hostel2"), P("BusinessHotel1"), E, E, E, L1, E, E], money=130000, materials=400, workers=3,
              day=30, bonus=(15, -10),

@@ -8,8 +8,9 @@
 // its texts fit their boxes (TextFit.h), its building icons tell the kinds
 // apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h),
 // each level's goals are within a player's reach (ObjectiveReach.h), every
-// feature changes something while it runs (FeatureEffects.h) and the joys'
-// reach keeps what the levels promise (LevelReach.h).
+// feature changes something while it runs (FeatureEffects.h), its intro's
+// numbers are its goals' (IntroNumbers.h) and the joys' reach keeps what the
+// levels promise (LevelReach.h).
 #include "tools/contentcheck/LevelReach.h"
 
 #include <string>

@@ -1,0 +1,190 @@
+// A shipped level's tutorial played headless at a person's pace, with the
+// HUD's rules for what its buttons offer: the lesson about a building for
+// sale comes with an offer the player can still take, and neither its window
+// nor the boxes after it keep the player from pressing Buy.
+#include "engine/core/ControlNode.h"
+#include "engine/core/Event.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/XmlReader.h"
+#include "game/hud/HudOffers.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/tutorial/GTutorial.h"
+#include "support/HeadlessLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+using namespace engine;
+using game::GBuildingNode;
+using testing_support::HeadlessLevel;
+
+namespace {
+
+const std::filesystem::path kContentTree = LODGEROO_CONTENT_TREE;
+
+// The tutorial's window as far as the controller needs it: a text and the
+// button that answers a message step.
+const char* const kTemplates = R"(
+  <SceneNode Type="TemplateCollectionNode">
+    <SceneNode Type="ControlNode">
+      <Properties><string Name="Name" Value="TutorialWindow"/><vector3d Name="Bounds" Value="420;180;0"/></Properties>
+      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
+      <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
+    </SceneNode>
+  </SceneNode>)";
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A press of a node of that name, as the HUD's buttons send it.
+bool pressSwallowed(game::GTutorial& tutorial, BaseNode* node) {
+    CountedRef<NodePressedEvent> press(new NodePressedEvent(node));
+    return tutorial.handleEvent(press.get());
+}
+
+class TutorialLessonsTest : public ::testing::TestWithParam<uint32_t> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kContentTree / "levels/level2/Tutorial.xml"))
+            << "the built content tree has no level 2";
+        HeadlessLevel::Options options;
+        options.seed = GetParam();
+        ASSERT_TRUE(level.load(kContentTree.string(), "levels/level2/", options)) << level.failure();
+        owner = CountedRef<ControlNode>(new ControlNode(nullptr, nullptr, nullptr));
+        const std::string templatesXml = kTemplates;
+        CountedRef<XmlReader> templatesReader(new XmlReader(templatesXml.data(), templatesXml.size(), "templates"));
+        templates = CountedRef<BaseNode>(readSceneFile(*templatesReader, CreationContext(), "templates"));
+        auto* collection = dynamic_cast<TemplateCollectionNode*>(templates.get());
+        ASSERT_NE(collection, nullptr);
+        tutorial = CountedRef<game::GTutorial>(new game::GTutorial(owner.get(), collection, nullptr));
+        const std::string steps = readText(kContentTree / "levels/level2/Tutorial.xml");
+        CountedRef<XmlReader> reader(new XmlReader(steps.data(), steps.size(), "Tutorial.xml"));
+        ASSERT_TRUE(tutorial->load(*reader, level.scene()));
+        // Hooked in as the HUD hooks it: it sees the level's and the buildings' events first.
+        level.scene()->addListener(tutorial.get());
+        for (GBuildingNode* building : level.scene()->buildings) building->addListener(tutorial.get());
+        okButton = tutorial->getWindow()->findChild(makeNameId("Button"), 1);
+        buyButton = CountedRef<BaseNode>(new BaseNode(nullptr, nullptr, nullptr));
+        buyButton->setName(makeNameId("BuyButton"));
+        repairButton = CountedRef<BaseNode>(new BaseNode(nullptr, nullptr, nullptr));
+        repairButton->setName(makeNameId("RepairButton"));
+        tutorial->start();
+    }
+    void TearDown() override {
+        if (!tutorial) return;
+        level.scene()->removeListener(tutorial.get());
+        for (GBuildingNode* building : level.scene()->buildings) building->removeListener(tutorial.get());
+        tutorial->stop();
+    }
+
+    // Runs the level and the tutorial together, as the HUD's timer does,
+    // until the condition holds (at most limitMs).
+    bool runUntil(const std::function<bool()>& done, uint32_t limitMs) {
+        for (uint32_t t = 0; t < limitMs; t += 20) {
+            if (done()) return true;
+            level.advance(20);
+            tutorial->update(20);
+        }
+        return done();
+    }
+    void run(uint32_t ms) {
+        runUntil([] { return false; }, ms);
+    }
+    bool atStep(const char* text) const {
+        return !tutorial->isFinished() &&
+               tutorial->getSteps()[static_cast<size_t>(tutorial->getStepIndex())].stepText == stringw(text);
+    }
+    // The neighbour's building offered for sale that Buy can take now, with
+    // most of its offer's time ahead; null when there is none.
+    GBuildingNode* takeableOffer() const {
+        for (GBuildingNode* building : level.scene()->buildings) {
+            if (building->isForSale() && !building->isOwnedByThePlayer() &&
+                game::offers::buy(*level.scene(), building).open() &&
+                building->getSaleElapsed() * 2 < building->getSaleWait()) {
+                return building;
+            }
+        }
+        return nullptr;
+    }
+    // The money and the neighbours' offers, for failure messages.
+    std::string offersText() const {
+        std::string text = "; money " + std::to_string(static_cast<int>(level.scene()->money));
+        for (const GBuildingNode* b : level.scene()->buildings) {
+            if (b->isOwnedByThePlayer()) continue;
+            text += std::string(", ") + nameOfId(b->getName()).c_str() + " at " +
+                    std::to_string(static_cast<int>(level.scene()->buyCost(b).money)) +
+                    (b->isForSale() ? " offered " + std::to_string(b->getSaleElapsed()) + " of " +
+                                          std::to_string(b->getSaleWait()) + " ms"
+                                    : " not offered");
+        }
+        return text;
+    }
+    GBuildingNode* broken() const {
+        for (GBuildingNode* building : level.scene()->buildings) {
+            if (building->getCondition() == GBuildingNode::kBroken) return building;
+        }
+        return nullptr;
+    }
+
+    HeadlessLevel level;
+    CountedRef<ControlNode> owner;
+    CountedRef<BaseNode> templates;
+    CountedRef<game::GTutorial> tutorial;
+    BaseNode* okButton = nullptr;
+    CountedRef<BaseNode> buyButton;
+    CountedRef<BaseNode> repairButton;
+};
+
+}  // namespace
+
+// The player reads each window for a few seconds before doing what it asks,
+// so the lesson comes after the level's own offer has run for a while.
+TEST_P(TutorialLessonsTest, TheSaleLessonComesWithAnOfferBuyCanTake) {
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Welcome%"); }, 1000));
+    run(4000);
+    EXPECT_FALSE(pressSwallowed(*tutorial, okButton));
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Hostel%"); }, 1000));
+    run(12000);
+    GBuildingNode* place = level.building("Place02");
+    ASSERT_TRUE(level.scene()->build(place, level.record("Hostel1")));
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Broken%"); }, 60000));
+    run(10000);
+    GBuildingNode* repaired = broken();
+    ASSERT_NE(repaired, nullptr);
+    EXPECT_FALSE(pressSwallowed(*tutorial, repaired));
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Repair%"); }, 1000));
+    run(8000);
+    EXPECT_FALSE(pressSwallowed(*tutorial, repairButton.get()));
+    ASSERT_TRUE(level.scene()->repair(repaired));
+
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Sale%"); }, 1000));
+    GBuildingNode* offer = takeableOffer();
+    ASSERT_NE(offer, nullptr) << "the lesson shows no offer that Buy can take with most of its time left, at "
+                              << level.scene()->totalTimeMs << " ms" << offersText();
+    // Buy stays offered while the player reads the lesson and the goals after it.
+    run(5000);
+    EXPECT_TRUE(game::offers::buy(*level.scene(), offer).open());
+    EXPECT_FALSE(pressSwallowed(*tutorial, buyButton.get()));
+    EXPECT_FALSE(pressSwallowed(*tutorial, okButton));
+    ASSERT_TRUE(runUntil([&] { return atStep("%Tutorial_L2_Goals%"); }, 1000));
+    run(5000);
+    EXPECT_TRUE(game::offers::buy(*level.scene(), offer).open());
+    EXPECT_FALSE(pressSwallowed(*tutorial, buyButton.get()));
+    EXPECT_TRUE(level.scene()->buyBuilding(offer));
+    EXPECT_TRUE(offer->isOwnedByThePlayer());
+}
+
+// Seeds that draw each of the level's own offers: the hostel or the cafe
+// first, early or late, short or long.
+INSTANTIATE_TEST_SUITE_P(Seeds, TutorialLessonsTest, ::testing::Range(1u, 9u));
