@@ -157,14 +157,13 @@ protected:
     // The game's window, once it stored it.
     uint64_t waitForWindow() {
         uint64_t window = 0;
-        waitUntil(10000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
+        waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
         return window;
     }
 
     // Reads frames of the window until the condition holds; the last frame.
-    bool waitForFrame(uint64_t window, int timeoutMs, const std::function<bool(const Frame&)>& condition,
-                      Frame& frame) {
-        return waitUntil(timeoutMs, [&] {
+    bool waitForFrame(uint64_t window, const std::function<bool(const Frame&)>& condition, Frame& frame) {
+        return waitUntil([&] {
             return probe->capture(window, frame.pixels, frame.width, frame.height) && condition(frame);
         });
     }
@@ -176,7 +175,7 @@ protected:
         const auto sent = std::chrono::steady_clock::now();
         probe->sendCloseRequest(window);
         int status = -2;
-        ASSERT_TRUE(game.waitForExit(5000, status)) << game.log();
+        ASSERT_TRUE(game.waitForExit(status)) << game.log();
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
         EXPECT_EQ(status, 0) << game.log();
@@ -194,7 +193,7 @@ protected:
             ProgramRun first(program, environment(), root.file("first.log"));
             const uint64_t window = waitForWindow();
             ASSERT_NE(window, 0u) << first.log();
-            ASSERT_TRUE(waitForFrame(window, 10000, blueAtCentre, frame)) << first.log();
+            ASSERT_TRUE(waitForFrame(window, blueAtCentre, frame)) << first.log();
             closeAndExpectCleanExit(first, window);
         }
         ASSERT_NO_FATAL_FAILURE(switchFullScreenOff(root.file("data")));
@@ -202,7 +201,7 @@ protected:
         ProgramRun game(program, environment(), root.file("game.log"));
         const uint64_t window = waitForWindow();
         ASSERT_NE(window, 0u) << game.log();
-        ASSERT_TRUE(waitForFrame(window, 10000, blueAtCentre, frame)) << game.log();
+        ASSERT_TRUE(waitForFrame(window, blueAtCentre, frame)) << game.log();
         const std::string size = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
         frame.save("screenshots/window-on-" + size + ".png");
         EXPECT_EQ(frame.width, width) << size;
@@ -233,7 +232,7 @@ TEST_F(GameProgramTest, StartsThroughLogoAndIntroToTheMenuWithBarsOnAWideScreen)
 
     // Full screen at 1600 x 900: the 4:3 picture is 1200 wide, 200 pixels in.
     Frame frame;
-    ASSERT_TRUE(waitForFrame(window, 10000, [](const Frame& f) { return near(f.at(800, 450), RED); }, frame))
+    ASSERT_TRUE(waitForFrame(window, [](const Frame& f) { return near(f.at(800, 450), RED); }, frame))
         << game.log();
     frame.save("screenshots/first-logo-1600x900.png");
     EXPECT_EQ(frame.width, 1600);
@@ -247,10 +246,10 @@ TEST_F(GameProgramTest, StartsThroughLogoAndIntroToTheMenuWithBarsOnAWideScreen)
         return near(f.at(200 + static_cast<int>(120 * 900 / 768.0), y), GREEN) &&
                near(f.at(200 + static_cast<int>(900 * 900 / 768.0), y), GREY);
     };
-    ASSERT_TRUE(waitForFrame(window, 10000, barPartFilled, frame)) << game.log();
+    ASSERT_TRUE(waitForFrame(window, barPartFilled, frame)) << game.log();
     frame.save("screenshots/intro-1600x900.png");
 
-    ASSERT_TRUE(waitForFrame(window, 10000, [](const Frame& f) { return near(f.at(800, 450), BLUE); }, frame))
+    ASSERT_TRUE(waitForFrame(window, [](const Frame& f) { return near(f.at(800, 450), BLUE); }, frame))
         << game.log();
     frame.save("screenshots/main-menu-1600x900.png");
     for (int x : {0, 100, 199, 1400, 1599}) EXPECT_TRUE(near(frame.at(x, 450), BLACK)) << "bar at x " << x;
@@ -260,7 +259,7 @@ TEST_F(GameProgramTest, StartsThroughLogoAndIntroToTheMenuWithBarsOnAWideScreen)
     // says why it did nothing.
     ProgramRun second(program, environment(), root.file("second.log"));
     int status = -2;
-    ASSERT_TRUE(second.waitForExit(3000, status));
+    ASSERT_TRUE(second.waitForExit(status));
     EXPECT_EQ(status, 0) << second.log();
     EXPECT_EQ(second.countInLog("[info] The game is already running: its window was raised"), 1u) << second.log();
 
@@ -281,7 +280,7 @@ TEST_F(GameProgramTest, FillsANearlyFourThirdsScreenWithoutBars) {
     const uint64_t window = waitForWindow();
     ASSERT_NE(window, 0u) << game.log();
     Frame frame;
-    ASSERT_TRUE(waitForFrame(window, 10000, [](const Frame& f) { return near(f.at(640, 512), BLUE); }, frame))
+    ASSERT_TRUE(waitForFrame(window, [](const Frame& f) { return near(f.at(640, 512), BLUE); }, frame))
         << game.log();
     frame.save("screenshots/main-menu-1280x1024.png");
     EXPECT_EQ(frame.width, 1280);
@@ -296,10 +295,10 @@ TEST_F(GameProgramTest, FillsANearlyFourThirdsScreenWithoutBars) {
                                                  std::vector<std::string>{"key", "ctrl+shift+s"}}) {
         ProgramRun xdotool("/usr/bin/xdotool", {}, root.file("xdotool.log"), keys);
         int status = -2;
-        ASSERT_TRUE(xdotool.waitForExit(5000, status) && status == 0) << xdotool.log();
+        ASSERT_TRUE(xdotool.waitForExit(status) && status == 0) << xdotool.log();
     }
     // The file appears before the writer has filled it: wait for its bytes.
-    ASSERT_TRUE(waitUntil(5000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         std::error_code error;
         return std::filesystem::file_size(data + "screenshot3.jpg", error) > 1000 && !error;
     })) << game.log();
@@ -335,8 +334,8 @@ TEST_F(GameProgramTest, StartsEveryTimeOnABareServerThatResets) {
         ASSERT_TRUE(game.started());
         int status = -2;
         bool ended = false;
-        const bool decided = waitUntil(30000, [&] {
-            return instanceWindow(root.file("runtime")) != 0 || (ended = game.waitForExit(0, status));
+        const bool decided = waitUntil([&] {
+            return instanceWindow(root.file("runtime")) != 0 || (ended = game.hasEnded(status));
         });
         ASSERT_TRUE(decided) << "no window after 30 s\n" << game.log();
         ASSERT_FALSE(ended) << "ended with status " << status << "\n" << game.log();
@@ -350,7 +349,7 @@ TEST_F(GameProgramTest, AStartWithoutTheLogosSceneEndsWithStatusOne) {
     std::filesystem::remove(root.file("game/assets/scenes/LogosScene.oscn"));
     ProgramRun game(program, environment(), root.file("game.log"));
     int status = -2;
-    ASSERT_TRUE(game.waitForExit(10000, status)) << game.log();
+    ASSERT_TRUE(game.waitForExit(status)) << game.log();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(game.countInLog("Failed to initialize game"), 1u) << game.log();
 }
@@ -364,13 +363,23 @@ TEST_F(GameProgramTest, AStartWithoutContentNamesBothPlacesAndEndsWithStatusOne)
     std::filesystem::copy_file(LODGEROO_PROGRAM, folder + "/lodgeroo");
     ProgramRun game(folder + "/lodgeroo", {"XDG_RUNTIME_DIR=" + root.file("runtime")}, root.file("game.log"));
     int status = -2;
-    ASSERT_TRUE(game.waitForExit(5000, status)) << game.log();
+    ASSERT_TRUE(game.waitForExit(status)) << game.log();
     EXPECT_EQ(status, 1);
     const std::string log = game.log();
     EXPECT_EQ(game.countInLog("No game content"), 1u) << log;
     EXPECT_NE(log.find(folder), std::string::npos) << log;
     EXPECT_NE(log.find(LODGEROO_DATA_FOLDER), std::string::npos) << log;
 }
+
+namespace {
+
+// Whether the sound output's recording holds the music by now, or the
+// recording cannot be made at all.
+bool musicHeard(const ProgramRun& game, const std::string& wave) {
+    return waveRms(wave) > 0.01 || game.log().find("Failed to open the OpenAL audio device") != std::string::npos;
+}
+
+}  // namespace
 
 TEST_F(GameProgramTest, MenuMusicReachesTheSoundOutput) {
     START_SERVER(1024, 768);
@@ -382,10 +391,11 @@ TEST_F(GameProgramTest, MenuMusicReachesTheSoundOutput) {
     const uint64_t window = waitForWindow();
     ASSERT_NE(window, 0u) << game.log();
     Frame frame;
-    ASSERT_TRUE(waitForFrame(window, 10000, [](const Frame& f) { return near(f.at(512, 384), BLUE); }, frame))
+    ASSERT_TRUE(waitForFrame(window, [](const Frame& f) { return near(f.at(512, 384), BLUE); }, frame))
         << game.log();
-    // The music fades in over two seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The music fades in over two seconds: it is heard once the recording
+    // holds enough of it.
+    waitUntil([&] { return musicHeard(game, wave); });
     closeAndExpectCleanExit(game, window);
     const double rms = waveRms(wave);
     if (rms < 0 && game.log().find("Failed to open the OpenAL audio device") != std::string::npos)
@@ -441,7 +451,7 @@ TEST_F(GameProgramTest, ShippedContentShowsLogoIntroAndMenu) {
 
     // The first logo fades in over the background: the middle of the screen
     // then differs from its corner.
-    ASSERT_TRUE(waitForFrame(window, 10000, [&](const Frame& f) {
+    ASSERT_TRUE(waitForFrame(window, [&](const Frame& f) {
         return game.countInLog("Loaded atlas texture: logos/") > 0 && litShare(f) > 0.01 &&
                !near(f.at(640, 512), f.at(2, 2), 40);
     }, frame)) << game.log();
@@ -455,20 +465,20 @@ TEST_F(GameProgramTest, ShippedContentShowsLogoIntroAndMenu) {
     const double sx = 1280 / 1024.0, sy = 1024 / 768.0;
     const int row = static_cast<int>((y + height / 2) * sy);
     const int left = static_cast<int>((x + 6) * sx), right = static_cast<int>((x + width - 6) * sx);
-    ASSERT_TRUE(waitForFrame(window, 15000, [&](const Frame& f) {
+    ASSERT_TRUE(waitForFrame(window, [&](const Frame& f) {
         return game.countInLog("Loaded scene node: scenes/IntroScene.oscn") > 0 &&
                game.countInLog("Loaded sound pack") > 0 && !near(f.at(left, row), f.at(right, row), 40);
     }, frame)) << game.log();
     frame.save("screenshots/shipped-intro.png");
 
-    ASSERT_TRUE(waitUntil(15000, [&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
         << game.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // its opening transition
-    ASSERT_TRUE(probe->capture(window, frame.pixels, frame.width, frame.height));
+    // Once its opening transition is over the menu covers most of the screen.
+    EXPECT_TRUE(waitForFrame(window, [](const Frame& f) { return litShare(f) > 0.5; }, frame));
     frame.save("screenshots/shipped-main-menu.png");
     EXPECT_GT(litShare(frame), 0.5);
     EXPECT_EQ(game.countInLog("Could not open the main menu"), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the music fades in
+    waitUntil([&] { return musicHeard(game, wave); });  // the music fades in
     closeAndExpectCleanExit(game, window);
     const double rms = waveRms(wave);
     if (rms < 0 && game.log().find("Failed to open the OpenAL audio device") != std::string::npos)

@@ -33,7 +33,7 @@ TEST(InstallTest, AnInstallUnderAnotherPrefixStartsToTheMainMenu) {
         ProgramRun install(LODGEROO_CMAKE_COMMAND, {}, root.file("install.log"),
                            {"--install", LODGEROO_BUILD_DIR, "--prefix", prefix});
         int status = -2;
-        ASSERT_TRUE(install.waitForExit(120000, status)) << install.log();
+        ASSERT_TRUE(install.waitForExit(status)) << install.log();
         ASSERT_EQ(status, 0) << install.log();
     }
     const fs::path program = fs::path(prefix) / "bin/lodgeroo";
@@ -53,9 +53,9 @@ TEST(InstallTest, AnInstallUnderAnotherPrefixStartsToTheMainMenu) {
                     root.file("game.log"));
     ASSERT_TRUE(game.started());
     uint64_t window = 0;
-    ASSERT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
+    ASSERT_TRUE(waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
         << game.log();
-    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
         << game.log();
     // The content came from the tree it was installed with, not from the
     // folder the build was configured for.
@@ -64,18 +64,20 @@ TEST(InstallTest, AnInstallUnderAnotherPrefixStartsToTheMainMenu) {
         << error.message();
 
     // Once the menu is open it asks the new player's name.
-    ASSERT_TRUE(waitUntil(30000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         return game.countInLog("Loaded scene node: scenes/SelectPlayerInputNameScene.oscn") > 0;
     })) << game.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the name input's opening transition
+    // The name input opens over the menu: the screen is not black then.
     Frame frame;
-    ASSERT_TRUE(probe->capture(window, frame.pixels, frame.width, frame.height));
+    EXPECT_TRUE(waitForFrame(*probe, window, frame, [](const Frame& f) {
+        return !near(f.at(f.width / 2, f.height / 4), 0xFF000000u, 8);
+    }));
     frame.save("screenshots/installed-main-menu.png");
     EXPECT_FALSE(near(frame.at(frame.width / 2, frame.height / 4), 0xFF000000u, 8)) << "a black screen";
     EXPECT_EQ(game.countInLog("[error]"), 0u) << game.log();
 
     probe->sendCloseRequest(window);
     int status = -2;
-    ASSERT_TRUE(game.waitForExit(10000, status)) << game.log();
+    ASSERT_TRUE(game.waitForExit(status)) << game.log();
     EXPECT_EQ(status, 0) << game.log();
 }

@@ -72,7 +72,7 @@ protected:
     void xdotool(const std::vector<std::string>& arguments) {
         ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("xdotool.log"), arguments);
         int status = -2;
-        ASSERT_TRUE(tool.waitForExit(5000, status) && status == 0) << tool.log();
+        ASSERT_TRUE(tool.waitForExit(status) && status == 0) << tool.log();
     }
 
     // Starts the program, presses New Game on the main menu and shoots the
@@ -82,37 +82,40 @@ protected:
         ProgramRun game(LODGEROO_PROGRAM, environment(), root.file(moment + ".log"));
         ASSERT_TRUE(game.started());
         uint64_t window = 0;
-        waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
+        waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
         ASSERT_NE(window, 0u) << game.log();
-        ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+        ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
             << game.log();
         // New Game (the menu's first button, 256 x 52 at (78, 262)), pressed
         // once the menu has slid in.
         const int x = screenX(78 + 128), y = screenY(262 + 26);
-        ASSERT_TRUE(waitUntil(15000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             xdotool({"mousemove", std::to_string(x), std::to_string(y)});
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             xdotool({"click", "1"});
-            return waitUntil(1500, [&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; });
+            return seenWithin(1500, [&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; });
         })) << game.log();
-        // Away from every location, then time for the map's opening.
+        // Away from every location, then the map's opening: it is over once
+        // the map is drawn between the bars.
         xdotool({"mousemove", std::to_string(screenX(330)), std::to_string(screenY(740))});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const auto colours = [](const Frame& f) {
+            std::set<uint32_t> seen;
+            for (int py = 0; py < f.height; py += 20)
+                for (int px = kLeft; px < f.width - kLeft; px += 20) seen.insert(f.at(px, py));
+            return seen.size();
+        };
         Frame frame;
-        ASSERT_TRUE(probe->capture(window, frame.pixels, frame.width, frame.height));
+        EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) { return colours(f) > 20; }));
         frame.save("screenshots/map-wide-" + moment + ".png");
         EXPECT_EQ(frame.width, kWidth);
         EXPECT_EQ(frame.height, kHeight);
         for (int bx : {0, 100, kLeft - 2, kWidth - kLeft + 2, kWidth - 1})
             EXPECT_TRUE(near(frame.at(bx, kHeight / 2), 0xFF000000u)) << "bar at x " << bx;
-        std::set<uint32_t> colours;
-        for (int py = 0; py < kHeight; py += 20)
-            for (int px = kLeft; px < kWidth - kLeft; px += 20) colours.insert(frame.at(px, py));
-        EXPECT_GT(colours.size(), 20u) << "the map drew next to nothing";
+        EXPECT_GT(colours(frame), 20u) << "the map drew next to nothing";
         EXPECT_EQ(game.countInLog("Unable to"), 0u) << game.log();
         probe->sendCloseRequest(window);
         int status = -2;
-        EXPECT_TRUE(game.waitForExit(5000, status)) << game.log();
+        EXPECT_TRUE(game.waitForExit(status)) << game.log();
         EXPECT_EQ(status, 0) << game.log();
     }
 

@@ -194,7 +194,7 @@ protected:
     void xdotool(const std::vector<std::string>& arguments) {
         ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("xdotool.log"), arguments);
         int status = -2;
-        ASSERT_TRUE(tool.waitForExit(5000, status) && status == 0) << tool.log();
+        ASSERT_TRUE(tool.waitForExit(status) && status == 0) << tool.log();
     }
 
     void moveTo(int x, int y) { xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
@@ -207,8 +207,8 @@ protected:
 
     size_t seen(const std::string& fragment) const { return game->countInLog(fragment); }
 
-    void waitForLog(const std::string& fragment, size_t count = 1, int timeoutMs = 30000) {
-        ASSERT_TRUE(waitUntil(timeoutMs, [&] { return seen(fragment) >= count; }))
+    void waitForLog(const std::string& fragment, size_t count = 1) {
+        ASSERT_TRUE(waitUntil([&] { return seen(fragment) >= count; }))
             << "waited for \"" << fragment << "\"\n" << game->log();
     }
 
@@ -229,11 +229,11 @@ protected:
     void clickThroughComic(const std::string& comicFile, const std::function<bool()>& done) {
         const FileNode button = sceneNode(comicFile, "BackButton");
         int clicks = 0;
-        ASSERT_TRUE(waitUntil(180000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             if (done()) return true;
             clickAt(button.centreX(), button.centreY());
             if (++clicks % 4 == 1) shot("comic-click" + std::to_string(clicks), 500);
-            return waitUntil(700, done);
+            return seenWithin(700, done);
         })) << "the comic did not end after " << clicks << " clicks\n" << game->log();
     }
 
@@ -246,11 +246,11 @@ protected:
         // The first click only takes the caption away; the second game lets
         // only the object its preview shows be found, so each round clicks
         // every object left.
-        ASSERT_TRUE(waitUntil(240000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             for (size_t i = 0; i < left.size(); ++i) {
                 const size_t before = seen(found);
                 clickAt(left[i].x, left[i].y);
-                if (!waitUntil(500, [&] { return seen(found) > before; })) continue;
+                if (!seenWithin(500, [&] { return seen(found) > before; })) continue;
                 // Every find so far: a busy machine may take earlier clicks
                 // late, several at once.
                 const std::string log = game->log();
@@ -306,7 +306,7 @@ protected:
             clickAt(static_cast<int>(zones[best].x) + 110, static_cast<int>(zones[best].y) + 90);
             if (++bids == 6) shot("bidding", 0);
         }
-        waitForLog(results, 1, 120000);
+        waitForLog(results);
     }
 
     testing_support::TempDir root;
@@ -329,9 +329,9 @@ TEST_P(MiniGameRoadTest, TheComicLeadsIntoTheMiniGameWhoseResultsFinishTheLocati
     writeProfile(road.location);
     game = std::make_unique<ProgramRun>(LODGEROO_PROGRAM, environment(), root.file("game.log"));
     ASSERT_TRUE(game->started());
-    waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
+    waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
     ASSERT_NE(window, 0u) << game->log();
-    waitForLog(kLoaded + "scenes/MainMenuScene.oscn", 1, 60000);
+    waitForLog(kLoaded + "scenes/MainMenuScene.oscn");
     if (HasFatalFailure()) return;
 
     // The developer code, typed with the pointer over the window (the key
@@ -342,18 +342,18 @@ TEST_P(MiniGameRoadTest, TheComicLeadsIntoTheMiniGameWhoseResultsFinishTheLocati
     // New Game (the menu's first button) opens the map once the menu has
     // slid in.
     const FileNode newGame = sceneNode("scenes/MainMenuScene.oscn", "NewGameButton");
-    ASSERT_TRUE(waitUntil(30000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         clickAt(newGame.centreX(), newGame.centreY());
-        return waitUntil(1500, [&] { return seen(kLoaded + "scenes/MapScene.oscn") > 0; });
+        return seenWithin(1500, [&] { return seen(kLoaded + "scenes/MapScene.oscn") > 0; });
     })) << game->log();
     moveTo(330, 740);
     shot("map-before", 1500);
 
     // The comic before the location, from the map's developer key.
     const std::string comic = std::string("scenes/ComicsScene") + road.comicKey + ".oscn";
-    ASSERT_TRUE(waitUntil(20000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         xdotool({"key", std::string(1, road.comicKey)});
-        return waitUntil(2000, [&] { return seen(kLoaded + comic) > 0; });
+        return seenWithin(2000, [&] { return seen(kLoaded + comic) > 0; });
     })) << game->log();
     const std::string level = kLoaded + "levels/" + road.folder + "/Level.oscn";
     const std::string results = kLoaded + "scenes/MiniCompletedScene.oscn";
@@ -363,7 +363,7 @@ TEST_P(MiniGameRoadTest, TheComicLeadsIntoTheMiniGameWhoseResultsFinishTheLocati
     clickThroughComic(comic, [&] { return seen(road.auction ? level : closed) > 0; });
     if (HasFatalFailure()) return;
     shot("comic-left", 300);
-    waitForLog(level, 1, 60000);
+    waitForLog(level);
     if (HasFatalFailure()) return;
     shot("caption", 1500);
     // The scenes left under the mini-game (the loading scene, the third
@@ -394,9 +394,9 @@ TEST_P(MiniGameRoadTest, TheComicLeadsIntoTheMiniGameWhoseResultsFinishTheLocati
     // The results' OK leaves the results, the mini-game and the loading scene.
     const FileNode ok = sceneNode("scenes/MiniCompletedScene.oscn", "OkButton");
     const size_t oks = seen("Node was pressed: OkButton\n");
-    ASSERT_TRUE(waitUntil(20000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         clickAt(ok.centreX(), ok.centreY());
-        return waitUntil(1500, [&] { return seen("Node was pressed: OkButton\n") > oks; });
+        return seenWithin(1500, [&] { return seen("Node was pressed: OkButton\n") > oks; });
     })) << game->log();
     if (road.auction) {
         // Back in the comic, which goes on to its end.
@@ -437,7 +437,7 @@ TEST_P(MiniGameRoadTest, TheComicLeadsIntoTheMiniGameWhoseResultsFinishTheLocati
 
     probe->sendCloseRequest(window);
     int status = -2;
-    EXPECT_TRUE(game->waitForExit(10000, status)) << game->log();
+    EXPECT_TRUE(game->waitForExit(status)) << game->log();
     EXPECT_EQ(status, 0) << game->log();
 }
 

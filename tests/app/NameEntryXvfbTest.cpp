@@ -55,7 +55,7 @@ protected:
     void xdotool(const std::vector<std::string>& arguments) {
         ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("xdotool.log"), arguments);
         int status = -2;
-        ASSERT_TRUE(tool.waitForExit(10000, status) && status == 0) << tool.log();
+        ASSERT_TRUE(tool.waitForExit(status) && status == 0) << tool.log();
     }
 
     // The player panel on the right of the menu stops changing once a
@@ -81,7 +81,7 @@ protected:
     bool waitForStillScreen(Frame& frame) {
         Frame previous, next;
         int steadyFrames = 0;
-        return waitUntil(30000, [&] {
+        return waitUntil([&] {
             if (!probe->capture(window, next.pixels, next.width, next.height)) return false;
             if (!previous.pixels.empty() && next.pixels == previous.pixels) return false;  // no new frame yet
             steadyFrames = samePanel(previous, next) ? steadyFrames + 1 : 0;
@@ -93,7 +93,7 @@ protected:
 
     ::testing::AssertionResult profileHolds(const std::u16string& name) {
         const std::u16string entry = u"<Profile Name=\"" + name + u"\"";
-        if (waitUntil(10000, [&] { return profileText(root.file("data")).find(entry) != std::u16string::npos; }))
+        if (waitUntil([&] { return profileText(root.file("data")).find(entry) != std::u16string::npos; }))
             return ::testing::AssertionSuccess();
         std::string names;
         const std::u16string profile = profileText(root.file("data"));
@@ -123,7 +123,7 @@ TEST_F(NameEntryTest, GermanLettersAreTypedAtOnceAndEnterCreatesThePlayer) {
     {
         ProgramRun layout("/usr/bin/setxkbmap", {"DISPLAY=" + server->display()}, root.file("setxkbmap.log"), {"de"});
         int status = -2;
-        ASSERT_TRUE(layout.waitForExit(10000, status) && status == 0) << layout.log();
+        ASSERT_TRUE(layout.waitForExit(status) && status == 0) << layout.log();
     }
     ProgramRun game(LODGEROO_PROGRAM,
                     {"DISPLAY=" + server->display(), "XDG_DATA_HOME=" + root.file("data"),
@@ -132,10 +132,10 @@ TEST_F(NameEntryTest, GermanLettersAreTypedAtOnceAndEnterCreatesThePlayer) {
                      "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
                     root.file("game.log"));
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; })) << game.log();
+    ASSERT_TRUE(waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; })) << game.log();
 
     // Nobody has played yet: the name input opens over the list by itself.
-    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog(kInputScene) > 0; })) << game.log();
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog(kInputScene) > 0; })) << game.log();
     Frame frame;
     ASSERT_TRUE(waitForStillScreen(frame)) << game.log();
     xdotool({"type", "--delay", "80", "J\u00fcrgen \u00d6\u00df"});
@@ -149,7 +149,7 @@ TEST_F(NameEntryTest, GermanLettersAreTypedAtOnceAndEnterCreatesThePlayer) {
     const Frame list = frame;
     xdotool({"mousemove", std::to_string(kNewPlayerX), std::to_string(kNewPlayerY)});
     xdotool({"click", "1"});
-    ASSERT_TRUE(waitUntil(10000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         return probe->capture(window, frame.pixels, frame.width, frame.height) && !samePanel(frame, list);
     }));
     ASSERT_TRUE(waitForStillScreen(frame));

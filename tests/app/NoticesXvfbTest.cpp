@@ -52,25 +52,32 @@ protected:
 
     uint64_t waitForWindow(ProgramRun& game) {
         uint64_t window = 0;
-        EXPECT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
+        EXPECT_TRUE(waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
             << game.log();
         return window;
     }
 
-    // Waits for the notice in the log, lets the box finish opening, saves the
-    // screen, then checks that no second notice follows.
+    // Waits for the notice in the log and for the box's panel on the screen
+    // (drawn where the template puts it: not black), and saves the screen.
+    // That no second notice follows is checked once the program has ended
+    // (expectToldOnlyOnce), when its whole log is there.
     void expectToldOnce(ProgramRun& game, const std::string& told, const std::string& screenshot) {
         const uint64_t window = waitForWindow(game);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog(told) > 0; })) << game.log();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the box's opening transition
+        ASSERT_TRUE(waitUntil([&] { return game.countInLog(told) > 0; })) << game.log();
         Frame frame;
-        ASSERT_TRUE(probe->capture(window, frame.pixels, frame.width, frame.height));
+        EXPECT_TRUE(waitForFrame(*probe, window, frame, [](const Frame& f) {
+            return !near(f.at(512, 250), 0xFF000000u, 8);
+        })) << "no notice box on the screen";
         frame.save(screenshot);
-        // The box's panel is drawn where the template puts it: not black.
-        EXPECT_FALSE(near(frame.at(512, 250), 0xFF000000u, 8));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(game.countInLog(told), 1u) << game.log();
+        EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
+        told_ = told;
+    }
+
+    void expectToldOnlyOnce(ProgramRun& game) {
+        if (told_.empty()) return;
+        EXPECT_EQ(game.countInLog(told_), 1u) << game.log();
         EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
     }
 
@@ -78,8 +85,9 @@ protected:
     void closeAndExpectCleanExit(ProgramRun& game) {
         probe->sendCloseRequest(instanceWindow(root.file("runtime")));
         int status = -2;
-        ASSERT_TRUE(game.waitForExit(10000, status)) << game.log();
+        ASSERT_TRUE(game.waitForExit(status)) << game.log();
         EXPECT_EQ(status, 0) << game.log();
+        expectToldOnlyOnce(game);
     }
 
     // Clicks the centre of a node of a shipped scene file until the program
@@ -88,13 +96,14 @@ protected:
         Box at;
         ASSERT_TRUE(findNode(shipped.string(), file, node, at)) << node << " in " << file;
         const size_t before = game.countInLog(report);
-        ASSERT_TRUE(waitUntil(20000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             clickAt(server->display(), root.file("xdotool.log"), at.centreX(), at.centreY());
-            return waitUntil(1500, [&] { return game.countInLog(report) > before; });
+            return seenWithin(1500, [&] { return game.countInLog(report) > before; });
         })) << "no " << report << " after clicks at " << at.centreX() << ", " << at.centreY() << "\n" << game.log();
     }
 
     testing_support::TempDir root;
+    std::string told_;  // the notice told, once the test saw it
     fs::path shipped;
     std::unique_ptr<XServer> server;
     std::unique_ptr<device_test::XProbe> probe;
@@ -123,11 +132,12 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
     Box ok;
     ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
     int status = -2;
-    ASSERT_TRUE(waitUntil(20000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         clickAt(server->display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
-        return game.waitForExit(1500, status);
+        return seenWithin(1500, [&] { return game.hasEnded(status); });
     })) << "still running after clicks on OK at " << ok.centreX() << ", " << ok.centreY() << "\n" << game.log();
     EXPECT_EQ(status, 0) << game.log();
+    expectToldOnlyOnce(game);
     EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
 }
 
@@ -141,12 +151,12 @@ TEST_F(NoticesTest, ALevelWithoutItsConfigurationIsToldOnceWhenPlayIsPressed) {
     ASSERT_TRUE(game.started());
     ASSERT_NE(waitForWindow(game), 0u);
     // Nobody has played yet: a name, then New Game.
-    ASSERT_TRUE(waitUntil(30000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         return game.countInLog("Loaded scene node: scenes/SelectPlayerInputNameScene.oscn") > 0;
     })) << game.log();
     press(game, "scenes/SelectPlayerInputNameScene.oscn", "NameEdit", "Node was pressed: NameEdit");
     ASSERT_TRUE(xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "60", "Ann"}));
-    ASSERT_TRUE(waitUntil(5000, [&] { return game.countInLog("Value was changed: NameEdit") >= 3; })) << game.log();
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Value was changed: NameEdit") >= 3; })) << game.log();
     press(game, "scenes/SelectPlayerInputNameScene.oscn", "OkButton", "Node was pressed: OkButton");
     press(game, "scenes/SelectPlayerScene.oscn", "OkButton", "Node was pressed: OkButton");
     press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
@@ -197,10 +207,10 @@ TEST_F(NoticesTest, DamagedProgressNumbersAreToldOnceAtTheStartAndTheShopShowsNo
     if (HasFatalFailure()) return;
     press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
     press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
-    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
         << game.log();
     press(game, "scenes/MapScene.oscn", "ShopButton", "Node was pressed: ShopButton");
-    ASSERT_TRUE(waitUntil(30000, [&] { return game.countInLog("Loaded scene node: scenes/ShopScene.oscn") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/ShopScene.oscn") > 0; }))
         << game.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the shop's opening transition
     Frame frame;

@@ -108,7 +108,7 @@ protected:
         game = std::make_unique<ProgramRun>(LODGEROO_PROGRAM, environment(), root.file(logName));
         ASSERT_TRUE(game->started());
         window = 0;
-        waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
+        waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; });
         ASSERT_NE(window, 0u) << game->log();
     }
 
@@ -129,11 +129,19 @@ protected:
     }
 
     // Clicks there and waits for the program to log `report`; false when it
-    // did not within the time.
-    bool clickAndSee(int x, int y, const std::string& report, int timeoutMs = 5000) {
+    // never did.
+    bool clickAndSee(int x, int y, const std::string& report) {
         const size_t before = game->countInLog(report);
         clickAt(x, y);
-        return waitUntil(timeoutMs, [&] { return game->countInLog(report) > before; });
+        return waitUntil([&] { return game->countInLog(report) > before; });
+    }
+
+    // Clicks there and looks for `report` for a moment: for a click that is
+    // repeated when it came too early, or may find nothing left to press.
+    bool clickAndLook(int x, int y, const std::string& report, int ms) {
+        const size_t before = game->countInLog(report);
+        clickAt(x, y);
+        return seenWithin(ms, [&] { return game->countInLog(report) > before; });
     }
 
     // Clicks a node of a scene file and waits for the program to report it
@@ -152,8 +160,8 @@ protected:
             << "no press of " << list << "'s first item\n" << game->log();
     }
 
-    void waitForLog(const std::string& fragment, size_t count = 1, int timeoutMs = 20000) {
-        ASSERT_TRUE(waitUntil(timeoutMs, [&] { return game->countInLog(fragment) >= count; }))
+    void waitForLog(const std::string& fragment, size_t count = 1) {
+        ASSERT_TRUE(waitUntil([&] { return game->countInLog(fragment) >= count; }))
             << "waited for \"" << fragment << "\"\n" << game->log();
     }
 
@@ -188,9 +196,9 @@ protected:
 
     // A tutorial message's OK button, shown once its step is reached; then
     // pressed. The next step's window is placed after that.
-    void answerTutorialWindow(const std::string& shotName, int timeoutMs = 20000) {
+    void answerTutorialWindow(const std::string& shotName) {
         Box ok;
-        ASSERT_TRUE(waitUntil(timeoutMs, [&] { return tutorialWindowShown(ok); }))
+        ASSERT_TRUE(waitUntil([&] { return tutorialWindowShown(ok); }))
             << "no tutorial window with its OK shown\n" << game->log();
         if (!shotName.empty()) shot(shotName, 300);
         answeredPlacements = game->countInLog(kPlaced);
@@ -214,19 +222,23 @@ protected:
 
     void expectCleanExit() {
         int status = -2;
-        ASSERT_TRUE(game->waitForExit(10000, status)) << game->log();
+        ASSERT_TRUE(game->waitForExit(status)) << game->log();
         EXPECT_EQ(status, 0) << game->log();
     }
 
     void quitThroughTheMenu(const std::string& shotName) {
         press(kMenu, "QuitButton");
         waitForLog(kLoaded + kQuestion);
-        // The question ignores clicks while it fades in.
-        if (shotName.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        } else {
-            shot(shotName);
-        }
+        // The question ignores clicks while it fades in; it takes the pointer
+        // once it is at rest.
+        const Box yes = box(kQuestion, "YesButton");
+        const size_t hovered = game->countInLog("Node was hovered: YesButton");
+        ASSERT_TRUE(waitUntil([&] {
+            xdotool({"mousemove", std::to_string(yes.centreX() - 3), std::to_string(yes.centreY())});
+            xdotool({"mousemove", std::to_string(yes.centreX()), std::to_string(yes.centreY())});
+            return seenWithin(1000, [&] { return game->countInLog("Node was hovered: YesButton") > hovered; });
+        })) << "the question never took the pointer over its Yes\n" << game->log();
+        if (!shotName.empty()) shot(shotName);
         press(kQuestion, "YesButton");
         expectCleanExit();
     }
@@ -270,7 +282,7 @@ void PlayThroughTest::playLevelOne() {
     pressFirstItem(kHud, "HotelsBuildList");
     shot("camping-building");
     stage("building");
-    answerTutorialWindow("camping-built", 90000);
+    answerTutorialWindow("camping-built");
     press(kHud, "Tab4Button");
     pressFirstItem(kHud, "BuyMaterialsList");
     press(kHud, "Tab5Button");
@@ -278,11 +290,11 @@ void PlayThroughTest::playLevelOne() {
 
     // The money letter comes over a camping; the window waits beside it.
     Box beside;
-    ASSERT_TRUE(waitUntil(60000, [&] { return game->countInLog(kPlaced) > answeredPlacements && tutorialWindowShown(beside); }))
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog(kPlaced) > answeredPlacements && tutorialWindowShown(beside); }))
         << game->log();
     shot("money-letter", 300);
     const Box camping = box(kLevel, "Place02");
-    clickAndSee(camping.centreX(), static_cast<int>(camping.y - 58), "Node was pressed: MoneyLetter\n", 2000);
+    clickAndLook(camping.centreX(), static_cast<int>(camping.y - 58), "Node was pressed: MoneyLetter\n", 2000);
     answerTutorialWindow("");
 
     // A cafe beside the new camping; once it stands, the tutorial has it chosen.
@@ -295,9 +307,9 @@ void PlayThroughTest::playLevelOne() {
     const Box cafe = box(kLevel, "Place03");
     int arrowX = 0, arrowY = 0;
     ASSERT_TRUE(tutorialArrow("Controls=\"ActiveFeature1Button\"", arrowX, arrowY));
-    ASSERT_TRUE(waitUntil(90000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         clickAt(cafe.centreX(), cafe.centreY());
-        return waitUntil(1500, [&] { return arrowDownAt(arrowX, arrowY); });
+        return seenWithin(1500, [&] { return arrowDownAt(arrowX, arrowY); });
     })) << game->log();
     shot("cafe-feature", 300);
     ASSERT_TRUE(clickAndSee(arrowX, arrowY + 50, "Node was pressed: ActiveFeature1Button\n")) << game->log();
@@ -306,16 +318,16 @@ void PlayThroughTest::playLevelOne() {
 
     // The upgraded camping hosts the guests the goals ask for.
     const Box upgrade = box(kHud, "UpgradeButton");
-    ASSERT_TRUE(waitUntil(30000, [&] {
+    ASSERT_TRUE(waitUntil([&] {
         clickAt(camping.centreX(), camping.centreY());
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        return clickAndSee(upgrade.centreX(), upgrade.centreY(), "Node was pressed: UpgradeButton\n", 1000);
+        return clickAndLook(upgrade.centreX(), upgrade.centreY(), "Node was pressed: UpgradeButton\n", 1000);
     })) << game->log();
     shot("camping-upgrading");
 
     // Then the money comes in.
-    if (!waitUntil(30000, [&] { return game->countInLog(kLoaded + kCompleted) > 0; })) shot("playing-on", 0);
-    waitForLog(kLoaded + kCompleted, 1, 300000);
+    if (!seenWithin(30000, [&] { return game->countInLog(kLoaded + kCompleted) > 0; })) shot("playing-on", 0);
+    waitForLog(kLoaded + kCompleted);
     shot("level-completed", 3000);
 }
 
@@ -336,12 +348,12 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
     shot("intro", 900);
 
     // Nobody has played yet: the menu opens the name input over the list.
-    waitForLog(kLoaded + kInputName, 1, 30000);
+    waitForLog(kLoaded + kInputName);
     shot("name-input");
     stage("name-input");
     press(kInputName, "NameEdit");
     xdotool({"type", "--delay", "60", "Ann"});
-    ASSERT_TRUE(waitUntil(3000, [&] { return game->countInLog("Value was changed: NameEdit") >= 3; })) << game->log();
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog("Value was changed: NameEdit") >= 3; })) << game->log();
     shot("name-typed", 200);
     press(kInputName, "OkButton");
     shot("player-list");
@@ -351,7 +363,7 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
 
     // New Game: level 1 through the loading scene to its objectives.
     press(kMenu, "NewGameButton");
-    waitForLog(kLoaded + kObjectives, 1, 30000);
+    waitForLog(kLoaded + kObjectives);
     shot("objectives", 900);
     stage("level");
     press(kObjectives, "OkButton");
@@ -380,7 +392,7 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
     } else {
         // Out of the tutorial and through the in-game menu to the main menu.
         Box skip;
-        ASSERT_TRUE(waitUntil(20000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             skip = tutorialWindowNode("TutorialWindow/SkipTutorialButton");
             return game->countInLog(kPlaced) > answeredPlacements && skip.width > 0;
         })) << game->log();
@@ -402,7 +414,7 @@ TEST_F(PlayThroughTest, AFirstPlayerGoesFromTheLogosThroughLevelOneAndFindsItsel
     // The second start goes straight to the menu and greets the same player.
     start("second.log");
     if (HasFatalFailure()) return;
-    waitForLog(kLoaded + kMenu, 1, 30000);
+    waitForLog(kLoaded + kMenu);
     shot("second-start-menu", 1500);
     EXPECT_EQ(game->countInLog(kLoaded + kInputName), 0u) << game->log();
     if (wholeLevel) {

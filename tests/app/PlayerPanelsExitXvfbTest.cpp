@@ -68,7 +68,7 @@ protected:
     void start() {
         game = std::make_unique<ProgramRun>(LODGEROO_PROGRAM, environment(), root.file("game.log"));
         ASSERT_TRUE(game->started());
-        ASSERT_TRUE(waitUntil(15000, [&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
+        ASSERT_TRUE(waitUntil([&] { return (window = instanceWindow(root.file("runtime"))) != 0; }))
             << game->log();
     }
 
@@ -76,9 +76,9 @@ protected:
     // dropped while the scene on top is still opening).
     void pressKey(const std::string& key, const std::string& report) {
         const size_t before = game->countInLog(report);
-        ASSERT_TRUE(waitUntil(20000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             xdotool(server->display(), root.file("xdotool.log"), {"key", key});
-            return waitUntil(1500, [&] { return game->countInLog(report) > before; });
+            return seenWithin(1500, [&] { return game->countInLog(report) > before; });
         })) << "no " << report << " after " << key << "\n" << game->log();
     }
 
@@ -94,11 +94,11 @@ protected:
         const std::string name = node.substr(node.rfind('/') + 1);
         const size_t hovered = game->countInLog("Node was hovered: " + name);
         if (!messageBox) {
-            ASSERT_TRUE(waitUntil(20000, [&] {
+            ASSERT_TRUE(waitUntil([&] {
                 xdotool(server->display(), root.file("xdotool.log"),
                         {"mousemove", std::to_string(x - 3), std::to_string(y)});
                 xdotool(server->display(), root.file("xdotool.log"), {"mousemove", std::to_string(x), std::to_string(y)});
-                return waitUntil(1000, [&] { return game->countInLog("Node was hovered: " + name) > hovered; });
+                return seenWithin(1000, [&] { return game->countInLog("Node was hovered: " + name) > hovered; });
             })) << "the scene on top never took the pointer over " << node << "\n" << game->log();
         } else {
             ASSERT_NO_FATAL_FAILURE(waitForSettledBox());
@@ -109,9 +109,9 @@ protected:
             frame.save(shot(moment));
         }
         const size_t before = game->countInLog(report);
-        ASSERT_TRUE(waitUntil(20000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             clickAt(server->display(), root.file("xdotool.log"), x, y);
-            return waitUntil(1500, [&] { return game->countInLog(report) > before; });
+            return seenWithin(1500, [&] { return game->countInLog(report) > before; });
         })) << "no " << report << " after clicks at " << x << ", " << y << "\n" << game->log();
     }
 
@@ -132,7 +132,7 @@ protected:
         };
         Frame previous, next;
         int steadyFrames = 0;
-        ASSERT_TRUE(waitUntil(30000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             if (!probe->capture(window, next.pixels, next.width, next.height)) return false;
             if (!previous.pixels.empty() && next.pixels == previous.pixels) return false;  // no new frame yet
             steadyFrames = samePanel(previous, next) ? steadyFrames + 1 : 0;
@@ -147,9 +147,9 @@ protected:
         ASSERT_TRUE(findNode(shipped.string(), "scenes/QuitConfirmationScene.oscn", "YesButton", yes));
         const int x = screenX(static_cast<float>(yes.centreX())), y = screenY(static_cast<float>(yes.centreY()));
         int status = -2;
-        ASSERT_TRUE(waitUntil(20000, [&] {
+        ASSERT_TRUE(waitUntil([&] {
             clickAt(server->display(), root.file("xdotool.log"), x, y);
-            return game->waitForExit(1500, status);
+            return seenWithin(1500, [&] { return game->hasEnded(status); });
         })) << "still running after clicks on Yes at " << x << ", " << y << "\n" << game->log();
         EXPECT_EQ(status, 0) << game->log();
     }
@@ -178,7 +178,7 @@ const char* const kQuestionLoaded = "Loaded scene node: scenes/QuitConfirmationS
 TEST_P(PlayerPanelsExitTest, AFirstStartWithoutANameCanBeLeft) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitUntil(30000, [&] { return game->countInLog(kInputNameLoaded) > 0; })) << game->log();
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog(kInputNameLoaded) > 0; })) << game->log();
     // The first Esc that the name entry takes closes it; the next one, on the
     // list, opens the question.
     ASSERT_NO_FATAL_FAILURE(pressKey("Escape", kQuestionLoaded));
@@ -199,7 +199,7 @@ TEST_P(PlayerPanelsExitTest, AStartAfterUnreadableProgressCanBeLeft) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     std::ofstream(root.file("data/Brightwick/Lodgeroo/profile.dat")) << "<?xml version=\"1.0\"?>\n<Profiles><Prof";
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitUntil(30000, [&] { return game->countInLog("Told the player about the saved progress") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog("Told the player about the saved progress") > 0; }))
         << game->log();
     ASSERT_NO_FATAL_FAILURE(press("scenes/TemplateCollection.oscn", "MessageBox1Button/Button",
                                   "Message box result", "unreadable-progress"));
@@ -218,18 +218,18 @@ TEST_P(PlayerPanelsExitTest, TheWebPageThatCannotBeOpenedIsToldWithItsAddress) {
            "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n</CommonProfile>\n"
            "<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n</Parameters>\n</Profile>\n</Profiles>\n";
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitUntil(30000, [&] { return game->countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
         << game->log();
     ASSERT_NO_FATAL_FAILURE(press("scenes/MainMenuScene.oscn", "Baloon2", "Node was pressed: Baloon2"));
     const std::string told = "Told the player the web page address https://";
-    ASSERT_TRUE(waitUntil(20000, [&] { return game->countInLog(told) > 0; })) << game->log();
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog(told) > 0; })) << game->log();
     // The box at rest takes the pointer over its OK.
     ASSERT_NO_FATAL_FAILURE(
         press("scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result", "web-page"));
     EXPECT_EQ(game->countInLog(told), 1u) << game->log();
     probe->sendCloseRequest(window);
     int status = -2;
-    ASSERT_TRUE(game->waitForExit(10000, status)) << game->log();
+    ASSERT_TRUE(game->waitForExit(status)) << game->log();
     EXPECT_EQ(status, 0) << game->log();
 }
 

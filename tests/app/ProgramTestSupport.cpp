@@ -28,6 +28,18 @@ namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Tests the condition every pauseMs until it holds or ms have passed; it is
+// tested once more at the end, so a slow test of it still counts.
+bool pollUntil(int ms, int pauseMs, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        if (condition()) return true;
+        if (late) return false;
+        if (pauseMs > 0) sleepMs(pauseMs);
+    }
+}
+
 // The test's environment with the entries replaced or added.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
@@ -122,20 +134,18 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
 
 ProgramRun::~ProgramRun() { stop(pid_); }
 
-bool ProgramRun::waitForExit(int timeoutMs, int& status) {
+bool ProgramRun::hasEnded(int& status) {
     if (pid_ <= 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int raw = 0;
-        const pid_t done = waitpid(pid_, &raw, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        sleepMs(5);
-    }
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return true;
+}
+
+bool ProgramRun::waitForExit(int& status) {
+    if (pid_ <= 0) return false;
+    return pollUntil(testing_support::kWaitDeadlineMs, 5, [&] { return hasEnded(status); });
 }
 
 std::string ProgramRun::log() const {
@@ -152,13 +162,15 @@ size_t ProgramRun::countInLog(const std::string& fragment) const {
     return count;
 }
 
-bool waitUntil(int timeoutMs, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        sleepMs(20);
-    }
-    return true;
+bool waitUntil(const std::function<bool()>& condition) {
+    return pollUntil(testing_support::kWaitDeadlineMs, 20, condition);
+}
+
+bool seenWithin(int ms, const std::function<bool()>& effect) { return pollUntil(ms, 20, effect); }
+
+bool waitForFrame(device_test::XProbe& probe, uint64_t window, Frame& frame,
+                  const std::function<bool(const Frame&)>& condition) {
+    return waitUntil([&] { return probe.capture(window, frame.pixels, frame.width, frame.height) && condition(frame); });
 }
 
 uint64_t instanceWindow(const std::string& runtimeFolder) {
@@ -280,7 +292,7 @@ bool findNode(const std::string& assetsFolder, const std::string& file, const st
 bool xdotool(const std::string& display, const std::string& logPath, const std::vector<std::string>& arguments) {
     ProgramRun tool("/usr/bin/xdotool", {"DISPLAY=" + display}, logPath, arguments);
     int status = -2;
-    return tool.waitForExit(10000, status) && status == 0;
+    return tool.waitForExit(status) && status == 0;
 }
 
 bool clickAt(const std::string& display, const std::string& logPath, int x, int y) {

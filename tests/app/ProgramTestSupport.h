@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/DisplayTestSupport.h"
+#include "support/WaitDeadline.h"
 
 namespace program_test {
 
@@ -49,9 +50,11 @@ public:
     bool started() const { return pid_ > 0; }
     // The process id while it runs (or was not yet waited for); -1 otherwise.
     pid_t pid() const { return pid_; }
-    // True with the exit status (-1 for a signal) once the program ended
-    // within the time.
-    bool waitForExit(int timeoutMs, int& status);
+    // True with the exit status (-1 for a signal) once the program ended,
+    // waiting at most the shared deadline.
+    bool waitForExit(int& status);
+    // The same without waiting: true when the program has ended already.
+    bool hasEnded(int& status);
     std::string log() const;
     size_t countInLog(const std::string& fragment) const;
 
@@ -60,8 +63,14 @@ private:
     std::string logPath_;
 };
 
-// Polls until the condition holds or the time is up.
-bool waitUntil(int timeoutMs, const std::function<bool()>& condition);
+// Polls until the condition holds; false once the shared deadline
+// (testing_support::kWaitDeadlineMs) passed without it.
+bool waitUntil(const std::function<bool()>& condition);
+// Looks for the effect of an action for a moment (ms), for a test that does
+// the action again when the effect did not show (a click the screen was not
+// yet taking). Never the wait a test fails on: the repeating is itself
+// bounded by a waitUntil.
+bool seenWithin(int ms, const std::function<bool()>& effect);
 
 // The window id the running instance stored in its lock file (0 when none).
 uint64_t instanceWindow(const std::string& runtimeFolder);
@@ -75,6 +84,11 @@ struct Frame {
     // Writes the frame as a PNG file for people to look at.
     void save(const std::string& path) const;
 };
+
+// Captures the window until a capture meets the condition (the shared
+// deadline); frame is the last capture.
+bool waitForFrame(device_test::XProbe& probe, uint64_t window, Frame& frame,
+                  const std::function<bool(const Frame&)>& condition);
 
 // True when the colours differ by at most `tolerance` in each channel.
 bool near(uint32_t a, uint32_t b, int tolerance = 24);

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
 #include "support/TempDir.h"
+#include "support/WaitDeadline.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -35,14 +36,10 @@ BaseSound* soundFromBytes(AudioDriver* driver, const std::string& bytes, const c
     return sound;
 }
 
-// Waits up to the time given for the condition, polling.
+// Waits for the condition (the mixer plays in its own thread), polling.
 template <class F>
-bool waitFor(F condition, int ms = 3000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition()) return true;
-        sleepMs(10);
-    }
-    return condition();
+bool waitFor(F condition) {
+    return testing_support::waitForCondition(condition);
 }
 
 }  // namespace
@@ -181,7 +178,7 @@ TEST_F(OpenALTest, StreamedPlayPositionRunsPastOneBuffer) {
     // Buffers of 100 ms, so that a short test plays several.
     Owned<StreamedSound> sound(new StreamedSound(CreationContext(), decoder.get(), 2205, driver_));
     ASSERT_TRUE(sound->play());
-    EXPECT_TRUE(waitFor([&] { return sound->getPlayPositionMs() >= 350; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return sound->getPlayPositionMs() >= 350; }));
     const int32_t position = sound->getPlayPositionMs();
     EXPECT_LT(position, 1000);
     sound->stop();

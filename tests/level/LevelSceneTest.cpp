@@ -2,6 +2,7 @@
 // days and deliveries of its tick, the task list, the refresh, the pause, and
 // completion.
 #include "engine/core/EventIds.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelModifiers.h"
@@ -349,6 +350,21 @@ TEST_F(LevelSceneTest, HintsNameTheSingleUnmetObjectiveOrWhatBlocksTheEnd) {
     scene->refresh();
     level.advance(1000);
     EXPECT_EQ(level.count(kLevelCompleted), 1);
+}
+
+// The headless level these tests start: a second start lets go of the first
+// level whole (its manager and its scene hold each other until taken apart).
+TEST_F(LevelSceneTest, ASecondStartLetsGoOfTheFirstLevel) {
+    start();
+    CountedRef<GGameLevelScene> first = CountedRef<GGameLevelScene>::share(scene);
+    CountedRef<SceneManager> firstManager = CountedRef<SceneManager>::share(level.manager());
+    ASSERT_TRUE(scene->build(place("Place01"), record("Hotel1")));
+    level.advance(300);
+    start();
+    EXPECT_NE(scene, first.get());
+    EXPECT_NE(level.manager(), firstManager.get());
+    EXPECT_EQ(first->getRefCount(), 1) << "the first level is still held";
+    EXPECT_EQ(firstManager->getRefCount(), 1) << "the first level's manager is still held";
 }
 
 // The last goal, which a broken hotel or a dirty garden keeps from being met,

@@ -6,6 +6,7 @@
 #include "engine/core/XmlReader.h"
 #include "game/app/GameNodeKinds.h"
 #include "game/common/GameEvents.h"
+#include "support/SeededRandom.h"
 #include <algorithm>
 #include <cstring>
 
@@ -147,7 +148,7 @@ TaskFixture::TaskFixture() {
         return true;
     }();
     (void)registered;
-    getRandomGenerator().seed(4242u);
+    testing_support::seedRandom(4242u);
 }
 
 TaskFixture::~TaskFixture() {

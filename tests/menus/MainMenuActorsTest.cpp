@@ -21,6 +21,7 @@
 #include "game/menus/MainMenuActors.h"
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ BaseNode* addGroup(BaseNode* parent, const char* name = nullptr) {
 class MainMenuActorsTest : public ::testing::Test {
 protected:
     MainMenuActorsTest() {
-        getRandomGenerator().seed(21u);
+        testing_support::seedRandom(21u);
         game::mainMenuActorCounters() = {game::GMainMenuCarNode::kPreAdvanced, game::GMainMenuCloudNode::kPreAdvanced,
                                          game::GMainMenuPedestrianNode::kPreAdvanced};
         menu->SceneNode::setTimerScheduler(&scheduler);
@@ -508,8 +509,7 @@ TEST(MainMenuHourTest, AnHourOfTheShippedMenuKeepsItsNodesBoundedAndItsMemoryFla
         ~Restore() { fs::current_path(folder); }
     } restore{previous};
 
-    getRandomGenerator() = RandomGenerator();
-    getRandomGenerator().seed(3u);
+    testing_support::seedRandom(3u);
     game::mainMenuActorCounters() = {};
     registerGameNodeKinds();
     ProfileStore& profiles = getProfileStore();

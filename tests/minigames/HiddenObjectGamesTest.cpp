@@ -23,6 +23,7 @@
 #include "support/FakeSceneManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ protected:
         setCurrentDictionary(nullptr);
         ProfileStore& store = getProfileStore();
         while (store.getProfileCount() > 0) store.removeProfile(0);
-        getRandomGenerator().seed(20261211);
+        testing_support::seedRandom(20261211);
     }
     void TearDown() override { setCurrentDictionary(previousDictionary); }
 
@@ -454,7 +455,7 @@ TEST_F(HiddenObjectGamesTest, FoundStarsBurstFromTheObjectsCentreLaterAndDenserF
 TEST_F(HiddenObjectGamesTest, SecondGameDealsEveryObjectOnceInASeededRandomOrder) {
     std::set<std::vector<std::string>> orders;
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        getRandomGenerator().seed(seed);
+        testing_support::seedRandom(seed);
         CountedRef<GMiniGameHidden2Scene> scene =
             makeScene<GMiniGameHidden2Scene>({std::begin(kBoxes), std::end(kBoxes)});
         std::vector<std::string> order;
@@ -464,7 +465,7 @@ TEST_F(HiddenObjectGamesTest, SecondGameDealsEveryObjectOnceInASeededRandomOrder
         EXPECT_EQ(sorted, (std::vector<std::string>{"Cup", "Hat", "Key"}));
         orders.insert(order);
         // The same seed deals the same order.
-        getRandomGenerator().seed(seed);
+        testing_support::seedRandom(seed);
         CountedRef<GMiniGameHidden2Scene> again =
             makeScene<GMiniGameHidden2Scene>({std::begin(kBoxes), std::end(kBoxes)});
         EXPECT_EQ(again->getFindOrder().size(), 3u);

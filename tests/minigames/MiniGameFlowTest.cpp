@@ -23,6 +23,7 @@
 #include "support/GameAppTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,7 @@ protected:
         player->setInt("LevelIndex", 23);
         player->setInt("MaxUnlockedLevelIndex", 22);
         player->setString("LevelName", "minigame_auction");
-        getRandomGenerator() = RandomGenerator();
-        getRandomGenerator().seed(3);
+        testing_support::seedRandom(3);
         showStart(new StandIn(1103, &context()));
     }
 

@@ -16,6 +16,7 @@
 #include "minigames/MiniGameFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,7 @@ protected:
         player->setInt("LevelIndex", 23);
         player->setInt("MaxUnlockedLevelIndex", 22);
         player->setString("LevelName", "minigame_auction");
-        getRandomGenerator() = RandomGenerator();
-        getRandomGenerator().seed(7);
+        testing_support::seedRandom(7);
     }
     void TearDown() override {
         setGameServices(nullptr);
@@ -223,8 +223,7 @@ TEST_F(MiniGameSceneTest, OpeningHidesTheCaptionShowsItAfterThePauseAndTheFirstC
 TEST_F(MiniGameSceneTest, TurnsDealTheirRangesNeverRepeatTheZonesAndEveryRightPickScoresFifteen) {
     for (uint32_t seed : {1u, 7u, 42u, 9001u}) {
         SCOPED_TRACE(seed);
-        getRandomGenerator() = RandomGenerator();
-        getRandomGenerator().seed(seed);
+        testing_support::seedRandom(seed);
         CountedRef<GMiniGameAuctionScene> scene = auction();
         scene->maxLevelTime = 600000;
         startPlaying(*scene);

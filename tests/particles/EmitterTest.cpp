@@ -3,6 +3,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/particles/Emitter.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -14,12 +15,12 @@ namespace {
 constexpr uint32_t kSeed = 1234u;
 
 // A fresh emitter on a particle array, with the shared generator seeded.
-// Seeding keeps part of the multiply-with-carry state, so the generator's whole
-// state right after seeding is kept for tests that repeat its draws by hand.
+// The generator's whole state right after seeding is kept for tests that
+// repeat its draws by hand.
 template <class Emitter>
 struct EmitterFixture {
     EmitterFixture() : emitter(new Emitter(CreationContext())) {
-        getRandomGenerator().seed(kSeed);
+        testing_support::seedRandom(kSeed);
         seeded = getRandomGenerator();
         emitter->setParticleArray(&array);
     }

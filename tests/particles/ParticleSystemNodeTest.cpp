@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleSystemNode.h"
 #include "engine/platform/Image.h"
 #include "engine/visual/QuadBatcher.h"
+#include "support/SeededRandom.h"
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 class ParticleSystemNodeTest : public ::testing::Test {
 protected:
     ParticleSystemNodeTest() {
-        getRandomGenerator().seed(99u);
+        testing_support::seedRandom(99u);
         irr::SIrrlichtCreationParameters parameters;
         parameters.DriverType = irr::video::EDT_NULL;
         parameters.LoggingLevel = irr::ELL_NONE;

@@ -6,6 +6,7 @@
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/particles/SpawnerNode.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ private:
 class SpawnerNodeTest : public ::testing::Test {
 protected:
     SpawnerNodeTest() {
-        getRandomGenerator().seed(7u);
+        testing_support::seedRandom(7u);
         manager_.reset(new Manager());
         scene_.reset(new SceneNode(nullptr, nullptr, nullptr));
         scene_->setTimerScheduler(&scheduler_);

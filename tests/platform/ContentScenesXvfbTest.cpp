@@ -135,11 +135,11 @@ TEST_P(ContentScenesXvfbTest, SceneDrawsFromTheBuiltTree) {
               return drawer->frames >= 3 && managers->scenes[0]->getTopScene() == scene &&
                      !managers->scenes[0]->isBusy(scene);
           }},
-         {"settled", nullptr, [start = std::make_shared<std::chrono::steady_clock::time_point>()] {
-              // The opening fades (under half a second) are over.
-              const auto now = std::chrono::steady_clock::now();
-              if (*start == std::chrono::steady_clock::time_point()) *start = now;
-              return now - *start > std::chrono::milliseconds(1200);
+         {"settled", nullptr, [start = std::make_shared<uint64_t>(~0ull)] {
+              // The opening fades (under half a second of the game's time) are over.
+              const uint64_t now = device_test::FrameDrawer::gameTimeMs();
+              if (*start == ~0ull) *start = now;
+              return now - *start > 1200;
           }},
          {"hover", [&] {
               // On the menu the pointer rests on the first button, to show its hover look.

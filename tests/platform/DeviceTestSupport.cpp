@@ -208,7 +208,17 @@ FrameDrawer::FrameDrawer(EngineDevice* device) : device_(device) {
     setMask(EventCategory::Driver | EventCategory::System);
 }
 
+namespace {
+uint64_t g_gameTimeMs = 0;
+}  // namespace
+
+uint64_t FrameDrawer::gameTimeMs() { return g_gameTimeMs; }
+
 bool FrameDrawer::handleEvent(Event* event) {
+    if (auto* update = dynamic_cast<UpdateEvent*>(event)) {
+        g_gameTimeMs += update->getElapsedMs();
+        return false;
+    }
     if (auto* created = dynamic_cast<VideoDriverCreatedEvent*>(event)) {
         created->getDriver()->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
         return false;

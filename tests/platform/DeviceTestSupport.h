@@ -155,7 +155,8 @@ struct GameManagers {
 // turns mip-maps off, as the game does; on each render event it begins the
 // frame with `clear`, lets each of `managers` draw its scenes, runs
 // `beforeEnd` (where the back buffer can be read), ends the frame and calls
-// `onFrame`. It handles nothing.
+// `onFrame`. It adds up the game's time from the update events. It handles
+// nothing.
 class FrameDrawer : public engine::EventReceiver {
 public:
     explicit FrameDrawer(engine::EngineDevice* device);
@@ -166,6 +167,10 @@ public:
     std::function<void()> beforeEnd;
     std::function<void()> onFrame;
     size_t frames = 0;
+    // The game time every drawer of the process has seen pass: the update
+    // events' lengths, which leave out what the device drops of a stalled
+    // machine's lag.
+    static uint64_t gameTimeMs();
 
 private:
     engine::EngineDevice* device_;

@@ -13,6 +13,7 @@
 #include "platform/DeviceTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST_F(DeviceTest, OpensAddressesWithXdgOpen) {
     setenv("PATH", (bin.path().string() + ":" + savedPath).c_str(), 1);
 
     EXPECT_TRUE(device->openURL("https://example.test/a b;$(x)"));
-    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) usleep(10000);
+    EXPECT_TRUE(testing_support::waitForCondition([&] { return std::filesystem::exists(out); }));
     EXPECT_EQ(testing_support::TempDir::read(out), "https://example.test/a b;$(x)|");
 
     setenv("PATH", bin.file("nothing-here").c_str(), 1);
@@ -259,9 +260,13 @@ TEST_F(DeviceTest, AnAddressThatCouldNotBeOpenedIsKeptForThePlayer) {
         // would come out here as the address of an earlier case.
         std::string failed;
         bool told = false;
-        for (int i = 0; i < (c.failed ? 500 : 20) && !told; ++i) {
-            told = device->takeFailedURL(failed);
-            if (!told) usleep(10000);
+        if (c.failed) {
+            told = testing_support::waitForCondition([&] { return device->takeFailedURL(failed); });
+        } else {
+            for (int i = 0; i < 20 && !told; ++i) {
+                told = device->takeFailedURL(failed);
+                if (!told) usleep(10000);
+            }
         }
         EXPECT_EQ(told, c.failed);
         if (told) EXPECT_EQ(failed, c.address);

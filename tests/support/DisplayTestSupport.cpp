@@ -1,5 +1,6 @@
 #include "support/DisplayTestSupport.h"
 #include "engine/platform/EngineDevice.h"
+#include "support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ void FrameScript::onFrame() {
     ScriptStep& step = steps_[current_];
     if (!started_) {
         started_ = true;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kWaitDeadlineMs);
         if (step.action) step.action();
         return;
     }

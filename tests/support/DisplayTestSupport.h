@@ -80,10 +80,11 @@ struct ScriptStep {
     std::function<bool()> done;
 };
 
-// Plays the steps, one call of onFrame per drawn frame. Each step has thirty
-// seconds, room for a loaded machine under the sanitizers; a step that runs
-// out of time is reported as a failure and closes the device. After the last step the device is closed, unless the script
-// ends with the loop (closeAtEnd false: its last step waits for that).
+// Plays the steps, one call of onFrame per drawn frame. Each step has the
+// shared deadline (testing_support::kWaitDeadlineMs); a step that runs out of
+// time is reported as a failure and closes the device. After the last step
+// the device is closed, unless the script ends with the loop (closeAtEnd
+// false: its last step waits for that).
 class FrameScript {
 public:
     FrameScript(engine::EngineDevice* device, std::vector<ScriptStep> steps, bool closeAtEnd = true);

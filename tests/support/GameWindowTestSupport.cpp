@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace engine;
 
@@ -56,12 +57,11 @@ void GameWindow::closeWindow() {
 }
 
 ScriptStep waitStep(const char* name, int ms) {
-    using Clock = std::chrono::steady_clock;
-    auto start = std::make_shared<Clock::time_point>();
+    auto start = std::make_shared<std::optional<uint64_t>>();
     return {name, nullptr, [start, ms] {
-                const auto now = Clock::now();
-                if (*start == Clock::time_point()) *start = now;
-                return now - *start > std::chrono::milliseconds(ms);
+                const uint64_t now = FrameDrawer::gameTimeMs();
+                if (!*start) *start = now;
+                return now - **start > static_cast<uint64_t>(ms);
             }};
 }
 

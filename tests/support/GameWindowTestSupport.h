@@ -51,7 +51,9 @@ public:
     engine::CountedRef<FrameDrawer> drawer;
 };
 
-// A script step that waits for ms of real time from its first look.
+// A script step that waits until the game has run ms from the step's first
+// look (FrameDrawer::gameTimeMs): on a stalled machine the device drops lag,
+// so real time would let a transition or a countdown fall short.
 ScriptStep waitStep(const char* name, int ms);
 
 // The dictionary and every atlas collection of the tree's atlases folder,

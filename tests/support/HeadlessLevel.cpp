@@ -17,6 +17,7 @@
 #include "game/config/UpgradesConfiguration.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "support/SeededRandom.h"
 
 #include <fstream>
 
@@ -145,6 +146,14 @@ public:
 HeadlessLevel::HeadlessLevel() : recorder_(new Recorder()) {}
 
 HeadlessLevel::~HeadlessLevel() {
+    unload();
+    recorder_->release();
+    if (changedFolder_) std::filesystem::current_path(previousFolder_);
+}
+
+// The manager and its scene hold each other until the scene is taken off the
+// manager, so dropping the references alone would keep the whole level alive.
+void HeadlessLevel::unload() {
     if (manager_) {
         manager_->removeListener(recorder_);
         manager_->setScene(nullptr);
@@ -155,10 +164,13 @@ HeadlessLevel::~HeadlessLevel() {
     scene_.reset();
     manager_.reset();
     managerScheduler_.reset();
+    config_.reset();
+    upgrades_.reset();
+    buildings_.reset();
     heldContent_.clear();
     content_.reset();
-    recorder_->release();
-    if (changedFolder_) std::filesystem::current_path(previousFolder_);
+    recorder_->counts.clear();
+    failure_.clear();
 }
 
 void HeadlessLevel::writeContent(const std::string& root, const SmallContent& content) {
@@ -173,12 +185,13 @@ void HeadlessLevel::writeContent(const std::string& root, const SmallContent& co
 
 bool HeadlessLevel::load(const std::string& root, const std::string& levelFolder, const Options& options) {
     // The game reads its content relative to the working folder.
+    // A level loaded before is let go first, its events with it.
+    unload();
     if (!changedFolder_) previousFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(root);
     changedFolder_ = true;
 
-    getRandomGenerator() = RandomGenerator();
-    getRandomGenerator().seed(options.seed);
+    seedRandom(options.seed);
     drawEveryMs_ = options.drawEveryMs;
     sinceDrawMs_ = 0;
     registerGameNodeKinds();

@@ -108,8 +108,8 @@ public:
         // level that is never drawn keeps its cars parked where they spawned.
         uint32_t drawEveryMs = 0;
     };
-    // Loads and starts the level folder (with its trailing "/") below root.
-    // False, with the reason in failure(), when a required file is missing or
+    // Loads and starts the level folder (with its trailing "/") below root,
+    // after letting go of a level loaded before. False, with the reason in failure(), when a required file is missing or
     // the level file's root is no level scene.
     bool load(const std::string& root, const std::string& levelFolder, const Options& options);
     bool load(const std::string& root, const std::string& levelFolder) { return load(root, levelFolder, Options()); }
@@ -144,6 +144,9 @@ public:
 
 private:
     class Recorder;
+
+    // Lets go of the loaded level, if any, and of its recorded events.
+    void unload();
 
     std::string failure_;
     std::filesystem::path previousFolder_;

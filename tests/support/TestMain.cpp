@@ -1,6 +1,7 @@
 // The entry of every test program. The engine's kinds are registered as the
 // device registers them, so that tests which read scene files or property sets
 // without a device find every engine node kind and property value.
+#include "engine/core/RandomGenerator.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/EngineKinds.h"
 
@@ -15,11 +16,20 @@ class EngineRecordReset : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { engine::forgetDestroyedEngine(); }
 };
 
+// The random generator is process state as well: without a reset a test's
+// draws would depend on how many draws the tests before it made, which the
+// shuffled runs change every time. Each test starts with the generator a fresh
+// process has (tests that want other draws seed it themselves).
+class RandomGeneratorReset : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { engine::getRandomGenerator() = engine::RandomGenerator(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     engine::registerEngineKinds();
     testing::UnitTest::GetInstance()->listeners().Append(new EngineRecordReset());
+    testing::UnitTest::GetInstance()->listeners().Append(new RandomGeneratorReset());
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TimerScheduler.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -35,7 +36,7 @@ private:
 class EffectSceneTest : public ::testing::Test {
 protected:
     EffectSceneTest() {
-        engine::getRandomGenerator().seed(4242u);
+        testing_support::seedRandom(4242u);
         scene_->setTimerScheduler(&scheduler_);
         scene_->attach(nullptr, scene_.get());
         layer_ = new engine::BaseNode(nullptr, scene_.get(), nullptr);

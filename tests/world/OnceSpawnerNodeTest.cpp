@@ -12,6 +12,7 @@
 #include "game/world/OnceSpawnerNode.h"
 #include "game/world/PathMovers.h"
 #include "support/FakeSceneManager.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ private:
 class OnceSpawnerNodeTest : public ::testing::Test {
 protected:
     OnceSpawnerNodeTest() {
-        getRandomGenerator().seed(5u);
+        testing_support::seedRandom(5u);
         manager.collection = CountedRef<TemplateCollectionNode>(new TemplateCollectionNode(nullptr, nullptr, nullptr));
         // "Crate": a drawn rectangle, hidden as templates often are, with a
         // child that journals its states.

@@ -12,6 +12,7 @@
 #include "engine/platform/Image.h"
 #include "engine/visual/AtlasTexture.h"
 #include "support/TempDir.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -22,7 +23,7 @@ namespace world_test {
 class EffectFixture : public ::testing::Test {
 protected:
     EffectFixture() {
-        engine::getRandomGenerator().seed(1234u);
+        testing_support::seedRandom(1234u);
         irr::SIrrlichtCreationParameters parameters;
         parameters.DriverType = irr::video::EDT_NULL;
         parameters.LoggingLevel = irr::ELL_NONE;

@@ -11,6 +11,7 @@
 #include "game/config/LevelPaths.h"
 #include "game/level/GGameLevelScene.h"
 #include "support/LogCapture.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -62,7 +63,7 @@ public:
 
 class PathMoverTest : public ::testing::Test {
 protected:
-    PathMoverTest() { getRandomGenerator().seed(77u); }
+    PathMoverTest() { testing_support::seedRandom(77u); }
 
     // A plain mover under the journal parent with a "Body" child.
     GPathMovableNode* addMover() {
@@ -297,7 +298,7 @@ namespace {
 class SelfDrivenMoverTest : public ::testing::Test {
 protected:
     SelfDrivenMoverTest() {
-        getRandomGenerator().seed(99u);
+        testing_support::seedRandom(99u);
         scene_->setTimerScheduler(&scheduler_);
         scene_->attach(nullptr, scene_.get());
         layer_ = new BaseNode(nullptr, scene_.get(), nullptr);

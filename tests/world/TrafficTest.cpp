@@ -11,6 +11,7 @@
 #include "game/world/PathMovers.h"
 #include "support/FakeSceneManager.h"
 #include "support/LogCapture.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,7 +26,7 @@ namespace {
 class TrafficTest : public ::testing::Test {
 protected:
     TrafficTest() {
-        getRandomGenerator().seed(2024u);
+        testing_support::seedRandom(2024u);
         manager_->collection.reset(new TemplateCollectionNode(nullptr, nullptr, nullptr));
         for (const char* name : {"Car1", "Car2"}) {
             auto* car = new GCarNode(nullptr, manager_->collection.get(), nullptr);
