@@ -25,6 +25,7 @@
 #include "game/config/ConfigurationCheck.h"
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
+#include "tools/contentcheck/FindIcons.h"
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/LevelReach.h"
 #include "tools/contentcheck/MiniGameScores.h"
@@ -142,6 +143,7 @@ public:
         checkIconLooks(content_.get(), fileSystem_.get(),
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
+        for (const std::string& text : checkFindIcons(fileSystem_.get(), ".")) problem("", text);
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
