@@ -64,6 +64,18 @@ void boundProfileLevelIndexes(engine::ProfileParameters* player) {
         player->setInt(place.key, kept);
         corrected = true;
     }
+    // The game only ever selects a location that is open: a finished one or
+    // the one after the last finished. A place beyond would open the map on a
+    // locked location whose Play does nothing.
+    const int32_t nextOpen = player->getInt("MaxUnlockedLevelIndex") + 1;
+    const int32_t selected = player->getInt("LevelIndex");
+    if (selected > nextOpen) {
+        engine::logError(engine::stringc("Player profile: LevelIndex ") + std::to_string(selected).c_str() +
+                         " is beyond the next open location " + std::to_string(nextOpen).c_str() + "; " +
+                         std::to_string(nextOpen).c_str() + " is used");
+        player->setInt("LevelIndex", nextOpen);
+        corrected = true;
+    }
     if (!corrected) return;
     if (engine::ProfileStore* store = player->getOwner()) store->noticeCorrectedProgress();
 }

@@ -36,7 +36,9 @@ engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, con
 // The player's places on the map: "MaxUnlockedLevelIndex" (the last finished
 // location) and "ShowTutorialLevel" (the last one whose tutorial was shown)
 // within -1 ("none yet") and the map's last location, "LevelIndex" (the one
-// played next) within -1 and one past it (where the game's end leaves it).
+// played next) within -1 and one past it (where the game's end leaves it),
+// and never beyond the location after the last finished one (the newest the
+// player can play).
 // The game adds to them and indexes with them, so a number outside, from a
 // damaged or edited profile, is logged as an error under the key, written
 // back as the nearest end and told once, as a list's number is.

@@ -19,6 +19,7 @@ struct ComicsNames {
     NameId scene = makeNameId("Scene");
     NameId darkBg = makeNameId("DarkBg");
     NameId backButton = makeNameId("BackButton");
+    NameId clickHint = makeNameId("ClickHint");
     NameId parts = makeNameId("Parts");
     NameId bg = makeNameId("Bg");
     NameId marker = makeNameId("NavToMini3Marker");
@@ -66,6 +67,7 @@ void GComicsScene::onLoaded() {
     darkBg_ = nullptr;
     partsNode_ = nullptr;
     backButton_ = nullptr;
+    clickHint_ = nullptr;
     parts_.clear();
     textBoxes_.clear();
     BaseNode* scene = findChild(names().scene, 1);
@@ -85,6 +87,8 @@ void GComicsScene::onLoaded() {
     }
     for (BaseNode* part : parts_) part->setVisible(false);
     if (backButton_ && parts_.empty()) backButton_->setVisible(true);
+    clickHint_ = scene->findChild(names().clickHint, 1);
+    if (clickHint_) clickHint_->setVisible(!parts_.empty());
 }
 
 bool GComicsScene::isPartIndexValid() const {
@@ -166,6 +170,8 @@ void GComicsScene::nextPart() {
     while (static_cast<size_t>(partIndex_) < parts_.size() && !parts_[partIndex_].isIn(this)) ++partIndex_;
     if (static_cast<size_t>(partIndex_) >= parts_.size()) {
         partIndex_ = static_cast<int32_t>(parts_.size());
+        // Clicks no longer go on: Back takes the hint's place.
+        if (clickHint_) clickHint_->setVisible(false);
         if (backButton_) {
             backButton_->setVisible(true);
             backButton_->setState(names().onAppear, nullptr);

@@ -28,8 +28,10 @@ public:
                  bool mostDerived = true);
     ~GComicsScene() override;
 
-    // Binds "Scene" and under it "DarkBg", "BackButton" and "Parts"; hides
-    // every part, and the Back button unless there are no parts.
+    // Binds "Scene" and under it "DarkBg", "BackButton", "ClickHint" and
+    // "Parts"; hides every part, and the Back button unless there are no
+    // parts. The click hint (optional) tells the player that a click goes on:
+    // it shows while the parts come, and goes when the Back button comes.
     void onLoaded() override;
 
     // Coming to the top plays the comics music.
@@ -53,6 +55,7 @@ public:
 
     engine::BaseNode* getDarkBg() const { return darkBg_; }
     engine::BaseNode* getBackButton() const { return backButton_; }
+    engine::BaseNode* getClickHint() const { return clickHint_; }
     std::vector<engine::BaseNode*> getParts() const { return heldPointers(parts_); }
     std::vector<engine::BaseNode*> getTextBoxes() const { return heldPointers(textBoxes_); }
     int32_t getPartIndex() const { return partIndex_; }
@@ -78,6 +81,7 @@ private:
     HeldNode<engine::BaseNode> darkBg_;
     HeldNode<engine::BaseNode> partsNode_;
     HeldNode<engine::BaseNode> backButton_;
+    HeldNode<engine::BaseNode> clickHint_;
     HeldNode<engine::BaseNode> listenedBg_;
     std::vector<HeldNode<engine::BaseNode>> parts_;
     int32_t partIndex_ = 0;

@@ -138,6 +138,10 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
     const int32_t count = static_cast<int32_t>(locationButtons_.size());
     if (GameServices* services = gameServices()) services->setMapLocationCount(count);
     if (count > 0 && levelIndex >= count) levelIndex = count - 1;
+    // A stored index past the open locations (a damaged profile, or one past
+    // the last location on a map that has fewer) would select a locked
+    // location whose Play does nothing: the newest open one is selected.
+    if (player && !isOpen(levelIndex, maxUnlockedOf(player))) levelIndex = maxUnlockedOf(player) + 1;
     // A negative stored index would leave nothing selected and Play dead.
     if (levelIndex < 0) levelIndex = 0;
     // The level played next is the one selected here: its end must find this

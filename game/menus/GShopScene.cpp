@@ -110,6 +110,7 @@ void GShopScene::onLoaded() {
     shopButtonsNode_ = nullptr;
     scoreText_ = nullptr;
     hint_ = nullptr;
+    hinted_ = nullptr;
     highlightTemplate_ = nullptr;
     scene_ = findChild(makeNameId("Scene"), 1);
     if (!scene_) return;
@@ -140,7 +141,7 @@ bool GShopScene::onSceneActivated(SceneActivatedEvent* event) {
     if (highlightTemplate_) highlightTemplate_->setVisible(false);
     refreshHighlights();
     refresh(false);
-    if (hint_ && dictionary()) hint_->setVisible(false);
+    hideHint();
     dropTutorial();
     loadTutorial();
     return true;
@@ -269,6 +270,8 @@ void GShopScene::refresh(bool saveTracker) {
         base->setVisible(baseShown);
         second->setVisible(!baseShown);
     }
+    // The hint under the pointer tells what the button says now.
+    if (hinted_ && hint_ && hint_->isVisible()) showHint(hinted_);
 
     AchievementsTracker* tracker = gameServices() ? gameServices()->getAchievementsTracker() : nullptr;
     if (!tracker) return;
@@ -365,9 +368,10 @@ void GShopScene::showHint(GShopButton* button) {
     if (!hint_ || !words) return;
     Upgrade* upgrade = upgradeOf(button);
     if (!upgrade) {
-        hint_->setVisible(false);
+        hideHint();
         return;
     }
+    hinted_ = button;
     const vector3df& position = button->getPosition();
     hint_->setPosition(vector3df(position.X + button->getBounds().X / 2, position.Y, 1000));
     hint_->setVisible(true);
@@ -377,6 +381,11 @@ void GShopScene::showHint(GShopButton* button) {
                                           : formatEntry(words, "Shop_Cost", upgrade->Price));
     }
     if (auto* info = nodeCast<TextNode>(hint_->findChild(makeNameId("Info"), 1))) info->setText(upgrade->Info);
+}
+
+void GShopScene::hideHint() {
+    hinted_ = nullptr;
+    if (hint_ && dictionary()) hint_->setVisible(false);
 }
 
 bool GShopScene::onNodeHovered(NodeHoveredEvent* event) {
@@ -389,7 +398,7 @@ bool GShopScene::onNodeHovered(NodeHoveredEvent* event) {
 
 bool GShopScene::onNodeUnhovered(NodeUnhoveredEvent* event) {
     GBaseSceneNode::onNodeUnhovered(event);
-    if (hint_ && dictionary()) hint_->setVisible(false);
+    hideHint();
     return isShopButton(nodeOf(event));
 }
 

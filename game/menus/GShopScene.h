@@ -56,7 +56,9 @@ public:
     // requires: "On" while not owned, "Off" once owned.
     void refreshHighlights();
     // The price (or, once bought, that it is bought) and description window
-    // beside the button (null hides it).
+    // beside the button (null hides it). It follows the button while shown:
+    // every refresh writes it again, so a purchase made under the pointer
+    // turns the price into "bought" at once.
     void showHint(GShopButton* button);
     // Pushes the achievement pop-up above the shop; false when it cannot.
     bool showAchievementPopup(int32_t index);
@@ -81,6 +83,8 @@ private:
     void loadTutorial();
     bool buy(GShopButton* button);
     bool isShopButton(const engine::BaseNode* node) const;
+    // Hides the hint (only with a dictionary, as it is shown only with one).
+    void hideHint();
     // On top of its manager and playing no transition.
     bool isTopAndStill() const;
 
@@ -91,6 +95,8 @@ private:
     HeldNode<GShopButton> featurePairs_[kFeatureButtons];
     HeldNode<engine::TextNode> scoreText_;
     HeldNode<engine::BaseNode> hint_;
+    // The button the shown hint describes; null while the hint is hidden.
+    HeldNode<GShopButton> hinted_;
     HeldNode<engine::BaseNode> highlightTemplate_;
     engine::CountedRef<GTutorial> tutorial_;
     engine::stringc tutorialKey_;

@@ -124,6 +124,8 @@ TEST_F(ProfileNumbersTest, APlaceOnTheMapOutsideTheMapIsLoggedOnceAndWrittenBack
         {"ShowTutorialLevel", -2, -1, "ShowTutorialLevel -2 is outside"},
         {"ShowTutorialLevel", 0, 0, ""},
     };
+    // Every location finished: the selection may stand one past the last.
+    player->setInt("MaxUnlockedLevelIndex", 38);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.written));
         player->setInt(c.key, c.written);
@@ -136,6 +138,46 @@ TEST_F(ProfileNumbersTest, APlaceOnTheMapOutsideTheMapIsLoggedOnceAndWrittenBack
         const size_t expected = *c.logged ? 1u : 0u;
         if (*c.logged) EXPECT_EQ(countLogged(log, c.logged), 1u);
         EXPECT_EQ(countLogged(log, "Player profile"), expected);
+    }
+    EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
+
+// The game selects only open locations: a finished one or the one after the
+// last finished. A selection beyond, inside the map or not, is the one after
+// the last finished, so the map opens on a location the player can play.
+TEST_F(ProfileNumbersTest, ASelectionBeyondTheOpenLocationsIsTheOneAfterTheLastFinished) {
+    struct Case {
+        int32_t maxUnlocked, levelIndex, read;
+        const char* logged;  // empty: read as it stands, without a word
+    };
+    const Case cases[] = {
+        {3, 4, 4, ""},
+        {3, 2, 2, ""},
+        {3, -1, -1, ""},
+        {-1, 0, 0, ""},
+        {38, 39, 39, ""},
+        {3, 5, 4, "LevelIndex 5 is beyond the next open location 4; 4 is used"},
+        {3, 38, 4, "LevelIndex 38 is beyond the next open location 4"},
+        {-1, 20, 0, "LevelIndex 20 is beyond the next open location 0"},
+        // Outside the map, then beyond the open ones: one message for each.
+        {3, 99, 4, "LevelIndex 39 is beyond the next open location 4"},
+        // The last finished is bounded first.
+        {-5, 7, 0, "LevelIndex 7 is beyond the next open location 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxUnlocked) + " " + std::to_string(c.levelIndex));
+        player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
+        player->setInt("LevelIndex", c.levelIndex);
+        testing_support::LogCapture log;
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt("LevelIndex"), c.read);
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt("LevelIndex"), c.read);
+        if (*c.logged) {
+            EXPECT_EQ(countLogged(log, c.logged), 1u);
+        } else {
+            EXPECT_EQ(countLogged(log, "Player profile"), 0u);
+        }
     }
     EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
 }

@@ -5,8 +5,9 @@
 // opens the auction through the loading scene at its third panel; the test
 // comes back from it the way the auction's menu button does and goes on. The
 // shipped configuration places the four before the mini-game locations.
-// Played at 1024 x 768 and in a wide 1280 x 720 window, where the page is
-// letterboxed as the game shows it. Frames of the first text of every panel
+// Played at 1024 x 768, in a wide 1280 x 720 window, where the page is
+// letterboxed as the game shows it, and in a small 800 x 600 one. Until the
+// page is done a sign says that a click goes on. Frames of the first text of every panel
 // and of the finished page go to screenshots/comics-<size>-<n>-<moment>.png.
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
@@ -29,6 +30,15 @@ using device_test::ScriptStep;
 using device_test::waitStep;
 
 constexpr int32_t kComicsSceneType = 1127;
+
+// The centre of a node on the virtual screen, whatever the window's scale.
+vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
+    const matrix4& m = node->getAbsoluteTransform();
+    const vector3df& at = scenes->getPosition();
+    const vector3df& scale = scenes->getScale();
+    const vector3df bounds = node->getBounds();
+    return vector2df((m[12] - at.X) / scale.X + bounds.X / 2, (m[13] - at.Y) / scale.Y + bounds.Y / 2);
+}
 
 class ComicsXvfbTest : public menu_window_test::MenuWindowTest {
 protected:
@@ -93,7 +103,15 @@ protected:
             for (int32_t t = 0; t < waiting; ++t) {
                 const std::string at = path + " panel " + std::to_string(p + 1) + " text " + std::to_string(t + 1);
                 steps.push_back({at, nullptr, [=] { return (*shown)->getPartIndex() == part && waitsForClick(*shown); }});
-                if (t == 0) steps.push_back(shot(prefix + "panel" + std::to_string(p + 1)));
+                if (t == 0) {
+                    steps.push_back({"hint " + at,
+                                     [=] {
+                                         BaseNode* hint = (*shown)->getClickHint();
+                                         EXPECT_TRUE(hint && hint->isVisible()) << at << ": no sign that a click goes on";
+                                     },
+                                     [] { return true; }});
+                    steps.push_back(shot(prefix + "panel" + std::to_string(p + 1)));
+                }
                 steps.push_back({"click " + at, [=] { click(page); },
                                  [=] { return !waitsForClick(*shown) || (*shown)->getPartIndex() != part; }});
             }
@@ -108,7 +126,9 @@ protected:
                          [=] {
                              EXPECT_EQ((*shown)->getPartIndex(), 4) << path;
                              EXPECT_EQ((*shown)->isMiniGameOpened(), n == 3) << path;
-                             click(device_test::centreOf((*shown)->getBackButton()));
+                             // Continue has taken the click hint's place.
+                             EXPECT_FALSE((*shown)->getClickHint()->isVisible()) << path;
+                             click(virtualCentre(scenes, (*shown)->getBackButton()));
                          },
                          [=] { return scenes->getTopScene() == start.get(); }});
         steps.push_back(waitStep("closed", 100));
@@ -152,8 +172,15 @@ protected:
     WideComicsXvfbTest() : ComicsXvfbTest(1280, 720) {}
 };
 
+class SmallComicsXvfbTest : public ComicsXvfbTest {
+protected:
+    SmallComicsXvfbTest() : ComicsXvfbTest(800, 600) {}
+};
+
 }  // namespace
 
 TEST_F(ComicsXvfbTest, EachComicIsClickedThroughToItsWholePage) { playAll("1024x768"); }
 
 TEST_F(WideComicsXvfbTest, EachComicIsClickedThroughInAWideWindow) { playAll("1280x720"); }
+
+TEST_F(SmallComicsXvfbTest, EachComicIsClickedThroughInASmallWindow) { playAll("800x600"); }

@@ -74,10 +74,11 @@ std::string part(const std::string& name, const std::string& texts, const std::s
                 node("BaseNode", "Picture", states) + node("BaseNode", "Bg", states, texts) + extra);
 }
 
-std::string comic(const std::string& parts, bool withDarkBg = true, bool withBack = true) {
+std::string comic(const std::string& parts, bool withDarkBg = true, bool withBack = true, bool withHint = false) {
     std::string scene;
     if (withDarkBg) scene += node("BaseNode", "DarkBg", state("OnAppear", 100) + state("OnDisappear", 100));
     if (withBack) scene += node("ButtonNode", "BackButton", state("OnAppear", 100));
+    if (withHint) scene += node("BaseNode", "ClickHint", "");
     scene += node("BaseNode", "Parts", "", parts);
     return "<?xml version=\"1.0\"?><SceneNode Type=\"GComicsScene\">" + nameProp("Comic") +
            node("ControlNode", "Scene", "", scene) + "</SceneNode>";
@@ -235,6 +236,36 @@ TEST_F(GComicsSceneTest, PartsAndTextsAdvanceOnClicksAndAnimationEndsToTheBackBu
     EXPECT_TRUE(press(*comics, back));
     advance(20);
     EXPECT_EQ(top(), start.get());
+}
+
+// The page says that a click goes on for as long as one does: from the first
+// part, through every text and part, until Back takes its place.
+TEST_F(GComicsSceneTest, TheClickHintShowsWhileClicksGoOnAndGivesWayToBack) {
+    GComicsScene* comics =
+        open(comic(part("P1", text("TextBg") + text("TextBg")) + part("P2", text("TextBg")), true, true, true));
+    ASSERT_NE(comics, nullptr);
+    BaseNode* hint = comics->getClickHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    advance(200);
+    ASSERT_EQ(comics->getTextIndex(), 0);
+    EXPECT_TRUE(hint->isVisible());
+    // Click and wait in small steps until the page ends.
+    for (int step = 0; step < 100 && comics->getPartIndex() < 2; ++step) {
+        if (step % 5 == 0) click(*comics);
+        advance(100);
+        EXPECT_EQ(hint->isVisible(), comics->getPartIndex() < 2) << "step " << step;
+    }
+    EXPECT_EQ(comics->getPartIndex(), 2);
+    EXPECT_TRUE(comics->getBackButton()->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+
+    // A page without parts has only Back, and no hint.
+    GComicsScene* empty = open(comic("", true, true, true));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->getClickHint(), nullptr);
+    EXPECT_FALSE(empty->getClickHint()->isVisible());
+    EXPECT_TRUE(empty->getBackButton()->isVisible());
 }
 
 TEST_F(GComicsSceneTest, AClickAfterTheLastPartChangesNothing) {

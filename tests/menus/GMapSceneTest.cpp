@@ -502,12 +502,26 @@ TEST_F(GMapSceneTest, DeveloperKeyUnlocksOneMoreLocationUpToTheLast) {
     for (int32_t i = 0; i < kLocations; ++i) EXPECT_TRUE(map->getLocationButtons()[i]->isEnabled()) << i;
 }
 
-TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheMapAndALockedOneIsNotStarted) {
+// A stored selection outside the map or past the open locations lands on the
+// newest open location, so Play always starts something.
+TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheOpenLocations) {
     const struct {
-        int32_t levelIndex, selected;
-    } cases[] = {{1, 1}, {kLocations, kLocations - 1}, {INT_MAX, kLocations - 1}, {-1, 0}, {INT_MIN, 0}};
+        int32_t maxUnlocked, levelIndex, selected;
+    } cases[] = {{0, 1, 1},
+                 {0, 0, 0},
+                 {0, 5, 1},
+                 {0, kLocations - 1, 1},
+                 {0, kLocations, 1},
+                 {0, INT_MAX, 1},
+                 {kLocations - 1, kLocations, kLocations - 1},
+                 {kLocations - 2, INT_MAX, kLocations - 1},
+                 {3, 6, 4},
+                 {-1, 3, 0},
+                 {0, -1, 0},
+                 {0, INT_MIN, 0}};
     for (const auto& c : cases) {
-        player->setInt("MaxUnlockedLevelIndex", 0);
+        SCOPED_TRACE(std::to_string(c.maxUnlocked) + " " + std::to_string(c.levelIndex));
+        player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
         player->setInt("LevelIndex", c.levelIndex);
         player->setString("Scores", "garbage;;--;99999999999999999999");
         LogCapture log;
@@ -518,9 +532,10 @@ TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheMapAndALockedOneIsNotStarted
         // The index of the location selected is what the level's end reads.
         EXPECT_EQ(player->getInt("LevelIndex"), c.selected) << c.levelIndex;
         EXPECT_EQ(app->getMapLocationCount(), kLocations);
+        EXPECT_TRUE(map->getSelected()->isEnabled());
         EXPECT_TRUE(press(*map, "PlayButton"));
-        // Locations 0 and 1 are open; the last one is not.
-        EXPECT_EQ(dynamic_cast<GLoadingLevelScene*>(top()) != nullptr, c.selected <= 1) << c.levelIndex;
+        // The last location needs upgrades the player has not bought.
+        if (c.selected < kLocations - 1) EXPECT_NE(dynamic_cast<GLoadingLevelScene*>(top()), nullptr);
         manager()->setScene(start.get());
         update(10);
     }

@@ -430,6 +430,39 @@ TEST_F(GShopSceneTest, HintShowsPriceAndInfoAboveTheHoveredButton) {
     EXPECT_EQ(textOf(nodeCast<TextNode>(hint->findChild(makeNameId("Info"), 1))), "Hostels");
 }
 
+// A card bought with the pointer on it: its hint says so at once, not when the
+// pointer next comes over it; a hint the pointer has left stays hidden.
+TEST_F(GShopSceneTest, TheHintUnderThePointerTurnsToBoughtAsTheCardIsBought) {
+    const stringw boughtWord = getEngine()->getDictionary()->lookup("Shop_Bought");
+    const std::string bought(boughtWord.c_str(), boughtWord.c_str() + boughtWord.size());
+    for (const char* name : {"Hostel", "REAgency"}) {
+        SCOPED_TRACE(name);
+        player->setString("BoughtUpgrades", "");
+        GShopScene* shop = openShop();
+        ASSERT_NE(shop, nullptr);
+        BaseNode* hint = shop->getHint();
+        ASSERT_NE(hint, nullptr);
+        TextNode* title = nodeCast<TextNode>(hint->findChild(makeNameId("Title"), 1));
+        GShopButton* card = button(*shop, name);
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, card));
+        EXPECT_TRUE(shop->onNodeHovered(over.get()));
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_NE(textOf(title), bought);
+
+        press(*shop, card);
+        ASSERT_TRUE(card->isBought());
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(textOf(title), bought);
+
+        CountedRef<NodeUnhoveredEvent> left(new NodeUnhoveredEvent(nullptr, card));
+        EXPECT_TRUE(shop->onNodeUnhovered(left.get()));
+        shop->refresh(false);
+        EXPECT_FALSE(hint->isVisible());
+        manager()->setScene(start.get());
+        update(10);
+    }
+}
+
 // ---- Achievements ---------------------------------------------------------------------
 
 TEST_F(GShopSceneTest, FifthBoughtHotelEarnsTheAchievementOnceAndItsPopupOpens) {

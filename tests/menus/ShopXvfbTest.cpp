@@ -9,6 +9,7 @@
 // for people to look at; the tests check the state at each moment and that
 // nothing was logged as an error.
 #include "engine/content/CContentManager.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/Event.h"
 #include "engine/core/KeyCodes.h"
@@ -60,6 +61,17 @@ game::GShopButton* buttonNamed(game::GShopScene* shop, const char* name) {
     return nullptr;
 }
 
+stringw hintTitle(game::GShopScene* shop) {
+    BaseNode* hint = shop ? shop->getHint() : nullptr;
+    auto* title = hint ? nodeCast<TextNode>(hint->findChild(makeNameId("Title"), 1)) : nullptr;
+    return title ? title->getText() : stringw();
+}
+
+stringw boughtWord() {
+    Dictionary* words = getEngine() ? getEngine()->getDictionary() : nullptr;
+    return words ? words->lookup("Shop_Bought") : stringw(L"<no dictionary>");
+}
+
 }  // namespace
 
 TEST_F(ShopXvfbTest, ChoosingALockedLevelOpensTheShopWhereItsUpgradeIsBought) {
@@ -101,6 +113,10 @@ TEST_F(ShopXvfbTest, ChoosingALockedLevelOpensTheShopWhereItsUpgradeIsBought) {
         waitStep("hint", 500),
         shot("hint"),
         {"buy hostel", [&] { click(centreOf(hostel())); }, [&] { return hostel()->isBought(); }},
+        // The pointer still rests on the card: its window says it is bought.
+        {"hint says bought", nullptr, [&] { return shop->getHint()->isVisible() && hintTitle(shop) == boughtWord(); }},
+        waitStep("bought hint", 300),
+        shot("bought-under-pointer"),
         {"pointer off", [&] { hover(vector2df(1000, 760)); }, [] { return true; }},
         waitStep("bought", 500),
         shot("bought"),

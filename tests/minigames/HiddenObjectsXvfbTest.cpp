@@ -11,6 +11,7 @@
 // at; the test checks the play's state at each moment and that nothing was
 // logged as an error.
 #include "engine/content/CContentManager.h"
+#include "engine/controls/ButtonNode.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
@@ -306,6 +307,30 @@ INSTANTIATE_TEST_SUITE_P(Locations, HiddenObjectsFirstGameXvfbTest,
                          [](const ::testing::TestParamInfo<Location>& info) {
                              return std::string(info.param.shotName);
                          });
+
+// A hunt's menu button closes the hunt, its loading scene and the map that
+// started it, wherever it was started from (the map also starts it as a
+// comic closes): the player lands on the main menu, as from the auction's
+// menu button, so the hunts' button reads as the auction's does.
+TEST_F(HiddenObjectsXvfbTest, EachHuntsMenuButtonReadsAsTheAuctionsToTheMainMenu) {
+    loadContent();
+    if (HasFatalFailure()) return;
+    Dictionary* words = getEngine()->getDictionary();
+    ASSERT_TRUE(words);
+    auto captionIn = [&](const char* folder) {
+        const stringc path = stringc("levels/") + folder + "/Level.oscn";
+        CountedRef<Content> loaded(app->getContentManager()->load(ContentType::SceneNode, path, true));
+        auto* scene = dynamic_cast<SceneNode*>(loaded.get());
+        auto* button = scene ? nodeCast<ButtonNode>(scene->findChild(makeNameId("MenuButton"), -1)) : nullptr;
+        const stringw caption = button ? words->translate(button->getText()) : stringw(L"<no menu button>");
+        return std::string(caption.c_str(), caption.c_str() + caption.size());
+    };
+    const std::string auction = captionIn("minigame_auction");
+    for (const char* folder : {"minigame_hidden", "minigame_hidden2", "minigame_hidden3"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(captionIn(folder), auction);
+    }
+}
 
 TEST_F(HiddenObjectsXvfbTest, BeachObjectsAreFoundOneAtATimeAsThePreviewAsks) {
     loadContent();

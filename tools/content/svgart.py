@@ -101,6 +101,7 @@ def covers_svg(covers):
 
 
 SHADOW_MARGIN = 6  # how far right and down an object's shadow reaches
+STRIP_PADDING = 8  # the room a find strip's cell leaves round its object, inside its tile
 
 
 def _alpha_box(png, threshold=20):
@@ -176,24 +177,32 @@ def hidden_object_svg(x, y, scale, w, h, body, covers):
     return _object_svg(crop, x, y, scale, body, covers), crop
 
 
-def outline_strip_svg(objects, cell, colour="#F6E7C8"):
-    """A row of the objects' outlines, one square cell each, as flat shapes
-    in one colour: what to look for. objects: (w, h, body) in order."""
+def find_strip_svg(objects, cell):
+    """A row of the objects as they stand in the room (their own shapes and
+    colours, uncovered), one square cell each: what to look for. Drawn over
+    find_tiles_svg, which gives every object, dark or light, a light ground.
+    objects: (w, h, body) in order."""
     cells = []
     for i, (w, h, body) in enumerate(objects):
-        s = (cell - 4) / max(w, h)
+        s = (cell - STRIP_PADDING) / max(w, h)
         cells.append('<g transform="translate({:g} {:g}) scale({:g})">{}</g>'.format(
             i * cell + (cell - w * s) / 2, (cell - h * s) / 2, s, body))
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}"><defs>'
-            '<filter id="flat" x="0" y="0" width="100%" height="100%"><feFlood flood-color="{c}"/>'
-            '<feComposite in2="SourceAlpha" operator="in"/></filter></defs><g filter="url(#flat)">{b}</g></svg>\n'
-            .format(w=cell * len(objects), h=cell, c=colour, b="".join(cells)))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">{b}</svg>\n'
+            .format(w=cell * len(objects), h=cell, b="".join(cells)))
+
+
+def find_tiles_svg(count, cell):
+    """The light tiles under the find strip's cells (the UI panel colours)."""
+    tiles = "".join('<rect x="{:g}" y="1" width="{:g}" height="{:g}" rx="6" fill="#FFF8EC" stroke="#C7A46B" '
+                    'stroke-width="1.5"/>'.format(i * cell + 1, cell - 2, cell - 2) for i in range(count))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">{b}</svg>\n'
+            .format(w=cell * count, h=cell, b=tiles))
 
 
 def hidden_object_files(objects, covers, scene_path, strip_cell=0):
     """The pictures Objects/<Name>.svg of a location's hidden objects, and
-    FindStrip.svg (their outlines in cells of strip_cell) when strip_cell is
-    given; fails when the scene does not place each picture at its crop.
+    FindStrip.svg (the objects in cells of strip_cell) over FindTiles.svg
+    (their light ground) when strip_cell is given; fails when the scene does not place each picture at its crop.
     objects: (name, x, y, scale, w, h, body, names of its covers);
     covers: {name: cover shapes}."""
     files, crops = {}, {}
@@ -202,7 +211,8 @@ def hidden_object_files(objects, covers, scene_path, strip_cell=0):
                                                                        [covers[c] for c in names])
     check_object_positions(scene_path, crops)
     if strip_cell:
-        files["FindStrip.svg"] = outline_strip_svg([o[4:7] for o in objects], strip_cell)
+        files["FindStrip.svg"] = find_strip_svg([o[4:7] for o in objects], strip_cell)
+        files["FindTiles.svg"] = find_tiles_svg(len(objects), strip_cell)
         check_strip_marks(scene_path, [o[0] for o in objects], strip_cell)
     return files
 

@@ -15,7 +15,8 @@ its text holder fade in and rise a little), shows a title tab that stays and
 then its texts one at a time in a box along its top, and fades to a faint
 ghost of itself when its last text has gone; the paper darkens behind the
 later panels, and the last one stays lit while the others come back, so the
-whole page shows at the end with the Continue button.
+whole page shows at the end with the Continue button. Until then a tab at the
+bottom says that a click goes on.
 """
 import os
 import re
@@ -37,6 +38,7 @@ INK = "ff2d2a26"
 WHITE = "ffffffff"
 GHOST = "55ffffff"
 CLEAR = "00ffffff"
+HINT_W = 280
 
 INTRO = {
     1: "Comic 1, before the first hidden-object game: the first tent by the lake.",
@@ -54,11 +56,13 @@ def dictionary():
     return dict(re.findall(r'<s n="([^"]+)">([^<]*)</s>', text))
 
 
-def keyframes(name, prop_type, prop, keys):
+def keyframes(name, prop_type, prop, keys, loop=False):
+    """An animator through the keys; with loop its last key jumps back to the first."""
     out = ['<Animator Type="KeyFrame" Name="%s">' % name,
            '<Properties><%s Name="%s" Value="%s"/></Properties>' % (prop_type, prop, keys[0][1])]
     for i, (t, v) in enumerate(keys):
-        out.append('<KeyFrame t="%d"%s Value0="%s"/>' % (t, ' i="0"' if i else "", v))
+        jump = ' g="0"' if loop and i == len(keys) - 1 else ""
+        out.append('<KeyFrame t="%d"%s%s Value0="%s"/>' % (t, ' i="0"' if i else "", jump, v))
     out.append("</Animator>")
     return "".join(out)
 
@@ -75,7 +79,8 @@ def props(**values):
     typed = {"Name": "string", "Position": "vector3d", "Bounds": "vector3d", "AtlasTexture": "atlasTexture",
              "TemplateName": "string", "Font": "font", "FontSize": "float", "TextHAlign": "int", "TextVAlign": "int",
              "TintColor": "color", "WordWrap": "bool", "Text": "stringw", "ImageStretchX": "int",
-             "ImageStretchY": "int", "TopLeftDelta": "vector2d", "BottomRightDelta": "vector2d"}
+             "ImageStretchY": "int", "TopLeftDelta": "vector2d", "BottomRightDelta": "vector2d",
+             "CanBeHit": "bool"}
     out = []
     for key, value in values.items():
         if isinstance(value, bool):
@@ -84,16 +89,18 @@ def props(**values):
     return "<Properties>" + "".join(out) + "</Properties>"
 
 
-def states(entries, ind):
+def states(entries, ind, default_state=None):
     p = "  " * ind
     out = ["%s<States>" % p]
+    if default_state:
+        out.append('%s  <Properties><string Name="DefaultState" Value="%s"/></Properties>' % (p, default_state))
     for name, body in entries:
         out.append('%s  <State Name="%s">%s</State>' % (p, name, body))
     out.append("%s</States>" % p)
     return "\n".join(out)
 
 
-def node(kind, ind, properties, state_list=(), children=(), comment=None):
+def node(kind, ind, properties, state_list=(), children=(), comment=None, default_state=None):
     p = "  " * ind
     out = []
     if comment:
@@ -101,7 +108,7 @@ def node(kind, ind, properties, state_list=(), children=(), comment=None):
     out.append('%s<SceneNode Type="%s">' % (p, kind))
     out.append("%s  %s" % (p, properties))
     if state_list:
-        out.append(states(state_list, ind + 1))
+        out.append(states(state_list, ind + 1, default_state))
     out += children
     out.append("%s</SceneNode>" % p)
     return "\n".join(out)
@@ -157,12 +164,25 @@ def comic_scene(comic, words):
                 [("OnAppear", fade(CLEAR, WHITE, 400)), ("OnDisappear", fade(WHITE, CLEAR, 400))],
                 comment="Darkens the page behind the panels after the first one.")
     parts_node = node("BaseNode", 2, props(Name="Parts", Position="0;0;2"), children=parts)
+    # The sign that a click goes on, where Continue comes at the end: a dark
+    # tab whose words breathe while the page waits for the player.
+    hint_text = node("TextNode", 3, props(Name="Text", Position="14;4;1", Bounds="%d;38;0" % (HINT_W - 28),
+                                          Font="fonts/Bold22.ofnt", FontSize=22, TextHAlign=2, TextVAlign=2,
+                                          TintColor=WHITE, CanBeHit=False, Text="%Comics_ClickToContinue%"),
+                     [("Blink", keyframes("Blink", "color", "TintColor", [(0, WHITE), (700, "80ffffff"), (1400, WHITE)],
+                                          loop=True))],
+                     default_state="Blink")
+    hint = node("NineGridSpriteNode", 2,
+                props(Name="ClickHint", Position="%d;704;40" % ((1024 - HINT_W) // 2), Bounds="%d;46;0" % HINT_W,
+                      AtlasTexture="images/Flow/DarkPanel.png", TopLeftDelta="20;20", BottomRightDelta="20;20",
+                      CanBeHit=False),
+                children=[hint_text], comment="Shown while a click brings the next text or panel.")
     back = node("ButtonNode", 2, props(Name="BackButton", Position="382;698;40", TemplateName="Button",
                                        Text="%Comics_Continue%"),
                 [("OnAppear", fade(CLEAR, WHITE, 300))], comment="Shown when the whole page is back.")
     scene = node("ControlNode", 1, props(Name="Scene", Position="0;0;100", Bounds="1024;768;0"),
                  [("NavTo", fade(CLEAR, WHITE, 300)), ("NavBackFrom", fade(WHITE, CLEAR, 250))],
-                 [page, dark, parts_node, back])
+                 [page, dark, parts_node, hint, back])
     root = node("GComicsScene", 0, props(Name="ComicsScene%d" % comic, Bounds="1024;768;0"), children=[scene])
     return ('<?xml version="1.0"?>\n<!-- Written by tools/content/write_comics.py: change the table there.\n'
             '     %s\n     A click anywhere brings the next text; Continue or Esc close the page. -->\n%s\n'

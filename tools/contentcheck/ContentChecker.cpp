@@ -26,6 +26,7 @@
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/FeatureEffects.h"
+#include "tools/contentcheck/FindIcons.h"
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/IntroNumbers.h"
 #include "tools/contentcheck/LevelReach.h"
@@ -144,6 +145,7 @@ public:
         checkIconLooks(content_.get(), fileSystem_.get(),
                        [this](const std::string& file, const std::string& text) { problem(file, text); });
         for (const std::string& text : checkMiniGameScores(".")) problem("", text);
+        for (const std::string& text : checkFindIcons(fileSystem_.get(), ".")) problem("", text);
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
         for (const std::string& text : checkFeatureEffects(".")) problem("", text);
         for (const std::string& text : checkIntroNumbers(".")) problem("", text);

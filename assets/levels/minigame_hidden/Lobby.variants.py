@@ -1,7 +1,8 @@
 """The first hidden-object location, a hotel lobby (run by
 tools/content/write_variants.py): Background.svg (1024 x 768, the picture
 without the objects to find), Objects/<Name>.svg (one picture per hidden
-object) and FindStrip.svg (the objects' outlines in a row: what to look for).
+object), FindStrip.svg (the objects in a row as they stand in the room: what
+to look for) and FindTiles.svg (a light tile under each).
 The objects stand partly behind COVERS and are placed by Level.oscn (see
 hidden_object_files in svgart); their colours follow what lies around them and
 their sizes differ."""
