@@ -33,6 +33,19 @@ struct LevelModifierValues {
     float GuestsCountM = 1.0f;
 
     void reset() { *this = LevelModifierValues(); }
+    // Every value the same.
+    bool operator==(const LevelModifierValues& o) const {
+        return MaterialDeliveryTimeM == o.MaterialDeliveryTimeM && WorkerDeliveryTimeM == o.WorkerDeliveryTimeM &&
+               MaterialPriceM == o.MaterialPriceM && WorkerPriceM == o.WorkerPriceM && WorkersCostA == o.WorkersCostA &&
+               BuildTimeM == o.BuildTimeM && CanReceiveMoneyLetters == o.CanReceiveMoneyLetters &&
+               CanBuildingsBroke == o.CanBuildingsBroke && PyramidIncomeBonus == o.PyramidIncomeBonus &&
+               StationIncomeBonus1 == o.StationIncomeBonus1 && StationIncomeBonus2 == o.StationIncomeBonus2 &&
+               AquaParkIncomeBonus == o.AquaParkIncomeBonus && PRIncomeBonus == o.PRIncomeBonus &&
+               BuyNotForSaleBuildingPriceBonus == o.BuyNotForSaleBuildingPriceBonus &&
+               BuyBuildingPriceDiscount == o.BuyBuildingPriceDiscount &&
+               OwnedBuildingPriceBonus == o.OwnedBuildingPriceBonus && GuestsCountM == o.GuestsCountM;
+    }
+    bool operator!=(const LevelModifierValues& o) const { return !(*this == o); }
 };
 
 // The seventeen kinds, in the order of the values above.

@@ -135,7 +135,9 @@ TEST_F(LevelRequestTest, ATutorialsOfferIsOneThePlayerCanTakeWithAllItsTimeAhead
             const bool fresh = std::string(name) == c.offered;
             EXPECT_EQ(place(name)->isForSale(), fresh || (c.hotelOfferRunning && std::string(name) == "Place04"))
                 << name;
-            if (place(name)->isForSale()) EXPECT_EQ(place(name)->getSaleElapsed() == 0, fresh) << name;
+            if (place(name)->isForSale()) {
+                EXPECT_EQ(place(name)->getSaleElapsed() == 0, fresh) << name;
+            }
         }
     }
 }

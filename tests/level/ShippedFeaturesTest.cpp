@@ -37,18 +37,6 @@ struct Seen {
     float money = 0.0f;       // at the end of the run
 };
 
-bool sameValues(const game::LevelModifierValues& a, const game::LevelModifierValues& b) {
-    return a.MaterialDeliveryTimeM == b.MaterialDeliveryTimeM && a.WorkerDeliveryTimeM == b.WorkerDeliveryTimeM &&
-           a.MaterialPriceM == b.MaterialPriceM && a.WorkerPriceM == b.WorkerPriceM &&
-           a.WorkersCostA == b.WorkersCostA && a.BuildTimeM == b.BuildTimeM &&
-           a.CanReceiveMoneyLetters == b.CanReceiveMoneyLetters && a.CanBuildingsBroke == b.CanBuildingsBroke &&
-           a.PyramidIncomeBonus == b.PyramidIncomeBonus && a.StationIncomeBonus1 == b.StationIncomeBonus1 &&
-           a.StationIncomeBonus2 == b.StationIncomeBonus2 && a.AquaParkIncomeBonus == b.AquaParkIncomeBonus &&
-           a.PRIncomeBonus == b.PRIncomeBonus &&
-           a.BuyNotForSaleBuildingPriceBonus == b.BuyNotForSaleBuildingPriceBonus &&
-           a.BuyBuildingPriceDiscount == b.BuyBuildingPriceDiscount &&
-           a.OwnedBuildingPriceBonus == b.OwnedBuildingPriceBonus && a.GuestsCountM == b.GuestsCountM;
-}
 
 // The place nearest the middle of the town: widened reach finds neighbours
 // on every side.
@@ -172,7 +160,7 @@ TEST_F(ShippedFeaturesTest, EveryFeatureChangesWhatThePlayerSeesAndAPaidOnePaysB
         const bool changes = paid > 0.5f || with.guests != without.guests || with.reached != without.reached ||
                              std::fabs(with.bonuses - without.bonuses) > 1e-3f ||
                              std::fabs(with.incomes - without.incomes) > 0.5f ||
-                             !sameValues(with.values, without.values);
+                             with.values != without.values;
         EXPECT_TRUE(changes) << "paid " << paid << ", guests " << with.guests << ", reach " << with.reached
                              << ", bonuses " << with.bonuses << " as without it";
         if (f.boosts) {

@@ -28,17 +28,9 @@ namespace {
 
 using device_test::ScriptStep;
 using device_test::waitStep;
+using menu_window_test::virtualCentre;
 
 constexpr int32_t kComicsSceneType = 1127;
-
-// The centre of a node on the virtual screen, whatever the window's scale.
-vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
-    const matrix4& m = node->getAbsoluteTransform();
-    const vector3df& at = scenes->getPosition();
-    const vector3df& scale = scenes->getScale();
-    const vector3df bounds = node->getBounds();
-    return vector2df((m[12] - at.X) / scale.X + bounds.X / 2, (m[13] - at.Y) / scale.Y + bounds.Y / 2);
-}
 
 class ComicsXvfbTest : public menu_window_test::MenuWindowTest {
 protected:

@@ -535,7 +535,9 @@ TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheOpenLocations) {
         EXPECT_TRUE(map->getSelected()->isEnabled());
         EXPECT_TRUE(press(*map, "PlayButton"));
         // The last location needs upgrades the player has not bought.
-        if (c.selected < kLocations - 1) EXPECT_NE(dynamic_cast<GLoadingLevelScene*>(top()), nullptr);
+        if (c.selected < kLocations - 1) {
+            EXPECT_NE(dynamic_cast<GLoadingLevelScene*>(top()), nullptr);
+        }
         manager()->setScene(start.get());
         update(10);
     }

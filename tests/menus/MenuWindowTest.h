@@ -31,6 +31,16 @@ namespace menu_window_test {
 
 using namespace engine;
 
+// The centre of a node on the virtual screen, where a click on it lands,
+// whatever letterbox the scene manager is placed and scaled in.
+inline vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
+    const matrix4& m = node->getAbsoluteTransform();
+    const vector3df& at = scenes->getPosition();
+    const vector3df& scale = scenes->getScale();
+    const vector3df bounds = node->getBounds();
+    return vector2df((m[12] - at.X) / scale.X + bounds.X / 2, (m[13] - at.Y) / scale.Y + bounds.Y / 2);
+}
+
 class MenuWindowTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
     MenuWindowTest(const wchar_t* caption, const char* shotPrefix, int32_t width = 1024, int32_t height = 768)

@@ -47,6 +47,7 @@ namespace {
 
 using device_test::centreOf;
 using device_test::waitStep;
+using menu_window_test::virtualCentre;
 
 class ShopXvfbTest : public menu_window_test::MenuWindowTest {
 protected:
@@ -150,16 +151,6 @@ protected:
     ShopAtSizeXvfbTest()
         : MenuWindowTest(L"Lodgeroo shop", GetParam().shotPrefix, GetParam().width, GetParam().height) {}
 };
-
-// The centre of a node on the virtual screen, where a click on it lands,
-// whatever letterbox the scene manager is placed and scaled in.
-vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
-    const matrix4& m = node->getAbsoluteTransform();
-    const vector3df& at = scenes->getPosition();
-    const vector3df& scale = scenes->getScale();
-    const vector3df bounds = node->getBounds();
-    return vector2df((m[12] - at.X) / scale.X + bounds.X / 2, (m[13] - at.Y) / scale.Y + bounds.Y / 2);
-}
 
 std::string textOf(BaseNode* node) {
     auto* text = nodeCast<TextNode>(node);

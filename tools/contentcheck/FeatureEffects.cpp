@@ -45,18 +45,6 @@ std::string reachUnchanged(const game::GBuildingConfig& record) {
     return std::string();
 }
 
-bool sameValues(const game::LevelModifierValues& a, const game::LevelModifierValues& b) {
-    return a.MaterialDeliveryTimeM == b.MaterialDeliveryTimeM && a.WorkerDeliveryTimeM == b.WorkerDeliveryTimeM &&
-           a.MaterialPriceM == b.MaterialPriceM && a.WorkerPriceM == b.WorkerPriceM &&
-           a.WorkersCostA == b.WorkersCostA && a.BuildTimeM == b.BuildTimeM &&
-           a.CanReceiveMoneyLetters == b.CanReceiveMoneyLetters && a.CanBuildingsBroke == b.CanBuildingsBroke &&
-           a.PyramidIncomeBonus == b.PyramidIncomeBonus && a.StationIncomeBonus1 == b.StationIncomeBonus1 &&
-           a.StationIncomeBonus2 == b.StationIncomeBonus2 && a.AquaParkIncomeBonus == b.AquaParkIncomeBonus &&
-           a.PRIncomeBonus == b.PRIncomeBonus &&
-           a.BuyNotForSaleBuildingPriceBonus == b.BuyNotForSaleBuildingPriceBonus &&
-           a.BuyBuildingPriceDiscount == b.BuyBuildingPriceDiscount &&
-           a.OwnedBuildingPriceBonus == b.OwnedBuildingPriceBonus && a.GuestsCountM == b.GuestsCountM;
-}
 
 // Whether the feature's modifiers move any of a level's untouched values.
 bool modifiersChangeALevelValue(const game::GActiveFeatureConfig& feature) {
@@ -64,7 +52,7 @@ bool modifiersChangeALevelValue(const game::GActiveFeatureConfig& feature) {
     engine::CountedRef<game::GLevelConfig> level = engine::makeRef<game::GLevelConfig>();
     level->modifierValues.reset();
     feature.levelModifiers->apply(*level);
-    return !sameValues(level->modifierValues, game::LevelModifierValues());
+    return level->modifierValues != game::LevelModifierValues();
 }
 
 }  // namespace
