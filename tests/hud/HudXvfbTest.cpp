@@ -193,6 +193,20 @@ protected:
         return place && site;
     }
     int32_t activeTab() const { return hud->getActionsTabs() ? hud->getActionsTabs()->getActiveTabIndex() : -1; }
+    // Gives the level money for a look at the HUD. The money achievements are
+    // counted as earned up to that sum: a fortune handed over by the test
+    // would otherwise open their pop-up at the next income or new day, and
+    // where that falls among the steps depends on the machine's pace, a
+    // pop-up that takes the clicks of whatever step comes next.
+    void stockMoney(float amount) {
+        if (game::AchievementsTracker* tracker = app->getAchievementsTracker()) {
+            const int32_t sum = static_cast<int32_t>(amount);
+            for (int32_t counter = 7; counter <= 9; ++counter) {
+                if (tracker->getProgress(counter) < sum) tracker->addProgress(counter, sum);
+            }
+        }
+        level->money = amount;
+    }
     // Closes the objectives shown over a new level; true once the HUD is on top.
     // On a busy machine a click may come before the scene takes clicks: OK is
     // clicked again now and then until the HUD is on top.
@@ -713,7 +727,7 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     auto holds = [&](float amount, const wchar_t* text) -> device_test::ScriptStep {
         return {"money",
                 [this, amount] {
-                    level->money = amount;
+                    stockMoney(amount);
                     hud->onLevelChanged();
                 },
                 [money, text] { return money->getText().find(text) != -1; }};
@@ -724,7 +738,7 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
         shot("fortune-goal"),
         {"fortune",
          [&] {
-             level->money = 12345678.0f;
+             stockMoney(12345678.0f);
              hud->onLevelChanged();
          },
          [&] { return money->getText().size() >= std::wstring(L"$12,345,678").size(); }},
@@ -828,7 +842,7 @@ TEST_P(HudSizesXvfb, ShortagesABrokenHotelAndHotelDescriptionsSayWhatHolds) {
         const std::vector<device_test::ScriptStep> looks = {
             {"stock for " + name,
              [&] {
-                 level->money = 1e7f;
+                 stockMoney(1e7f);
                  level->materials = 1e4f;
                  level->workers = 50;
                  hud->onLevelChanged();
