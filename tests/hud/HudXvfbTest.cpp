@@ -1567,7 +1567,10 @@ TEST_P(HudSaleLessonXvfb, TheSaleLessonLeavesBuyPressable) {
              EXPECT_EQ(tutorial->getStepIndex(), lessonStep);
              click(centreOf(buy));
          },
-         [&] { return !offered || !buy || offered->isOwnedByThePlayer(); }}};
+         [&] { return !offered || !buy || offered->isOwnedByThePlayer(); }},
+        // The purchase settles before the window closes: torn down in the
+        // middle of it, the level and the HUD were left holding each other.
+        waitStep("purchase settled", 3000)};
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
 }
