@@ -11,11 +11,7 @@ using engine::XmlReader;
 
 namespace {
 const char* const kWhat = "UpgradesConfiguration";
-
-// The 0-based regular level number of a map location: every eighth one is a
-// mini-game.
-int32_t levelNumberOf(int32_t levelIndex) { return levelIndex - (levelIndex + 1) / 8; }
-}  // namespace
+}
 
 Upgrade::Upgrade() : LevelModifiers(new LevelModifierList()) {}
 
@@ -82,7 +78,7 @@ void LevelAvailability::fill(const UpgradesConfiguration& configuration, const G
     for (const auto& entry : configuration.upgrades()) {
         if (entry.second->Price == 0) names.push_back(entry.first);
     }
-    const int32_t levelNumber = levelNumberOf(levelIndex);
+    const int64_t levelNumber = levelNumberOf(levelIndex);
     for (uint32_t i = 0; i < names.size(); ++i) {
         const Upgrade* upgrade = configuration.find(names[i]);
         if (!upgrade || upgrade->Level > levelNumber) continue;
@@ -110,12 +106,16 @@ bool LevelAvailability::isFeatureAvailable(engine::NameId type, int32_t featureI
            availableFeatures.end();
 }
 
+int64_t levelNumberOf(int32_t levelIndex) {
+    const int64_t i = levelIndex;
+    return i - (i + 1) / 8;
+}
+
 engine::stringc requiredUpgrades(const UpgradesConfiguration& configuration, int32_t levelIndex) {
-    const int32_t levelNumber = levelNumberOf(levelIndex);
+    const int64_t levelNumber = levelNumberOf(levelIndex);
     engine::stringc names;
     for (const auto& entry : configuration.upgrades()) {
-        const int32_t obligatory = entry.second->ObligatoryLevel;
-        if (obligatory < 1 || obligatory - 1 > levelNumber) continue;
+        if (!entry.second->isRequiredBy(levelNumber)) continue;
         if (names.size() > 0) names += ";";
         names += engine::nameOfId(entry.first);
     }

@@ -32,7 +32,14 @@ public:
     // The upgrade is sold once regular level number Level is finished and
     // applies from level Level + 1 on (0: from the first level).
     int32_t Level = 0;
+    // The regular level number (1-based) that cannot be played without it;
+    // below 1, none.
     int32_t ObligatoryLevel = -1;
+    // Required by the location of 0-based regular level number `levelNumber`
+    // or by one before it.
+    bool isRequiredBy(int64_t levelNumber) const {
+        return ObligatoryLevel >= 1 && static_cast<int64_t>(ObligatoryLevel) - 1 <= levelNumber;
+    }
     engine::array<engine::NameId> AllowsBuilding;
     // (building type, 0-based feature index)
     std::vector<std::pair<engine::NameId, int32_t>> AllowsBuildingFeature;
@@ -80,6 +87,11 @@ public:
     engine::array<engine::NameId> availableBuildingTypes;
     std::vector<std::pair<engine::NameId, int32_t>> availableFeatures;
 };
+
+// The 0-based regular level number of a map location index, not counting
+// every eighth location (the mini-games). Taken wide so that a huge stored
+// index cannot wrap.
+int64_t levelNumberOf(int32_t levelIndex);
 
 // The upgrades that the location `levelIndex` or one before it requires (an
 // ObligatoryLevel from 1 up to its regular level number), ";"-separated in

@@ -72,13 +72,6 @@ bool contains(const array<NameId>& names, NameId name) {
     return false;
 }
 
-// The level number of a location index, not counting every eighth location
-// (the mini-games). Taken wide so that a huge stored index cannot wrap.
-int64_t levelNumberOf(int32_t index) {
-    const int64_t i = index;
-    return i - (i + 1) / 8;
-}
-
 BaseNode* nodeOf(NodeTargetOriginEvent* event) {
     if (!event) return nullptr;
     return event->getNode() ? event->getNode() : event->getOrigin();
@@ -328,10 +321,8 @@ void GShopScene::refreshHighlights() {
     for (GShopButton* button : shopButtons_) {
         BaseNode* highlight = button->findChild(highlightName, 1);
         Upgrade* upgrade = upgradeOf(button);
-        // ObligatoryLevel -1 (required by no level) never reaches a level
-        // number, and a level past the selected one is not asked yet.
-        const bool required = upgrade && upgrade->ObligatoryLevel >= 1 &&
-                              static_cast<int64_t>(upgrade->ObligatoryLevel) - 1 <= levelNumber;
+        // A level past the selected one does not ask for its card yet.
+        const bool required = upgrade && upgrade->isRequiredBy(levelNumber);
         if (!required) {
             if (highlight) highlight->enterStateInChildren(makeNameId("Off"));
             continue;
