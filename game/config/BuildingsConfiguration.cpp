@@ -68,6 +68,8 @@ GActiveFeatureConfig& GActiveFeatureConfig::operator=(const GActiveFeatureConfig
 
 GActiveFeatureConfig::~GActiveFeatureConfig() { releaseList(levelModifiers); }
 
+bool GActiveFeatureConfig::carries(const char* effect) const { return containsName(features, engine::makeNameId(effect)); }
+
 bool GActiveFeatureConfig::read(XmlReader& reader) {
     buttonName = engine::makeNameId(reader.getAttributeValue(L"ButtonName"));
     durationTime = reader.getAttributeValueAsInt(L"DurationTime", 15000);

@@ -36,6 +36,9 @@ public:
     // "Feature" children and an optional "LevelModifiers" child. Ends on its
     // end tag; false when the input ends first.
     bool read(engine::XmlReader& reader);
+    // Whether the feature carries the effect (kBoostIncomeFeature,
+    // kBoostServeAreaFeature).
+    bool carries(const char* effect) const;
 
     engine::NameId buttonName = engine::kNoName;
     int32_t durationTime = 10000;

@@ -31,14 +31,6 @@ const char* conditionIconName(int32_t condition) {
     }
 }
 
-bool hasBoostIncome(const GActiveFeatureConfig& feature) {
-    const NameId boost = makeNameId(kBoostIncomeFeature);
-    for (uint32_t i = 0; i < feature.features.size(); ++i) {
-        if (feature.features[i] == boost) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void GBuildingNode::setCondition(int32_t condition) {
@@ -101,7 +93,7 @@ void GBuildingNode::activateFeature(int32_t index) {
     entry.state = kFeatureActive;
     entry.remaining = feature.durationTime;
     entry.boost = false;
-    if (hasBoostIncome(feature)) {
+    if (feature.carries(kBoostIncomeFeature)) {
         entry.boost = true;
         entry.boostCountdown = feature.durationTime / 4;
     }

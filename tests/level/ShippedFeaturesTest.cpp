@@ -69,10 +69,8 @@ protected:
         for (const auto& entry : level.buildings()->records()) {
             for (size_t i = 0; i < entry.second->ActiveFeatures.size(); ++i) {
                 const game::GActiveFeatureConfig& feature = entry.second->ActiveFeatures[i];
-                bool boosts = false;
-                for (uint32_t k = 0; k < feature.features.size(); ++k)
-                    boosts = boosts || feature.features[k] == makeNameId(game::kBoostIncomeFeature);
-                features_.push_back({nameOfId(entry.first).c_str(), static_cast<int32_t>(i), feature.moneyCost, boosts});
+                features_.push_back({nameOfId(entry.first).c_str(), static_cast<int32_t>(i), feature.moneyCost,
+                                     feature.carries(game::kBoostIncomeFeature)});
             }
         }
     }

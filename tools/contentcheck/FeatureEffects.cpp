@@ -18,13 +18,6 @@ const char* const kFile = "levels/common/BuildingsConfiguration.xml";
 
 bool hasArea(const engine::vector2df& area) { return area.X != 0.0f || area.Y != 0.0f; }
 
-bool carries(const game::GActiveFeatureConfig& feature, const char* effect) {
-    const engine::NameId id = engine::makeNameId(effect);
-    for (uint32_t i = 0; i < feature.features.size(); ++i)
-        if (feature.features[i] == id) return true;
-    return false;
-}
-
 // Why the record's boosting feature pays nothing; empty when it can pay.
 std::string boostLeftUnpaid(const game::GBuildingConfig& record) {
     if (!(record.ServeBoostedIncome > 0.0f)) return "BoostIncome pays nothing: the record has no ServeBoostedIncome";
@@ -75,12 +68,12 @@ std::vector<std::string> checkFeatureEffects(const std::string& root) {
             const game::GActiveFeatureConfig& feature = record->ActiveFeatures[i];
             std::vector<std::string> why;
             bool changes = false;
-            if (carries(feature, game::kBoostIncomeFeature)) {
+            if (feature.carries(game::kBoostIncomeFeature)) {
                 const std::string unpaid = boostLeftUnpaid(*record);
                 changes = changes || unpaid.empty();
                 if (!unpaid.empty()) why.push_back(unpaid);
             }
-            if (carries(feature, game::kBoostServeAreaFeature)) {
+            if (feature.carries(game::kBoostServeAreaFeature)) {
                 const std::string same = reachUnchanged(*record);
                 changes = changes || same.empty();
                 if (!same.empty()) why.push_back(same);

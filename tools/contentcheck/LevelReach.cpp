@@ -49,10 +49,8 @@ bool isHotel(const game::GBuildingConfig* record) { return record && record->Lev
 bool isEmpty(const game::GBuildingConfig* record) { return record && record->Level <= 0; }
 
 bool widens(const game::GBuildingConfig* record) {
-    const NameId boost = makeNameId(game::kBoostServeAreaFeature);
     for (const game::GActiveFeatureConfig& feature : record->ActiveFeatures)
-        for (uint32_t i = 0; i < feature.features.size(); ++i)
-            if (feature.features[i] == boost) return true;
+        if (feature.carries(game::kBoostServeAreaFeature)) return true;
     return false;
 }
 

@@ -337,10 +337,8 @@ void ReferencePlayer::useFeatures() {
             // A boost of the income is worth its price only when its payments
             // (the guests it pays for at the moment x ServeBoostedIncome, in
             // quarters over its run) come to more than it costs.
-            const game::GActiveFeatureConfig& feature = record->ActiveFeatures[static_cast<size_t>(index)];
-            bool boosts = false;
-            for (uint32_t k = 0; k < feature.features.size(); ++k)
-                boosts = boosts || feature.features[k] == engine::makeNameId(game::kBoostIncomeFeature);
+            const bool boosts =
+                record->ActiveFeatures[static_cast<size_t>(index)].carries(game::kBoostIncomeFeature);
             if (!goal && boosts && static_cast<float>(building->boostGuests()) * record->ServeBoostedIncome <= cost) continue;
             // Money saved up for a goal is not spent on a boost.
             if (goal ? cost <= scene_.money : cost * 4.0f + reserve() + savingFor_ <= scene_.money) {
