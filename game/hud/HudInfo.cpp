@@ -16,6 +16,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/tasks/GMaintenanceTasks.h"
 #include "game/level/tasks/GServiceTasks.h"
+#include "game/tutorial/GTutorialAction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,14 +95,6 @@ stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* recor
     if (block == Block::OneOffStands) return formatText("Hint_BuildTabOneOff", displayName(record));
     if (block != Block::Short) return lookupText("Hint_BuildTabPlaceBusy");
     return shortageText(level, level->buildCost(record));
-}
-
-// Shown: the node and each of its parents up to root are visible.
-bool shownUpTo(const BaseNode* node, const BaseNode* root) {
-    for (const BaseNode* at = node; at && at != root; at = at->getParent()) {
-        if (!at->isVisible()) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -356,12 +349,12 @@ bool GGamePlayScene::onNodeHovered(NodeHoveredEvent* event) {
 void GGamePlayScene::explainHovered() {
     // A control the pointer still rests on, in sight: its enabled look has
     // just followed the counters, and its words follow them too.
-    if (hoveredControl_ && hoveredControl_.isIn(this) && shownUpTo(hoveredControl_, this)) {
+    if (hoveredControl_ && hoveredControl_.isIn(this) && isShown(hoveredControl_)) {
         explainControl(hoveredControl_);
     }
     ListNode* orders = hoveredOrders_;
     if (orders && hoveredOrder_ >= 0 && hoveredOrder_ < orders->getItemCount() && hoveredOrders_.isIn(this) &&
-        shownUpTo(orders, this)) {
+        isShown(orders)) {
         explainOrder(orders, hoveredOrder_);
     }
 }
