@@ -101,21 +101,21 @@ std::string pictureIn(const std::string& folder, const std::string& named) {
     return (fs::path(folder) / named).lexically_normal().generic_string();
 }
 
+// The colours a picture is drawn in, largest first.
+std::string drawnIn(const std::vector<ColourShare>& shares) {
+    std::string text;
+    for (const ColourShare& share : shares) {
+        if (share.share < kDrawnInShare) break;
+        text += (text.empty() ? "" : ", ") + describe(share.colour);
+    }
+    return text;
+}
+
 void compare(const std::string& where, const std::string& object, const std::vector<ColourShare>& icon,
              const std::vector<ColourShare>& room, std::vector<std::string>& problems) {
     if (icon.empty() || room.empty() || showsObjectsColour(icon, room)) return;
-    std::string drawn;
-    for (const ColourShare& share : room) {
-        if (share.share < kDrawnInShare) break;
-        drawn += (drawn.empty() ? "" : ", ") + describe(share.colour);
-    }
-    std::string shown;
-    for (const ColourShare& share : icon) {
-        if (share.share < kDrawnInShare) break;
-        shown += (shown.empty() ? "" : ", ") + describe(share.colour);
-    }
-    problems.push_back(where + ": " + object + " is shown to look for in " + shown + ", while the room draws it in " +
-                       drawn);
+    problems.push_back(where + ": " + object + " is shown to look for in " + drawnIn(icon) +
+                       ", while the room draws it in " + drawnIn(room));
 }
 
 }  // namespace
