@@ -166,7 +166,13 @@ ProfileNotice ProfileStore::takeNotice() {
     return notice;
 }
 
-void ProfileStore::noticeCorrectedProgress() { addNotice(ProfileNotice::Corrected, std::string()); }
+void ProfileStore::noticeCorrectedProgress(ProfileParameters* corrected) {
+    addNotice(ProfileNotice::Corrected, std::string());
+    // Kept only in memory, the damaged number would be read, corrected and
+    // told again at every start.
+    if (corrected && !saveParameters(corrected))
+        logError("The corrected progress could not be saved; the next start corrects it again");
+}
 
 void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path) {
     if (kind == ProfileNotice::None || noticeGiven_[kind]) return;

@@ -23,7 +23,8 @@
 // - What the player must know (progress restored from the backup, progress
 //   that could not be read, progress that cannot be saved, a number of the
 //   progress that the game had to correct) waits as a notice for the game to
-//   show, each kind once in a run.
+//   show, each kind once in a run. Corrected progress is saved as it is
+//   noticed, so that it is told in one run only.
 #include "engine/content/ProfileParameters.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
@@ -88,8 +89,12 @@ public:
     // given once in the store's life, however often its cause comes back.
     ProfileNotice takeNotice();
     // The game read a number of a player's progress that it cannot use (out
-    // of its range in a damaged or edited file) and corrected it.
-    void noticeCorrectedProgress();
+    // of its range in a damaged or edited file) and corrected it in the set.
+    // The file that holds the set is saved as every save is (keeping the
+    // backup), so that the next start reads the corrected number and the
+    // player is told once, not at every start. A save that fails is logged;
+    // the game goes on with the corrected numbers.
+    void noticeCorrectedProgress(ProfileParameters* corrected);
     // True when the file was read, or does not exist (nothing changes then);
     // false for a file that could not be read (see above).
     bool loadPlayerProfiles();

@@ -14,38 +14,29 @@ namespace {
 
 constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
 
-}  // namespace
-
-engine::array<int32_t> boundedProfileNumbers(const engine::stringc& text, const char* key, bool* corrected) {
-    engine::array<engine::stringc> written;
-    engine::array<int32_t> numbers = engine::parseIntArray(text, &written);
-    for (uint32_t i = 0; i < numbers.size(); ++i) {
-        // The reader saturates at the ends of the int range: what was written
-        // tells a number beyond it from one at its end.
-        const bool beyond = numbers[i] == kMost && std::strtod(written[i].c_str(), nullptr) > kMost;
-        if (numbers[i] >= 0 && !beyond) continue;
-        const int32_t kept = numbers[i] < 0 ? 0 : kMost;
-        engine::logError(engine::stringc("Player profile: ") + key + " " + written[i] + " is outside 0 to " +
-                         std::to_string(kMost).c_str() + "; " + std::to_string(kept).c_str() + " is used");
-        numbers[i] = kept;
-        if (corrected) *corrected = true;
-    }
-    return numbers;
+// The store tells the player and saves the corrected profile, so that the
+// next start reads it as the game can use it.
+void keepCorrection(engine::ProfileParameters* player) {
+    if (engine::ProfileStore* store = player->getOwner()) store->noticeCorrectedProgress(player);
 }
 
-engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, const char* key) {
+// The player's list under the key, corrected in the profile when a number
+// was outside; corrected is set then.
+engine::array<int32_t> readNumbers(engine::ProfileParameters* player, const char* key, bool& corrected) {
     if (!player) return engine::array<int32_t>();
-    bool corrected = false;
-    engine::array<int32_t> numbers = boundedProfileNumbers(player->getString(key), key, &corrected);
-    if (corrected) {
+    bool outside = false;
+    engine::array<int32_t> numbers = boundedProfileNumbers(player->getString(key), key, &outside);
+    if (outside) {
         player->setString(key, engine::joinIntArray(numbers));
-        if (engine::ProfileStore* store = player->getOwner()) store->noticeCorrectedProgress();
+        corrected = true;
     }
     return numbers;
 }
 
-void boundProfileLevelIndexes(engine::ProfileParameters* player) {
-    if (!player) return;
+// The places on the map kept as boundProfileLevelIndexes says; true when one
+// had to be corrected.
+bool boundLevelIndexes(engine::ProfileParameters* player) {
+    if (!player) return false;
     struct Place {
         const char* key;
         int32_t most;
@@ -76,16 +67,47 @@ void boundProfileLevelIndexes(engine::ProfileParameters* player) {
         player->setInt("LevelIndex", nextOpen);
         corrected = true;
     }
-    if (!corrected) return;
-    if (engine::ProfileStore* store = player->getOwner()) store->noticeCorrectedProgress();
+    return corrected;
+}
+
+}  // namespace
+
+engine::array<int32_t> boundedProfileNumbers(const engine::stringc& text, const char* key, bool* corrected) {
+    engine::array<engine::stringc> written;
+    engine::array<int32_t> numbers = engine::parseIntArray(text, &written);
+    for (uint32_t i = 0; i < numbers.size(); ++i) {
+        // The reader saturates at the ends of the int range: what was written
+        // tells a number beyond it from one at its end.
+        const bool beyond = numbers[i] == kMost && std::strtod(written[i].c_str(), nullptr) > kMost;
+        if (numbers[i] >= 0 && !beyond) continue;
+        const int32_t kept = numbers[i] < 0 ? 0 : kMost;
+        engine::logError(engine::stringc("Player profile: ") + key + " " + written[i] + " is outside 0 to " +
+                         std::to_string(kMost).c_str() + "; " + std::to_string(kept).c_str() + " is used");
+        numbers[i] = kept;
+        if (corrected) *corrected = true;
+    }
+    return numbers;
+}
+
+engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, const char* key) {
+    bool corrected = false;
+    engine::array<int32_t> numbers = readNumbers(player, key, corrected);
+    if (corrected) keepCorrection(player);
+    return numbers;
+}
+
+void boundProfileLevelIndexes(engine::ProfileParameters* player) {
+    if (boundLevelIndexes(player)) keepCorrection(player);
 }
 
 void loadPlayerProgress(engine::ProfileParameters* player, AchievementsTracker* tracker) {
     if (!player) return;
-    boundProfileLevelIndexes(player);
-    readProfileNumbers(player, "Scores");
-    readProfileNumbers(player, "Times");
-    const engine::array<int32_t> counters = readProfileNumbers(player, "AchievementsProgress");
+    // Every correction first, then one save of the profile for all of them.
+    bool corrected = boundLevelIndexes(player);
+    readNumbers(player, "Scores", corrected);
+    readNumbers(player, "Times", corrected);
+    const engine::array<int32_t> counters = readNumbers(player, "AchievementsProgress", corrected);
+    if (corrected) keepCorrection(player);
     if (tracker) tracker->load(counters);
 }
 

@@ -29,8 +29,9 @@ engine::array<int32_t> boundedProfileNumbers(const engine::stringc& text, const 
 
 // The player's list under the key, read with boundedProfileNumbers; empty
 // for no player. A list that had to be corrected is written back corrected
-// (so it is logged once, and saved as the game can use it) and the player is
-// told once, through the profile store's notices.
+// and the profile saved (so it is logged once, in one run, and kept as the
+// game can use it) and the player is told once, through the profile store's
+// notices (ProfileStore::noticeCorrectedProgress).
 engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, const char* key);
 
 // The player's places on the map: "MaxUnlockedLevelIndex" (the last finished
@@ -48,6 +49,7 @@ void boundProfileLevelIndexes(engine::ProfileParameters* player);
 // selection): every list and place of the profile is read once, so that a
 // damaged number is corrected and told at once rather than when some screen
 // first reads it, and the tracker (when given) takes the achievement counters.
+// Whatever was corrected is saved in one save of the profile.
 void loadPlayerProgress(engine::ProfileParameters* player, AchievementsTracker* tracker);
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace program_test;
@@ -58,7 +59,8 @@ protected:
     }
 
     // Waits for the notice in the log and for the box's panel on the screen
-    // (drawn where the template puts it: not black), and saves the screen.
+    // (its cream where the template puts it, right of the body text), and
+    // saves the screen.
     // That no second notice follows is checked once the program has ended
     // (expectToldOnlyOnce), when its whole log is there.
     void expectToldOnce(ProgramRun& game, const std::string& told, const std::string& screenshot) {
@@ -67,7 +69,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return game.countInLog(told) > 0; })) << game.log();
         Frame frame;
         EXPECT_TRUE(waitForFrame(*probe, window, frame, [](const Frame& f) {
-            return !near(f.at(512, 250), 0xFF000000u, 8);
+            return near(f.at(800, 300), 0xFFFFF8ECu, 8);
         })) << "no notice box on the screen";
         frame.save(screenshot);
         EXPECT_EQ(game.countInLog(told), 1u) << game.log();
@@ -220,4 +222,78 @@ TEST_F(NoticesTest, DamagedProgressNumbersAreToldOnceAtTheStartAndTheShopShowsNo
     EXPECT_EQ(game.countInLog("AchievementsProgress -3e9 is outside"), 1u) << game.log();
     EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
     closeAndExpectCleanExit(game);
+}
+
+// Saved progress whose selected place lies far beyond the map, after level 6
+// (last finished place 5): the first start corrects it to the next open place,
+// tells the player and saves it at once, so that after a Quit from the menu
+// the file holds the corrected place and the next start has nothing to tell
+// and opens the map there.
+TEST_F(NoticesTest, ACorrectedPlaceIsSavedAtTheFirstStartAndNotToldAtTheNext) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
+    fs::create_directories(fs::path(profile).parent_path());
+    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
+                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
+                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"5\" />\n"
+                              "<int Name=\"LevelIndex\" Value=\"2147483647\" />\n"
+                              "<string Name=\"Scores\" Value=\"1000;3000;2500;4000;2900;9000\" />\n"
+                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
+                              "</Profiles>\n";
+    // The file is UTF-16 once the game saved it; the entries looked for are ASCII.
+    const auto profileText = [&] {
+        std::string text;
+        for (char c : readText(profile))
+            if (c != '\0') text += c;
+        return text;
+    };
+    {
+        ProgramRun game(LODGEROO_PROGRAM, environment(), root.file("first.log"));
+        ASSERT_TRUE(game.started());
+        expectToldOnce(game, "Told the player about the saved progress",
+                       "screenshots/notice-corrected-place-first-start.png");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(game.countInLog("LevelIndex 39 is beyond the next open location 6"), 1u) << game.log();
+        press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+        press(game, "scenes/MainMenuScene.oscn", "QuitButton", "Node was pressed: QuitButton");
+        press(game, "scenes/QuitConfirmationScene.oscn", "YesButton", "Node was pressed: YesButton");
+        int status = -2;
+        ASSERT_TRUE(game.waitForExit(status)) << game.log();
+        EXPECT_EQ(status, 0) << game.log();
+        expectToldOnlyOnce(game);
+    }
+    EXPECT_NE(profileText().find("Name=\"LevelIndex\" Value=\"6\""), std::string::npos) << profileText();
+    EXPECT_NE(profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"5\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(profile + ".bak"));
+
+    told_.clear();
+    fs::remove(root.file("runtime") + "/Lodgeroo_Game_Instance.lock");  // names the first start's window
+    ProgramRun game(LODGEROO_PROGRAM, environment(), root.file("second.log"));
+    ASSERT_TRUE(game.started());
+    const uint64_t window = waitForWindow(game);
+    ASSERT_NE(window, 0u);
+    // New Game takes the menu's press once it is at rest, which is when a
+    // notice would have come over it.
+    Box newGame;
+    ASSERT_TRUE(findNode(shipped.string(), "scenes/MainMenuScene.oscn", "NewGameButton", newGame));
+    const auto mapOrNotice = [&] {
+        return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0 || game.countInLog("Told the player") > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        clickAt(server->display(), root.file("xdotool.log"), newGame.centreX(), newGame.centreY());
+        return seenWithin(1500, mapOrNotice);
+    })) << game.log();
+    EXPECT_EQ(game.countInLog("Told the player"), 0u) << game.log();
+    EXPECT_EQ(game.countInLog("Player profile:"), 0u) << game.log();
+    // The map once its opening is over: its back button at full colour.
+    Box back;
+    ASSERT_TRUE(findNode(shipped.string(), "scenes/MapScene.oscn", "BackButton", back));
+    Frame frame;
+    EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
+        return near(f.at(static_cast<int>(back.x) + 30, back.centreY()), 0xFFF9A040u);
+    })) << "the map did not come to rest";
+    frame.save("screenshots/corrected-place-second-start-map.png");
+    closeAndExpectCleanExit(game);
+    EXPECT_EQ(game.countInLog("Told the player"), 0u) << game.log();
 }

@@ -6,6 +6,7 @@
 #include "engine/content/ProfileStore.h"
 #include "game/common/AchievementsTracker.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,28 @@ std::vector<int32_t> values(const array<int32_t>& numbers) {
     return std::vector<int32_t>(numbers.const_pointer(), numbers.const_pointer() + numbers.size());
 }
 
+// A store whose files live in a temporary folder: a corrected profile is
+// saved, and never where the player's own profile is.
+class FolderStore : public ProfileStore {
+public:
+    explicit FolderStore(const testing_support::TempDir& dir) : dir_(dir) {}
+    std::string userFile() const { return dir_.file("profile.dat"); }
+
+protected:
+    stringc getUserFolder() override { return dir_.path().string().c_str(); }
+    stringc getSharedFolder() override { return getUserFolder(); }
+
+private:
+    const testing_support::TempDir& dir_;
+};
+
+std::vector<ProfileNotice::Kind> notices(ProfileStore& store) {
+    std::vector<ProfileNotice::Kind> kinds;
+    for (ProfileNotice n = store.takeNotice(); n.kind != ProfileNotice::None; n = store.takeNotice())
+        kinds.push_back(n.kind);
+    return kinds;
+}
+
 // A store of its own: each kind of notice is given once in a store's life.
 class ProfileNumbersTest : public ::testing::Test {
 protected:
@@ -35,14 +58,10 @@ protected:
         ASSERT_TRUE(store.addProfile(L"Ann"));
         player = store.getProfile(0);
     }
-    std::vector<ProfileNotice::Kind> notices() {
-        std::vector<ProfileNotice::Kind> kinds;
-        for (ProfileNotice n = store.takeNotice(); n.kind != ProfileNotice::None; n = store.takeNotice())
-            kinds.push_back(n.kind);
-        return kinds;
-    }
+    std::vector<ProfileNotice::Kind> notices() { return ::notices(store); }
 
-    ProfileStore store;
+    testing_support::TempDir dir;
+    FolderStore store{dir};
     ProfileParameters* player = nullptr;
 };
 
@@ -180,4 +199,59 @@ TEST_F(ProfileNumbersTest, ASelectionBeyondTheOpenLocationsIsTheOneAfterTheLastF
         }
     }
     EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
+
+// What the start corrects is saved with it, whichever key it was: the next
+// start reads the profile as the game can use it and has nothing to tell.
+// A profile that needed nothing is not written.
+TEST(ProfileNumbersSaveTest, WhatTheStartCorrectsIsSavedSoTheNextStartReadsItCleanly) {
+    struct Case {
+        const char* key;
+        bool place;           // a place on the map is an int, a list a string
+        const char* written;
+        const char* saved;    // empty: nothing was corrected, no file is written
+    };
+    const Case cases[] = {
+        {"LevelIndex", true, "2147483647", "6"},
+        {"MaxUnlockedLevelIndex", true, "-9", "-1"},
+        {"ShowTutorialLevel", true, "99", "38"},
+        {"Scores", false, "500;-3000000000", "500;0"},
+        {"Times", false, "3e10;1200", "2147483647;1200"},
+        {"AchievementsProgress", false, "3;-1;1", "3;0;1"},
+        {"Scores", false, "500;1200", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.written);
+        testing_support::TempDir dir;
+        {
+            FolderStore started(dir);
+            ASSERT_TRUE(started.addProfile(L"Ann"));
+            started.selectProfile(0);
+            ProfileParameters* ann = started.getCurrentProfile();
+            ann->setInt("MaxUnlockedLevelIndex", 5);
+            if (c.place) {
+                ann->setInt(c.key, std::stoi(c.written));
+            } else {
+                ann->setString(c.key, c.written);
+            }
+            testing_support::LogCapture log;
+            game::loadPlayerProgress(ann, nullptr);
+            if (!*c.saved) {
+                EXPECT_FALSE(std::filesystem::exists(started.userFile()));
+                EXPECT_FALSE(log.hasErrors());
+                continue;
+            }
+            EXPECT_EQ(notices(started), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+        }
+        FolderStore next(dir);
+        testing_support::LogCapture log;
+        ASSERT_TRUE(next.loadAll());
+        ProfileParameters* ann = next.getCurrentProfile();
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->getString(c.key), c.saved);
+        game::loadPlayerProgress(ann, nullptr);
+        EXPECT_EQ(ann->getString(c.key), c.saved);
+        EXPECT_FALSE(log.hasErrors());
+        EXPECT_TRUE(notices(next).empty());
+    }
 }

@@ -389,3 +389,52 @@ TEST(ProfileStoreTest, FailedSaveLeavesTheOldFileIntact) {
     EXPECT_TRUE(loaded.loadPlayerProfiles());
     EXPECT_EQ(loaded.getProfileCount(), 2u);
 }
+
+// A number the game corrected is saved as it is noticed, through the usual
+// save: kept only in memory, every later start would correct it and tell the
+// player again. The previous file stays the backup until the new one reads
+// back, as at every save.
+TEST(ProfileStoreTest, CorrectedProgressIsSavedAsItIsNoticedAndTheNextLoadHasNothingToTell) {
+    TempDir dir;
+    {
+        TestStore store(dir);
+        fillPlayers(store);
+        ASSERT_TRUE(store.savePlayerProfiles());
+    }
+    TestStore started(dir);
+    fillDefaults(started);
+    ASSERT_TRUE(started.loadAll());
+    started.getProfile(0)->setInt("LevelIndex", 6);  // as the game corrects a place it cannot use
+    LogCapture log;
+    started.noticeCorrectedProgress(started.getProfile(0));
+    EXPECT_FALSE(log.hasErrors());
+    EXPECT_EQ(started.takeNotice().kind, ProfileNotice::Corrected);
+    EXPECT_EQ(started.takeNotice().kind, ProfileNotice::None);
+    EXPECT_EQ(TempDir::read(started.userFile(".bak")), TempDir::read(started.userFile()));
+
+    TestStore next(dir);
+    fillDefaults(next);
+    ASSERT_TRUE(next.loadAll());
+    EXPECT_EQ(next.getProfile(0)->getInt("LevelIndex"), 6);
+    EXPECT_EQ(next.getCurrentProfile(), next.getProfile(1));
+    EXPECT_EQ(next.takeNotice().kind, ProfileNotice::None);
+}
+
+// The correction cannot be saved: the player hears both, the game goes on
+// with the corrected numbers and the file on disk stays as it was.
+TEST(ProfileStoreTest, CorrectedProgressThatCannotBeSavedIsLoggedAndTheOldFileKept) {
+    TempDir dir;
+    TestStore store(dir);
+    fillPlayers(store);
+    ASSERT_TRUE(store.savePlayerProfiles());
+    const std::string before = TempDir::read(store.userFile());
+    fs::create_directories(store.userFile(".tmp") + "/blocker");
+    store.getProfile(0)->setInt("LevelIndex", 6);
+    LogCapture log;
+    store.noticeCorrectedProgress(store.getProfile(0));
+    EXPECT_TRUE(log.contains("corrected progress could not be saved"));
+    EXPECT_EQ(store.takeNotice().kind, ProfileNotice::Corrected);
+    EXPECT_EQ(store.takeNotice().kind, ProfileNotice::CannotSave);
+    EXPECT_EQ(store.getProfile(0)->getInt("LevelIndex"), 6);
+    EXPECT_EQ(TempDir::read(store.userFile()), before);
+}
