@@ -455,11 +455,11 @@ TEST_F(GamePlaySceneTest, CountersFollowTheLevel) {
     scene()->workers = 3;
     scene()->workersHired = 10;
     levelChanged();
-    EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$1,234,567"));
+    EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$1,234,568"));
     EXPECT_EQ(hud->getIncomeText()->getText(), stringw(L"$100"));
     EXPECT_EQ(hud->getMaterialsAmountText()->getText(), stringw(L"42"));
     EXPECT_EQ(hud->getWorkersAmountText()->getText(), stringw(L"3/10"));
-    EXPECT_EQ(text(hud->getTab(7), "MoneyText")->getText(), stringw(L"Money 1,234,567"));
+    EXPECT_EQ(text(hud->getTab(7), "MoneyText")->getText(), stringw(L"Money 1,234,568"));
     // One objective, never met: the first goal box shows it unchecked, the
     // second is left alone.
     ASSERT_EQ(hud->getMenuGoals().size(), 2u);
@@ -473,6 +473,39 @@ TEST_F(GamePlaySceneTest, CountersFollowTheLevel) {
     levelChanged();
     EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$2,147,483,647"));
     EXPECT_EQ(hud->getMaterialsAmountText()->getText(), stringw(L"2147483647"));
+}
+
+// The money counter, the statistics and the money goal read one figure for
+// any money, fractions included, and the goal is ticked exactly when the
+// counter shows its target: never met while the counter shows less, never
+// open while it shows the target.
+TEST_F(GamePlaySceneTest, TheMoneyCounterAndTheMoneyGoalReadOneFigure) {
+    auto* goal = dynamic_cast<game::MoneyObjective*>(hud->getLevelConfig()->objectives->at(0));
+    ASSERT_TRUE(goal);
+    goal->value = 96000.0f;
+    struct Case {
+        float money;
+        const wchar_t* figure;
+        bool met;
+    } cases[] = {
+        {60812.2f, L"60,812", false}, {60812.5f, L"60,813", false}, {60812.7f, L"60,813", false},
+        {95999.4f, L"95,999", false}, {95999.5f, L"96,000", true},  {96000.0f, L"96,000", true},
+    };
+    const auto shown = [](const stringw& text) { return std::wstring(text.c_str()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.money);
+        scene()->money = c.money;
+        levelChanged();
+        const std::wstring figure(c.figure);
+        EXPECT_EQ(shown(hud->getMoneyText()->getText()), L"$" + figure);
+        EXPECT_EQ(shown(text(hud->getTab(7), "MoneyText")->getText()), L"Money " + figure);
+        const std::wstring goalText = shown(hud->getMenuGoals()[0]->getText());
+        EXPECT_EQ(hud->getMenuGoals()[0]->isChecked(), c.met) << narrow(goalText.c_str()).c_str();
+        EXPECT_EQ(goal->isMet(scene()->stateView()), c.met);
+        if (!c.met) {
+            EXPECT_NE(goalText.find(L"($" + figure + L"/$96,000)"), std::wstring::npos) << narrow(goalText.c_str()).c_str();
+        }
+    }
 }
 
 TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {

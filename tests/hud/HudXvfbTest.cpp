@@ -34,6 +34,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/common/GameEvents.h"
+#include "game/common/MoneyFigures.h"
 #include "game/tutorial/GTutorial.h"
 #include "game/tutorial/GTutorialAction.h"
 #include "platform/DeviceTestSupport.h"
@@ -748,6 +749,42 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     ASSERT_TRUE(runScript(steps));
     EXPECT_EQ(money->getLineCount(), 1u) << stringc(money->getText()).c_str();
     EXPECT_EQ(contentcheck::textOverflow(money, money->getText().c_str()), "");
+}
+
+// Level 3's money goal beside the money counter with money that is not a
+// whole number of dollars: the counter and the goal's progress read the same
+// figure. Shots hud-[800x600-]money-goal.png.
+TEST_P(HudSizesXvfb, TheMoneyCounterAndTheMoneyGoalReadOneFigure) {
+    openLevel(3);
+    if (HasFatalFailure()) return;
+    game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+    ASSERT_TRUE(objectives);
+    uint32_t goal = objectives->size();
+    for (uint32_t i = 0; i < objectives->size(); ++i) {
+        if (dynamic_cast<game::MoneyObjective*>(objectives->at(i))) goal = i;
+    }
+    ASSERT_LT(goal, objectives->size());
+    ASSERT_LT(goal, hud->getMenuGoals().size());
+    const float target = dynamic_cast<game::MoneyObjective*>(objectives->at(goal))->value;
+    CheckBoxNode* line = hud->getMenuGoals()[goal];
+    TextNode* money = hud->getMoneyText();
+    ASSERT_TRUE(money && line);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"money",
+         [this] {
+             stockMoney(60812.5f);
+             hud->onLevelChanged();
+         },
+         [money] { return money->getText() == stringw(L"$60,813"); }},
+        waitStep("goals", 300),
+        shot("money-goal")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    const std::wstring progress = L"($60,813/" + std::wstring(game::moneyText(target).c_str()) + L")";
+    const std::wstring text = getCurrentDictionary()->translate(line->getText()).c_str();
+    EXPECT_NE(text.find(progress), std::wstring::npos) << narrow(text.c_str()).c_str();
+    EXPECT_FALSE(line->isChecked());
 }
 
 // Level 35 with little in stock and the grand and palace hotels bought: a
