@@ -416,21 +416,13 @@ bool GGamePlayScene::explainControl(BaseNode* node) {
         showBuildingTabHint(node);
     } else if (named(node, "ActiveFeature1Button") || named(node, "ActiveFeature2Button")) {
         showBuildingTabHint(node);
-        const int32_t index = named(node, "ActiveFeature1Button") ? 0 : 1;
-        // A feature is paid for when it starts: its name with its price.
-        if (ready && static_cast<int32_t>(rec->ActiveFeatures.size()) > index && b->isFeatureAvailable(index)) {
-            showMoneyTooltip(tooltipPosition(node, moneyTooltip_), rec->ActiveFeatures[index].name, true,
-                             wholeMoney(levelScene_->featureCost(b, index).money));
-        }
+        if (ready) showFeaturePriceTooltip(node, b, named(node, "ActiveFeature1Button") ? 0 : 1);
     } else if (named(node, "CustomServeButton")) {
         showBuildingTabHint(node);
         if (ready && rec->Type >= 3) {
             if (b->getCondition() != GBuildingNode::kNeedsRestoring) {
                 // The button starts the building's feature, whatever its Type.
-                if (!rec->ActiveFeatures.empty()) {
-                    showMoneyTooltip(tooltipPosition(node, moneyTooltip_), L"%Hint_ActivateFeatureTitle%", true,
-                                     wholeMoney(levelScene_->featureCost(b, 0).money));
-                }
+                showFeaturePriceTooltip(node, b, 0);
             } else {
                 const wchar_t* title = rec->Type == 3   ? L"%Hint_BuildingTabRestore%"
                                        : rec->Type == 5 ? L"%Hint_BuildingTabExcavate%"
@@ -644,6 +636,16 @@ void GGamePlayScene::showMoneyTooltip(const vector3df& position, const stringw& 
     const float money = levelScene_ ? levelScene_->money : 0.0f;
     setTinted(moneyTooltip_, "MoneyText", times(moneyText(amount)), !(check && money < static_cast<float>(amount)));
     setChildText(moneyTooltip_, "NameText", translateText(title));
+}
+
+void GGamePlayScene::showFeaturePriceTooltip(const BaseNode* button, GBuildingNode* building, int32_t index) {
+    const GBuildingConfig* record = building ? building->getRecord() : nullptr;
+    if (!record || !levelScene_ || index < 0 || static_cast<size_t>(index) >= record->ActiveFeatures.size()) return;
+    // A locked feature is bought in the shop, not here: no price to show.
+    if (!building->isFeatureAvailable(index)) return;
+    // A feature is paid for when it starts: its name with its price.
+    showMoneyTooltip(tooltipPosition(button, moneyTooltip_), record->ActiveFeatures[static_cast<size_t>(index)].name,
+                     true, wholeMoney(levelScene_->featureCost(building, index).money));
 }
 
 void GGamePlayScene::showWorkersTooltip(const vector3df& position, const stringw& title, int32_t workers) {

@@ -188,6 +188,10 @@ testing_support::SmallContent hudContent() {
     }
     const std::string ruin = "<string Name=\"Name\" Value=\"Ruin\"/>";
     content.buildings.insert(content.buildings.find(ruin) + ruin.size(), "<string Name=\"DisplayName\" Value=\"Mill\"/>");
+    // The ruin's feature (a one-off building's serve button) has a name.
+    const std::string ruinFeature = "<ActiveFeature ";
+    content.buildings.insert(content.buildings.find(ruinFeature, content.buildings.find(ruin)) + ruinFeature.size(),
+                             "Name=\"%Tour%\" ");
     // The campings' feature (a hotel's feature button) has a name too.
     const std::string feature = "<ActiveFeature ";
     content.buildings.insert(content.buildings.find(feature) + feature.size(), "Name=\"%Breakfast%\" ");
@@ -215,6 +219,7 @@ protected:
                "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
+               "<s n=\"Tour\">Tour</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -1284,6 +1289,34 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
     hud->refreshBuildingTab();
     EXPECT_FALSE(feature->isVisible());
     EXPECT_TRUE(repair->isVisible() && repair->isEnabled());
+}
+
+// Every panel's feature button names its feature over its price: a hotel's,
+// a Joy's and a one-off building's alike.
+TEST_F(GamePlaySceneTest, EveryFeatureButtonsTooltipNamesItsFeature) {
+    GBuildingNode* ruin = level.building("Place08");
+    ruin->setOwned(true);
+    ruin->setCondition(GBuildingNode::kNoCondition);
+    struct Case {
+        const char* place;
+        const char* button;
+        const wchar_t* title;
+        const wchar_t* price;
+    } cases[] = {
+        {"Place02", "ActiveFeature1Button", L"Breakfast", L"x $50"},
+        {"Place03", "ActiveFeature1Button", L"Show", L"x $75"},
+        {"Place08", "CustomServeButton", L"Tour", L"x $50"},
+    };
+    BaseNode* tooltip = hud->getMoneyTooltip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        tooltip->setVisible(false);
+        select(c.place);
+        hoverButton(c.button, 564);
+        ASSERT_TRUE(tooltip->isVisible());
+        EXPECT_EQ(wide(dictionary.translate(text(tooltip, "NameText")->getText())), c.title);
+        EXPECT_EQ(wide(text(tooltip, "MoneyText")->getText()), c.price);
+    }
 }
 
 // A feature is offered only while its building operates: its clock stands

@@ -621,7 +621,7 @@ protected:
         EXPECT_GT(pays, feature.moneyCost);
         ControlNode* button = nullptr;
         float moneyAtStart = 0.0f;
-        std::wstring stats;
+        std::wstring stats, tooltipTitle;
         const std::string label = std::string("oneoff-") + name;
         std::vector<device_test::ScriptStep> steps = closeObjectives();
         const std::vector<device_test::ScriptStep> more = {
@@ -638,6 +638,15 @@ protected:
              }},
             waitStep("panel shown", 600),
             shot(label + "-ready"),
+            // The button's tooltip names the feature, as a hotel's does.
+            {"hover", [&] { hover(centreOf(button)); },
+             [&] {
+                 auto* title = nodeCast<TextNode>(hud->getMoneyTooltip()->findChild(makeNameId("NameText"), 1));
+                 if (title) tooltipTitle = getCurrentDictionary()->translate(title->getText()).c_str();
+                 return hud->getMoneyTooltip()->isVisible();
+             }},
+            waitStep("tooltip shown", 300),
+            shot(label + "-tooltip"),
             {"start", [&] { click(centreOf(button)); },
              [&] { return oneOff->featureState(0) == game::GBuildingNode::kFeatureActive; }},
             {"money after paying", [&] { moneyAtStart = level->money; }, [] { return true; }},
@@ -651,6 +660,7 @@ protected:
             shot(label + "-running")};
         steps.insert(steps.end(), more.begin(), more.end());
         ASSERT_TRUE(runScript(steps));
+        EXPECT_EQ(tooltipTitle, std::wstring(getCurrentDictionary()->translate(feature.name).c_str()));
         EXPECT_NE(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
     }
 };
@@ -2557,10 +2567,11 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
 
 // A one-off building's feature on the HUD, at both window sizes: level 11's
 // fishing centre and level 22's pyramid, restored and the player's, start
-// their fishing trip and light show by a click on the panel's button; while
-// it runs the panel's income line adds what it pays and the money rises by
-// its payments, which come to more than it cost. Shots
-// hud-[800x600-]oneoff-<record>-ready.png and -running.png.
+// their fishing trip and light show by a click on the panel's button, whose
+// tooltip names the feature; while it runs the panel's income line adds what
+// it pays and the money rises by its payments, which come to more than it
+// cost. Shots hud-[800x600-]oneoff-<record>-ready.png, -tooltip.png and
+// -running.png.
 TEST_P(HudSizesXvfb, TheFishingTripPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(11, "FishingCenter"); }
 
 TEST_P(HudSizesXvfb, TheLightShowPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(22, "Pyramid"); }
