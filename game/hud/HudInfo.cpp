@@ -160,13 +160,13 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
     }
     if (record->Level > 0) {
         stringw stats;
-        const int32_t income = wholeMoney(building->income(record));
-        const int32_t boost = wholeMoney(building->boostedIncome());
-        if (income != 0 || boost != 0) {
-            stringw argument = grouped(income);
-            if (boost > 0) argument += L" + " + moneyText(boost);
-            stats += formatText("GamePlay_Income", argument) + L"\n";
-        }
+        const float income = building->income(record);
+        if (wholeMoney(income) != 0) stats += formatText("GamePlay_Income", moneyDigits(income)) + L"\n";
+        // A run's pay comes once, in parts while it runs, not every day: it
+        // stands apart from the daily income, and only what is still to come,
+        // so that a building held up (broken, under repair) promises nothing.
+        const float runPay = record == building->getRecord() ? building->runPayToCome() : 0.0f;
+        if (wholeMoney(runPay) > 0) stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
         const int32_t baseGuests = record->guestsCount(nullptr);
         const int32_t guests = record->guestsCount(level);
         if (baseGuests > 0) {

@@ -196,19 +196,18 @@ float GBuildingNode::income(const GBuildingConfig* record) const {
                               record->Income * (1.0f + incomeBonusPercent_ / 100.0f));
 }
 
-float GBuildingNode::boostedIncome() const {
-    if (!record_) return 0.0f;
+float GBuildingNode::runPayToCome() const {
+    if (!record_ || !isOperating()) return 0.0f;
     float sum = 0.0f;
     for (const FeatureState& entry : featureStates_) {
         if (entry.state != kFeatureActive || !entry.boost) continue;
-        sum += std::floor(static_cast<float>(boostGuests()) * record_->ServeBoostedIncome + 0.5f);
+        sum += 0.25f * static_cast<float>(entry.paymentsLeft) * static_cast<float>(boostGuests()) *
+               record_->ServeBoostedIncome;
     }
     return sum;
 }
 
-stringw GBuildingNode::formatIncome(const GBuildingConfig* record) const {
-    return moneyDigits(income(record) + boostedIncome());
-}
+stringw GBuildingNode::formatIncome(const GBuildingConfig* record) const { return moneyDigits(income(record)); }
 
 void GBuildingNode::updateIncomeBonus() {
     incomeBonusPercent_ = 0.0f;

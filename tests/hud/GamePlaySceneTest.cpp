@@ -219,6 +219,7 @@ protected:
                "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
+               "<s n=\"GamePlay_Income\">$#p a day</s><s n=\"GamePlay_RunPay\">+ $#p more during this run</s>"
                "<s n=\"Tour\">Tour</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
@@ -1289,6 +1290,52 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
     hud->refreshBuildingTab();
     EXPECT_FALSE(feature->isVisible());
     EXPECT_TRUE(repair->isVisible() && repair->isEnabled());
+}
+
+// A feature's run pays once, in parts while it runs, not every day: the
+// panel says so apart from the daily income, with only what is still to
+// come, and nothing while the hotel is broken; the tooltip over the hotel
+// keeps to its daily income.
+TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsToCome) {
+    // $100 a day and the garden's 10 %; its breakfast pays 5 guests x $4 over 1 s.
+    GBuildingNode* hotel = select("Place02");
+    const auto stats = [&] {
+        hud->refreshBuildingTab();
+        return wide(dictionary.translate(text(find(hud->getTab(5), "BuildingInfoNode"), "StatsText")->getText()));
+    };
+    const auto hover = [&] {
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, hotel));
+        hud->onNodeHovered(over.get());
+        return wide(text(hud->getIncomeGuestsInfoNode(), "IncomeText")->getText());
+    };
+    const std::wstring daily = L"$110 a day\n";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const wchar_t* runLine;  // null: none
+    };
+    const Step steps[] = {
+        {"ready", [] {}, nullptr},
+        {"started", [&] { EXPECT_TRUE(press("ActiveFeature1Button")); }, L"+ $20 more during this run\n"},
+        {"a quarter paid", [&] { level.advance(400); }, L"+ $15 more during this run\n"},
+        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, nullptr},
+        {"mended", [&] { hotel->setCondition(GBuildingNode::kNoCondition); }, L"+ $15 more during this run\n"},
+        {"over", [&] { level.advance(800); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::wstring shown = stats();
+        EXPECT_EQ(shown.rfind(daily, 0), 0u) << narrow(shown.c_str()).c_str();
+        EXPECT_EQ(shown.find(L"during this run") != std::wstring::npos, step.runLine != nullptr)
+            << narrow(shown.c_str()).c_str();
+        if (step.runLine) {
+            EXPECT_EQ(shown.find(step.runLine), daily.size()) << narrow(shown.c_str()).c_str();
+        }
+        if (!hotel->getCondition()) {
+            EXPECT_EQ(hover(), L"x $110");
+        }
+    }
 }
 
 // Every panel's feature button names its feature over its price: a hotel's,

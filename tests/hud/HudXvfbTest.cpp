@@ -621,6 +621,7 @@ protected:
         EXPECT_GT(pays, feature.moneyCost);
         ControlNode* button = nullptr;
         float moneyAtStart = 0.0f;
+        float toCome = 0.0f;
         std::wstring stats, tooltipTitle;
         const std::string label = std::string("oneoff-") + name;
         std::vector<device_test::ScriptStep> steps = closeObjectives();
@@ -653,6 +654,8 @@ protected:
             {"a payment", nullptr, [&] { return level->money >= moneyAtStart + 0.25f * pays; }},
             {"read panel",
              [&] {
+                 hud->refreshBuildingTab();
+                 toCome = oneOff->runPayToCome();
                  auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
                  if (node) stats = getCurrentDictionary()->translate(node->getText()).c_str();
              },
@@ -661,7 +664,12 @@ protected:
         steps.insert(steps.end(), more.begin(), more.end());
         ASSERT_TRUE(runScript(steps));
         EXPECT_EQ(tooltipTitle, std::wstring(getCurrentDictionary()->translate(feature.name).c_str()));
-        EXPECT_NE(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
+        // What the run has still to pay, apart from the daily income.
+        EXPECT_GT(toCome, 0.0f);
+        EXPECT_LE(toCome, pays);
+        const std::wstring runLine = getCurrentDictionary()->format("GamePlay_RunPay", game::moneyDigits(toCome)).c_str();
+        EXPECT_NE(stats.find(runLine), std::wstring::npos) << narrow(stats.c_str()).c_str();
+        EXPECT_EQ(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
     }
 };
 
@@ -2440,8 +2448,9 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudBrokenXvfb,
 
 // Level 7 at both window sizes, its goal of a hostel's and a cafe's feature
 // running at once played by clicks on the HUD: the hostel's panel shows its
-// breakfast with its price, a click on it starts it, a click on the cafe's
-// live music starts that, and the goal counts both. The level's other goals
+// breakfast with its price, a click on it starts it, its panel says what
+// the breakfast has still to pay and, the hostel broken meanwhile, nothing;
+// a click on the cafe's live music starts that, and the goal counts both. The level's other goals
 // (three features used, an income) are set up by the test: a second hostel
 // whose breakfast is clicked as well, and three business hotels put on empty
 // places. The level then ends with its results. The hostel panel's buttons
@@ -2472,7 +2481,8 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     auto pressable = [](ButtonNode* button) { return button->isVisible() && button->isEnabled(); };
     const float breakfastPays = static_cast<float>(hostel->boostGuests()) * hostel->getRecord()->ServeBoostedIncome;
     float moneyAtStart = 0.0f;
-    std::wstring runningStats;
+    float runningToCome = 0.0f;
+    std::wstring runningStats, brokenStats;
     auto statsText = [&]() -> std::wstring {
         auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
         return node ? std::wstring(getCurrentDictionary()->translate(node->getText()).c_str()) : std::wstring();
@@ -2526,11 +2536,35 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
          {"breakfast money", [&] { moneyAtStart = level->money; }, [] { return true; }},
          // The breakfast pays in quarters of the hostel's guests x its
          // boosted income: the money rises by one while it runs, and the
-         // panel's income line adds the boost.
+         // panel says what the run has still to pay.
          {"breakfast pays", nullptr,
-          [&] { return level->money >= moneyAtStart + 0.25f * breakfastPays && hostel->boostedIncome() > 0.0f; }},
-         {"read running panel", [&] { runningStats = statsText(); }, [] { return true; }},
-         shot("level7-hostel-running")});
+          [&] { return level->money >= moneyAtStart + 0.25f * breakfastPays && hostel->runPayToCome() > 0.0f; }},
+         {"read running panel",
+          [&] {
+              hud->refreshBuildingTab();
+              runningToCome = hostel->runPayToCome();
+              runningStats = statsText();
+          },
+          [] { return true; }},
+         shot("level7-hostel-running"),
+         // Broken in the middle of the breakfast: the panel promises none of
+         // the rest, which comes only once the hostel is mended.
+         {"hostel breaks",
+          [&] {
+              hostel->setCondition(game::GBuildingNode::kBroken);
+              hud->refreshBuildingTab();
+          },
+          [&] { return !hostel->isOperating(); }},
+         waitStep("broken shown", 400),
+         {"read broken panel", [&] { brokenStats = statsText(); }, [] { return true; }},
+         shot("level7-hostel-broken"),
+         {"hostel mended",
+          [&] {
+              hostel->setCondition(game::GBuildingNode::kNoCondition);
+              level->refresh();
+              hud->refreshBuildingTab();
+          },
+          [&] { return hostel->isOperating(); }}});
     add(select("cafe", cafe));
     add({{"live music ready", nullptr, [&] { return joyButtons->isVisible() && pressable(music); }},
          {"start live music", [&] { click(centreOf(music)); },
@@ -2562,16 +2596,24 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     for (const auto& entry : faults) EXPECT_EQ(entry.second, "") << entry.first;
     EXPECT_TRUE(level->objectivesMet);
     EXPECT_GT(breakfastPays, static_cast<float>(records->find(makeNameId("Hostel1"))->ActiveFeatures[0].moneyCost));
-    EXPECT_NE(runningStats.find(L" + $"), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    // The breakfast's pay still to come stands on its own line, apart from
+    // the daily income, and not while the hostel is broken.
+    EXPECT_GT(runningToCome, 0.0f);
+    EXPECT_LE(runningToCome, breakfastPays);
+    const std::wstring runLine =
+        getCurrentDictionary()->format("GamePlay_RunPay", game::moneyDigits(runningToCome)).c_str();
+    EXPECT_NE(runningStats.find(runLine), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    EXPECT_EQ(runningStats.find(L" + $"), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    EXPECT_EQ(brokenStats.find(L"during this run"), std::wstring::npos) << narrow(brokenStats.c_str()).c_str();
 }
 
 // A one-off building's feature on the HUD, at both window sizes: level 11's
 // fishing centre and level 22's pyramid, restored and the player's, start
 // their fishing trip and light show by a click on the panel's button, whose
-// tooltip names the feature; while it runs the panel's income line adds what
-// it pays and the money rises by its payments, which come to more than it
-// cost. Shots hud-[800x600-]oneoff-<record>-ready.png, -tooltip.png and
-// -running.png.
+// tooltip names the feature; while it runs the panel says what the run has
+// still to pay, apart from the daily income, and the money rises by its
+// payments, which come to more than it cost. Shots
+// hud-[800x600-]oneoff-<record>-ready.png, -tooltip.png and -running.png.
 TEST_P(HudSizesXvfb, TheFishingTripPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(11, "FishingCenter"); }
 
 TEST_P(HudSizesXvfb, TheLightShowPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(22, "Pyramid"); }
