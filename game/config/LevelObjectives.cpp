@@ -5,6 +5,7 @@
 #include "engine/core/TextRoutines.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/ConfigReading.h"
+#include "game/common/MoneyFigures.h"
 #include <cmath>
 #include <string>
 
@@ -28,11 +29,8 @@ stringw formatKey(const char* key, const stringw& first, const stringw& second) 
 // Any int (the engine string's own conversion cannot take the lowest one).
 stringw decimal(int32_t value) { return stringw(std::to_string(value).c_str()); }
 
-stringw money(int32_t amount) { return formatKey("MoneyDollar", engine::formatWithSeparator(amount, L',')); }
-
-stringw moneyProgress(float current, float target) {
-    return money(engine::roundedInt(current)) + L"/" + money(engine::saturatingInt(target));
-}
+// The money shown against the goal's, both figures as the counters show them.
+stringw moneyProgress(float current, float target) { return moneyText(current) + L"/" + moneyText(target); }
 
 const char* const kWhat = "Objectives";
 
@@ -131,7 +129,9 @@ bool GObjectiveList::read(XmlReader& reader) {
 
 // --- Money
 
-bool MoneyObjective::isMet(const LevelStateView& level) { return value <= level.money(); }
+// Met when the money shown reaches the goal shown: the counter and the goal
+// never disagree over a fraction of a dollar.
+bool MoneyObjective::isMet(const LevelStateView& level) { return moneyReaches(level.money(), value); }
 stringw MoneyObjective::getText(bool) const { return infoStr; }
 stringw MoneyObjective::getProgressText(const LevelStateView& level) const {
     return moneyProgress(level.money(), value);
@@ -144,10 +144,9 @@ void MoneyObjective::read(const XmlReader& reader) {
 
 // --- Income
 
-bool IncomeObjective::isMet(const LevelStateView& level) { return value <= level.dailyIncome(); }
+bool IncomeObjective::isMet(const LevelStateView& level) { return moneyReaches(level.dailyIncome(), value); }
 stringw IncomeObjective::getText(bool full) const {
-    return formatKey(full ? "Obj_IncomeFull" : "Obj_Income",
-                     engine::formatWithSeparator(engine::saturatingInt(value), L','));
+    return formatKey(full ? "Obj_IncomeFull" : "Obj_Income", moneyDigits(value));
 }
 stringw IncomeObjective::getProgressText(const LevelStateView& level) const {
     return moneyProgress(level.dailyIncome(), value);

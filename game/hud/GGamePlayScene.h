@@ -167,6 +167,9 @@ public:
                           int32_t amount);
     void showWorkersTooltip(const engine::vector3df& position, const engine::stringw& title, int32_t workers);
     void showFeatureTooltip(const engine::vector3df& position, const engine::stringw& title);
+    // Over any panel's button that starts a feature (a hotel's, a Joy's, a
+    // one-off building's): the feature's name with its price.
+    void showFeaturePriceTooltip(const engine::BaseNode* button, GBuildingNode* building, int32_t index);
     // Over "AbortButton": what stopping the selected building's job gives
     // back, and the money it does not.
     void showStopTooltip(const engine::vector3df& position);

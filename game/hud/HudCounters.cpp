@@ -36,8 +36,8 @@ void setStars(const std::vector<HeldNode<BaseNode>>& stars, int32_t full) {
 
 bool GGamePlayScene::onLevelChanged(GLevelChangedEvent*) {
     if (!levelScene_) return true;
-    setText(moneyText_, moneyText(engine::saturatingInt(levelScene_->money)));
-    setText(incomeText_, moneyText(roundToInt(levelScene_->dailyIncome)));
+    setText(moneyText_, moneyText(levelScene_->money));
+    setText(incomeText_, moneyText(levelScene_->dailyIncome));
     setText(materialsAmountText_, decimalText(engine::saturatingInt(levelScene_->materials)));
     stringw workers = decimalText(levelScene_->workers);
     workers += L"/";
@@ -110,11 +110,11 @@ void GGamePlayScene::refreshStatisticsTab() {
     BaseNode* tab = tabs_[7];
     if (!tab || !level) return;
     setChildText(tab, "LevelText", formatText("GamePlay_LEVEL", level->name));
-    setChildText(tab, "MoneyText", formatText("GamePlay_MONEY", grouped(engine::saturatingInt(levelScene_->money))));
-    setChildText(tab, "IncomeText", formatText("GamePlay_INCOME", grouped(roundToInt(levelScene_->dailyIncome))));
+    setChildText(tab, "MoneyText", formatText("GamePlay_MONEY", moneyDigits(levelScene_->money)));
+    setChildText(tab, "IncomeText", formatText("GamePlay_INCOME", moneyDigits(levelScene_->dailyIncome)));
     setChildText(tab, "GuestsText", formatText("GamePlay_GUESTS", grouped(levelScene_->guests)));
     setChildText(tab, "PossibleIncomeText",
-                 formatText("GamePlay_POSSIBLE_INCOME", grouped(engine::saturatingInt(levelScene_->potentialIncome))));
+                 formatText("GamePlay_POSSIBLE_INCOME", moneyDigits(levelScene_->potentialIncome)));
     setChildText(tab, "PossibleGuestsText", formatText("GamePlay_POSSIBLE_GUESTS", grouped(levelScene_->potentialGuests)));
 }
 
@@ -162,7 +162,7 @@ bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
         list->setItemEnabled(i, offers::order(scene, offer, d.cost == &GGameLevelScene::materialsOrderCost).enabled);
         const int32_t amount = engine::saturatingInt(offer->amount);
         list->setItemText(i, 0, d.groupedAmount ? grouped(amount) : decimalText(amount));
-        list->setItemText(i, 1, moneyText(engine::saturatingInt(price)));
+        list->setItemText(i, 1, moneyText(price));
     }
     list->updateElements();
     return stale;

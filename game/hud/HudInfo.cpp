@@ -55,8 +55,6 @@ stringw times(const stringw& value) {
 // The HUD is laid out for this width; tooltips stay within it.
 constexpr float kHudWidth = 1024.0f;
 
-int32_t wholeMoney(float amount) { return roundToInt(amount); }
-
 // The width a tooltip takes: its bounds, or its background's when wider.
 float tooltipWidth(const BaseNode* tooltip) {
     if (!tooltip) return 0.0f;
@@ -67,11 +65,20 @@ float tooltipWidth(const BaseNode* tooltip) {
     return width;
 }
 
+// The money short of the cost as the player works it out: the price's
+// figure less the counter's, and never below $1 while money is short.
+int32_t moneyShort(const GGameLevelScene* level, const GGameLevelScene::CommandCost& cost,
+                   const GGameLevelScene::CommandCost& lacking) {
+    if (lacking.money <= 0.0f) return 0;
+    const int64_t figures = static_cast<int64_t>(wholeMoney(cost.money)) - wholeMoney(level->money);
+    return static_cast<int32_t>(std::clamp<int64_t>(figures, 1, INT32_MAX));
+}
+
 // What the level lacks of the cost, as a greyed button's hint says it
 // ("Short of 5 materials, 1 worker."); empty when nothing is short.
 stringw shortageText(const GGameLevelScene* level, const GGameLevelScene::CommandCost& cost) {
     const GGameLevelScene::CommandCost lacking = level->shortOf(cost);
-    const stringw list = amountsText(saturatingInt(std::ceil(lacking.money)), saturatingInt(std::ceil(lacking.materials)),
+    const stringw list = amountsText(moneyShort(level, cost, lacking), saturatingInt(std::ceil(lacking.materials)),
                                      lacking.workers);
     return list.empty() ? list : formatText("Hint_BuildTabShort", list);
 }
@@ -82,8 +89,7 @@ stringw shortageText(const GGameLevelScene* level, const GGameLevelScene::Comman
 stringw orderShortage(const GGameLevelScene* level, const GGameLevelScene::CommandCost& cost) {
     if (!level) return stringw();
     const GGameLevelScene::CommandCost lacking = level->shortOf(cost);
-    return amountsText(saturatingInt(std::ceil(lacking.money)), saturatingInt(std::ceil(lacking.materials)),
-                       lacking.workers);
+    return amountsText(moneyShort(level, cost, lacking), saturatingInt(std::ceil(lacking.materials)), lacking.workers);
 }
 
 // What the build card of the record on the place says: that a click builds
@@ -145,7 +151,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
         // The player's own building shows what it sells for, not a price
         // to pay: the amount says so. Where the level sells nothing it is
         // only what the building is worth.
-        const stringw money = moneyText(wholeMoney(amount));
+        const stringw money = moneyText(amount);
         const char* label = level && !level->isSellOn ? "GamePlay_Value" : "GamePlay_SaleValue";
         const stringw price = !notYetBuilt && building->isOwnedByThePlayer() ? formatText(label, money) : money;
         stringw text = name + L": " + price;
@@ -154,13 +160,13 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
     }
     if (record->Level > 0) {
         stringw stats;
-        const int32_t income = roundToInt(building->income(record));
-        const int32_t boost = roundToInt(building->boostedIncome());
-        if (income != 0 || boost != 0) {
-            stringw argument = grouped(income);
-            if (boost > 0) argument += L" + " + moneyText(boost);
-            stats += formatText("GamePlay_Income", argument) + L"\n";
-        }
+        const float income = building->income(record);
+        if (wholeMoney(income) != 0) stats += formatText("GamePlay_Income", moneyDigits(income)) + L"\n";
+        // A run's pay comes once, in parts while it runs, not every day: it
+        // stands apart from the daily income, and only what is still to come,
+        // so that a building held up (broken, under repair) promises nothing.
+        const float runPay = record == building->getRecord() ? building->runPayToCome() : 0.0f;
+        if (wholeMoney(runPay) > 0) stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
         const int32_t baseGuests = record->guestsCount(nullptr);
         const int32_t guests = record->guestsCount(level);
         if (baseGuests > 0) {
@@ -218,7 +224,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
                     hoveredFeature_ >= 0 && hoveredFeature_ < static_cast<int32_t>(record->ActiveFeatures.size());
                 if (next && afterUpgrade && !(featureText && description && description->isVisible())) {
                     setChildText(child(afterUpgrade, "IncomeNode"), "Text",
-                                 formatText("GamePlay_Income", grouped(roundToInt(building->income(next)))));
+                                 formatText("GamePlay_Income", moneyDigits(building->income(next))));
                     setChildText(child(afterUpgrade, "GuestsNode"), "Text",
                                  formatText("GamePlay_Guests", decimalText(next->guestsCount(level))));
                     footer = afterUpgrade;
@@ -402,29 +408,21 @@ bool GGamePlayScene::explainControl(BaseNode* node) {
         // A sale price only where a sale can be: not in a level that sells
         // nothing, nor for a place worth nothing.
         const GLevelConfig* rules = getLevelConfig();
-        if (ready && (!rules || rules->isSellOn) && roundToInt(b->price()) > 0) {
+        if (ready && (!rules || rules->isSellOn) && wholeMoney(b->price()) > 0) {
             showMoneyTooltip(tooltipPosition(node, moneyTooltip_), L"%Hint_SaleBuildingTitle%", false,
-                             roundToInt(b->price()));
+                             wholeMoney(b->price()));
         }
         showBuildingPlaceHint(node);
         showBuildingTabHint(node);
     } else if (named(node, "ActiveFeature1Button") || named(node, "ActiveFeature2Button")) {
         showBuildingTabHint(node);
-        const int32_t index = named(node, "ActiveFeature1Button") ? 0 : 1;
-        // A feature is paid for when it starts: its name with its price.
-        if (ready && static_cast<int32_t>(rec->ActiveFeatures.size()) > index && b->isFeatureAvailable(index)) {
-            showMoneyTooltip(tooltipPosition(node, moneyTooltip_), rec->ActiveFeatures[index].name, true,
-                             wholeMoney(levelScene_->featureCost(b, index).money));
-        }
+        if (ready) showFeaturePriceTooltip(node, b, named(node, "ActiveFeature1Button") ? 0 : 1);
     } else if (named(node, "CustomServeButton")) {
         showBuildingTabHint(node);
         if (ready && rec->Type >= 3) {
             if (b->getCondition() != GBuildingNode::kNeedsRestoring) {
                 // The button starts the building's feature, whatever its Type.
-                if (!rec->ActiveFeatures.empty()) {
-                    showMoneyTooltip(tooltipPosition(node, moneyTooltip_), L"%Hint_ActivateFeatureTitle%", true,
-                                     wholeMoney(levelScene_->featureCost(b, 0).money));
-                }
+                showFeaturePriceTooltip(node, b, 0);
             } else {
                 const wchar_t* title = rec->Type == 3   ? L"%Hint_BuildingTabRestore%"
                                        : rec->Type == 5 ? L"%Hint_BuildingTabExcavate%"
@@ -640,6 +638,16 @@ void GGamePlayScene::showMoneyTooltip(const vector3df& position, const stringw& 
     setChildText(moneyTooltip_, "NameText", translateText(title));
 }
 
+void GGamePlayScene::showFeaturePriceTooltip(const BaseNode* button, GBuildingNode* building, int32_t index) {
+    const GBuildingConfig* record = building ? building->getRecord() : nullptr;
+    if (!record || !levelScene_ || index < 0 || static_cast<size_t>(index) >= record->ActiveFeatures.size()) return;
+    // A locked feature is bought in the shop, not here: no price to show.
+    if (!building->isFeatureAvailable(index)) return;
+    // A feature is paid for when it starts: its name with its price.
+    showMoneyTooltip(tooltipPosition(button, moneyTooltip_), record->ActiveFeatures[static_cast<size_t>(index)].name,
+                     true, wholeMoney(levelScene_->featureCost(building, index).money));
+}
+
 void GGamePlayScene::showWorkersTooltip(const vector3df& position, const stringw& title, int32_t workers) {
     if (!workersTooltip_ || !getCurrentDictionary()) return;
     tooltipTitle_ = title;
@@ -682,7 +690,7 @@ void GGamePlayScene::showMaterialsHint(OrderOption* offer, bool canBuy) {
     }
     const GGameLevelScene::CommandCost cost =
         levelScene_ ? levelScene_->materialsOrderCost(offer) : GGameLevelScene::CommandCost{offer->price, 0.0f, 0};
-    const int32_t price = engine::saturatingInt(cost.money);
+    const int32_t price = wholeMoney(cost.money);
     const int32_t amount = engine::saturatingInt(offer->amount);
     const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
     materialsHint_->setText(shortage.empty() ? formatText("Hint_MaterialsBuy", grouped(amount), grouped(price))
@@ -697,7 +705,7 @@ void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
     }
     const GGameLevelScene::CommandCost cost =
         levelScene_ ? levelScene_->workersOrderCost(offer) : GGameLevelScene::CommandCost{offer->price, 0.0f, 0};
-    const int32_t price = engine::saturatingInt(cost.money);
+    const int32_t price = wholeMoney(cost.money);
     const int32_t count = engine::saturatingInt(offer->amount);
     const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
     workersHint_->setText(shortage.empty() ? formatText("Hint_WorkersBuy", decimalText(count), grouped(price))

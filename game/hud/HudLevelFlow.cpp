@@ -365,7 +365,7 @@ void GGamePlayScene::playMoneyBurst(GBuildingNode* building) {
 void GGamePlayScene::checkMoneyAchievements() {
     AchievementsTracker* tracker = achievements();
     if (tracker && levelScene_) {
-        const int32_t money = roundToInt(levelScene_->money);
+        const int32_t money = wholeMoney(levelScene_->money);
         bool raised = false;
         for (int32_t counter = 7; counter <= 9; ++counter) {
             if (tracker->getProgress(counter) >= money) continue;

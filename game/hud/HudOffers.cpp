@@ -89,7 +89,7 @@ Offer sell(const GGameLevelScene& level, const GBuildingNode* building) {
     // A place worth nothing has nothing to sell (one already on the market
     // can still be taken off).
     if (panel == BuildingPanel::Place) {
-        return offer(building->isForSale() || roundToInt(building->price()) > 0, sellOn);
+        return offer(building->isForSale() || wholeMoney(building->price()) > 0, sellOn);
     }
     if (panel == BuildingPanel::Hotel) return offer(true, sellOn && sound(building));
     return Offer();

@@ -317,7 +317,7 @@ stringw GGamePlayScene::featureCaption(GBuildingNode* building, int32_t index) c
         case GBuildingNode::kFeatureRecharging:
             return text + formatText("Hud_FeatureRecharging", secondsText(remaining));
         default:
-            return text + moneyText(roundToInt(levelScene_ ? levelScene_->featureCost(building, index).money : 0.0f));
+            return text + moneyText(levelScene_ ? levelScene_->featureCost(building, index).money : 0.0f);
     }
 }
 
@@ -384,7 +384,7 @@ void GGamePlayScene::refreshBuyTab() {
     if (ControlNode* buy = childOf<ControlNode>(tab, "BuyButton")) {
         buy->setEnabled(offers::buy(*levelScene_, building).enabled);
     }
-    setChildText(tab, "PriceText", moneyText(roundToInt(building->price())));
+    setChildText(tab, "PriceText", moneyText(building->price()));
     fillBuildingInfo(child(tab, "BuildingInfoNode"), building->getRecord(), building, true);
 }
 
@@ -495,7 +495,7 @@ bool GGamePlayScene::onNodePressed(NodePressedEvent* event) {
         handleSelection(building, building);
         levelScene_->refresh();
     } else if (named(node, "SellButton")) {
-        if (building->isOwnedByThePlayer() && (building->isForSale() || roundToInt(building->price()) > 0)) {
+        if (building->isOwnedByThePlayer() && (building->isForSale() || wholeMoney(building->price()) > 0)) {
             building->setForSale(!building->isForSale());
             levelScene_->refresh();
             building->notifySelection();

@@ -33,8 +33,6 @@ stringw translateText(const stringw& text) {
     return text;
 }
 
-stringw moneyText(int32_t amount) { return formatText("MoneyDollar", formatWithSeparator(amount, L',')); }
-
 stringw upperCaseText(const stringw& text) {
     stringw upper = text;
     for (uint32_t i = 0; i < upper.size(); ++i) upper[i] = static_cast<wchar_t>(std::towupper(upper[i]));

@@ -1,9 +1,11 @@
 #pragma once
 // The texts the HUD shows: dictionary look-ups that tolerate a missing
-// dictionary, amounts of money, upper case names and rounding.
+// dictionary, upper case names and rounding; money figures are
+// MoneyFigures' (moneyText, wholeMoney).
 #include "engine/core/BaseNode.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Types.h"
+#include "game/common/MoneyFigures.h"
 #include <cstdint>
 
 namespace engine {
@@ -20,8 +22,6 @@ engine::stringw lookupText(const char* key);
 engine::stringw formatText(const char* key, const engine::stringw& a1, const engine::stringw& a2 = engine::stringw());
 // "%KEY%" texts translated; other texts unchanged.
 engine::stringw translateText(const engine::stringw& text);
-// The "MoneyDollar" text of the amount grouped by thousands with ",".
-engine::stringw moneyText(int32_t amount);
 // Every letter in upper case.
 engine::stringw upperCaseText(const engine::stringw& text);
 engine::stringw decimalText(int32_t value);

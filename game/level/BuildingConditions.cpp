@@ -93,9 +93,11 @@ void GBuildingNode::activateFeature(int32_t index) {
     entry.state = kFeatureActive;
     entry.remaining = feature.durationTime;
     entry.boost = false;
+    entry.paymentsLeft = 0;
     if (feature.carries(kBoostIncomeFeature)) {
         entry.boost = true;
         entry.boostCountdown = feature.durationTime / 4;
+        entry.paymentsLeft = kRunPayments;
     }
     enterStateInChildren(featureStateName(i, false));
     if (BaseNode* icon = getFeatureIcon(index)) icon->enterStateInChildren(makeNameId("Active"));
@@ -112,7 +114,8 @@ void GBuildingNode::updateFeatures(int32_t ms) {
         const int32_t index = static_cast<int32_t>(i);
         BaseNode* icon = getFeatureIcon(index);
         // Each payment uses the guests the feature pays for at that moment.
-        const auto quarterPayment = [this]() {
+        const auto quarterPayment = [this, i]() {
+            if (i < featureStates_.size() && featureStates_[i].paymentsLeft > 0) --featureStates_[i].paymentsLeft;
             const float amount = 0.25f * static_cast<float>(boostGuests()) * record_->ServeBoostedIncome;
             postGameEvent(new GIncomeEvent(this, amount));
         };

@@ -1,13 +1,13 @@
 // Serve areas, income and income bonus, the serve-area highlight and build
 // preview, the building's price and buyers' offers, the for-sale timer with
 // its price tag, phone and dial.
-#include "engine/content/Dictionary.h"
 #include "engine/core/MathRoutines.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/State.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/visual/AtlasTexture.h"
 #include "game/common/GBaseSceneNode.h"
+#include "game/common/MoneyFigures.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/common/GeometryNodes.h"
@@ -44,8 +44,6 @@ bool contains(const array<NameId>& list, NameId name) {
     return false;
 }
 
-int32_t roundToWhole(float value) { return roundedInt(value); }
-
 // A sale time drawn from a (min, max) range, in whole milliseconds.
 int32_t drawMs(const vector2df& range) { return saturatingInt(getRandomGenerator().rangeFloat(range.X, range.Y)); }
 
@@ -73,12 +71,6 @@ SColor lerpColor(uint32_t from, uint32_t to, float t) {
     };
     return SColor(mix(a.getAlpha(), b.getAlpha()), mix(a.getRed(), b.getRed()), mix(a.getGreen(), b.getGreen()),
                   mix(a.getBlue(), b.getBlue()));
-}
-
-stringw moneyText(int32_t amount) {
-    const stringw written = formatWithSeparator(amount, L',');
-    IDictionary* dictionary = getCurrentDictionary();
-    return dictionary ? dictionary->format("MoneyDollar", written) : written;
 }
 
 // The overlays a body tint leaves alone.
@@ -204,19 +196,18 @@ float GBuildingNode::income(const GBuildingConfig* record) const {
                               record->Income * (1.0f + incomeBonusPercent_ / 100.0f));
 }
 
-float GBuildingNode::boostedIncome() const {
-    if (!record_) return 0.0f;
+float GBuildingNode::runPayToCome() const {
+    if (!record_ || !isOperating()) return 0.0f;
     float sum = 0.0f;
     for (const FeatureState& entry : featureStates_) {
         if (entry.state != kFeatureActive || !entry.boost) continue;
-        sum += std::floor(static_cast<float>(boostGuests()) * record_->ServeBoostedIncome + 0.5f);
+        sum += 0.25f * static_cast<float>(entry.paymentsLeft) * static_cast<float>(boostGuests()) *
+               record_->ServeBoostedIncome;
     }
     return sum;
 }
 
-stringw GBuildingNode::formatIncome(const GBuildingConfig* record) const {
-    return formatWithSeparator(roundToWhole(income(record) + boostedIncome()), L',');
-}
+stringw GBuildingNode::formatIncome(const GBuildingConfig* record) const { return moneyDigits(income(record)); }
 
 void GBuildingNode::updateIncomeBonus() {
     incomeBonusPercent_ = 0.0f;
@@ -416,7 +407,7 @@ int32_t GBuildingNode::getOfferPrice() const {
 }
 
 void GBuildingNode::refreshPriceTag(float amount) {
-    if (priceText_) priceText_->setText(moneyText(roundToWhole(amount)));
+    if (priceText_) priceText_->setText(moneyText(amount));
 }
 
 void GBuildingNode::setForSale(bool forSale) {

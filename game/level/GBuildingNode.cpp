@@ -260,6 +260,7 @@ void GBuildingNode::setRecord(GBuildingConfig* record, bool restore) {
             FeatureState& entry = featureStates_[i];
             entry.boost = false;
             entry.boostCountdown = 0;
+            entry.paymentsLeft = 0;
             if (entry.state != kFeatureActive) continue;
             const int32_t index = static_cast<int32_t>(i);
             enterStateInChildren(featureStateName(i, true));

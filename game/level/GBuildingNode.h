@@ -60,8 +60,11 @@ public:
         int32_t remaining = 0;      // ms
         int32_t boostCountdown = 0; // ms
         bool boost = false;         // the feature carries BoostIncome
+        int32_t paymentsLeft = 0;   // the quarter payments the boosting run has still to make
     };
     enum FeatureStateValue : int32_t { kFeatureReady = 0, kFeatureActive = 1, kFeatureRecharging = 2 };
+    // A boosting run pays its guests' boosted income once, in this many parts.
+    static constexpr int32_t kRunPayments = 4;
 
     // The body tint that adds nothing: body sprites blend additively.
     static constexpr uint32_t kNeutralBodyTint = 0xFF000000u;
@@ -180,8 +183,14 @@ public:
     // ServeIncome of at least 1); else its own guests, so that a hotel or a
     // one-off attraction, which serves no one, earns from its own.
     int32_t boostGuests() const;
+    // The daily income the building earns with the record (its own by default).
     float income(const GBuildingConfig* record = nullptr) const;
-    float boostedIncome() const;
+    // What the running boosting features have still to pay before their runs
+    // end, at the guests they pay for now. A run is paid once, in quarters,
+    // never daily; a building that does not operate (broken, under repair,
+    // for sale) holds its runs and pays nothing: 0 then.
+    float runPayToCome() const;
+    // The daily income with the record, as a money figure's digits.
     engine::stringw formatIncome(const GBuildingConfig* record) const;
     void updateIncomeBonus();
     float getIncomeBonusPercent() const { return incomeBonusPercent_; }

@@ -41,8 +41,11 @@ TEST_F(ObjectiveTexts, SimpleKindsTestTheLevelAndShowTheirTexts) {
     StubLevel level;
     auto money = objective("Type='Money' Value='1000' InfoStr='%Goal%'");
     ASSERT_NE(money, nullptr);
-    level.moneyValue = 999.99f;
+    // Met when the money reads as the goal: the counter shows whole dollars.
+    level.moneyValue = 999.49f;
     EXPECT_FALSE(money->isMet(level));
+    level.moneyValue = 999.5f;
+    EXPECT_TRUE(money->isMet(level));
     level.moneyValue = 1000.0f;
     EXPECT_TRUE(money->isMet(level));
     EXPECT_TRUE(money->getText(true) == L"%Goal%");
@@ -50,12 +53,16 @@ TEST_F(ObjectiveTexts, SimpleKindsTestTheLevelAndShowTheirTexts) {
     EXPECT_TRUE(money->getProgressText(level) == L"$1,235/$1,000");
     EXPECT_TRUE(money->getHint() == L"%GamePlay_CompleteHintMoney%");
 
+    // A goal of a fraction reads as the whole figure it rounds to, and is met
+    // when the income reads as that figure.
     auto income = objective("Type='Income' Value='2500.9'");
     level.income = 2500.0f;
     EXPECT_FALSE(income->isMet(level));
-    EXPECT_TRUE(income->getText(false) == L"Earn 2,500");
-    EXPECT_TRUE(income->getText(true) == L"Earn 2,500 a day");
-    EXPECT_TRUE(income->getProgressText(level) == L"$2,500/$2,500");
+    EXPECT_TRUE(income->getText(false) == L"Earn 2,501");
+    EXPECT_TRUE(income->getText(true) == L"Earn 2,501 a day");
+    EXPECT_TRUE(income->getProgressText(level) == L"$2,500/$2,501");
+    level.income = 2500.5f;
+    EXPECT_TRUE(income->isMet(level));
 
     auto workers = objective("Type='Workers' Value='6.7'");
     level.hired = 5;

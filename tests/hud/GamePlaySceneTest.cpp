@@ -188,6 +188,10 @@ testing_support::SmallContent hudContent() {
     }
     const std::string ruin = "<string Name=\"Name\" Value=\"Ruin\"/>";
     content.buildings.insert(content.buildings.find(ruin) + ruin.size(), "<string Name=\"DisplayName\" Value=\"Mill\"/>");
+    // The ruin's feature (a one-off building's serve button) has a name.
+    const std::string ruinFeature = "<ActiveFeature ";
+    content.buildings.insert(content.buildings.find(ruinFeature, content.buildings.find(ruin)) + ruinFeature.size(),
+                             "Name=\"%Tour%\" ");
     // The campings' feature (a hotel's feature button) has a name too.
     const std::string feature = "<ActiveFeature ";
     content.buildings.insert(content.buildings.find(feature) + feature.size(), "Name=\"%Breakfast%\" ");
@@ -215,6 +219,8 @@ protected:
                "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
+               "<s n=\"GamePlay_Income\">$#p a day</s><s n=\"GamePlay_RunPay\">+ $#p more during this run</s>"
+               "<s n=\"Tour\">Tour</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -455,11 +461,11 @@ TEST_F(GamePlaySceneTest, CountersFollowTheLevel) {
     scene()->workers = 3;
     scene()->workersHired = 10;
     levelChanged();
-    EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$1,234,567"));
+    EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$1,234,568"));
     EXPECT_EQ(hud->getIncomeText()->getText(), stringw(L"$100"));
     EXPECT_EQ(hud->getMaterialsAmountText()->getText(), stringw(L"42"));
     EXPECT_EQ(hud->getWorkersAmountText()->getText(), stringw(L"3/10"));
-    EXPECT_EQ(text(hud->getTab(7), "MoneyText")->getText(), stringw(L"Money 1,234,567"));
+    EXPECT_EQ(text(hud->getTab(7), "MoneyText")->getText(), stringw(L"Money 1,234,568"));
     // One objective, never met: the first goal box shows it unchecked, the
     // second is left alone.
     ASSERT_EQ(hud->getMenuGoals().size(), 2u);
@@ -473,6 +479,39 @@ TEST_F(GamePlaySceneTest, CountersFollowTheLevel) {
     levelChanged();
     EXPECT_EQ(hud->getMoneyText()->getText(), stringw(L"$2,147,483,647"));
     EXPECT_EQ(hud->getMaterialsAmountText()->getText(), stringw(L"2147483647"));
+}
+
+// The money counter, the statistics and the money goal read one figure for
+// any money, fractions included, and the goal is ticked exactly when the
+// counter shows its target: never met while the counter shows less, never
+// open while it shows the target.
+TEST_F(GamePlaySceneTest, TheMoneyCounterAndTheMoneyGoalReadOneFigure) {
+    auto* goal = dynamic_cast<game::MoneyObjective*>(hud->getLevelConfig()->objectives->at(0));
+    ASSERT_TRUE(goal);
+    goal->value = 96000.0f;
+    struct Case {
+        float money;
+        const wchar_t* figure;
+        bool met;
+    } cases[] = {
+        {60812.2f, L"60,812", false}, {60812.5f, L"60,813", false}, {60812.7f, L"60,813", false},
+        {95999.4f, L"95,999", false}, {95999.5f, L"96,000", true},  {96000.0f, L"96,000", true},
+    };
+    const auto shown = [](const stringw& text) { return std::wstring(text.c_str()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.money);
+        scene()->money = c.money;
+        levelChanged();
+        const std::wstring figure(c.figure);
+        EXPECT_EQ(shown(hud->getMoneyText()->getText()), L"$" + figure);
+        EXPECT_EQ(shown(text(hud->getTab(7), "MoneyText")->getText()), L"Money " + figure);
+        const std::wstring goalText = shown(hud->getMenuGoals()[0]->getText());
+        EXPECT_EQ(hud->getMenuGoals()[0]->isChecked(), c.met) << narrow(goalText.c_str()).c_str();
+        EXPECT_EQ(goal->isMet(scene()->stateView()), c.met);
+        if (!c.met) {
+            EXPECT_NE(goalText.find(L"($" + figure + L"/$96,000)"), std::wstring::npos) << narrow(goalText.c_str()).c_str();
+        }
+    }
 }
 
 TEST_F(GamePlaySceneTest, LevelEndWritesProgressOnceAndOnlyForAValidLocation) {
@@ -1251,6 +1290,80 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
     hud->refreshBuildingTab();
     EXPECT_FALSE(feature->isVisible());
     EXPECT_TRUE(repair->isVisible() && repair->isEnabled());
+}
+
+// A feature's run pays once, in parts while it runs, not every day: the
+// panel says so apart from the daily income, with only what is still to
+// come, and nothing while the hotel is broken; the tooltip over the hotel
+// keeps to its daily income.
+TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsToCome) {
+    // $100 a day and the garden's 10 %; its breakfast pays 5 guests x $4 over 1 s.
+    GBuildingNode* hotel = select("Place02");
+    const auto stats = [&] {
+        hud->refreshBuildingTab();
+        return wide(dictionary.translate(text(find(hud->getTab(5), "BuildingInfoNode"), "StatsText")->getText()));
+    };
+    const auto hover = [&] {
+        CountedRef<NodeHoveredEvent> over(new NodeHoveredEvent(nullptr, hotel));
+        hud->onNodeHovered(over.get());
+        return wide(text(hud->getIncomeGuestsInfoNode(), "IncomeText")->getText());
+    };
+    const std::wstring daily = L"$110 a day\n";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const wchar_t* runLine;  // null: none
+    };
+    const Step steps[] = {
+        {"ready", [] {}, nullptr},
+        {"started", [&] { EXPECT_TRUE(press("ActiveFeature1Button")); }, L"+ $20 more during this run\n"},
+        {"a quarter paid", [&] { level.advance(400); }, L"+ $15 more during this run\n"},
+        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, nullptr},
+        {"mended", [&] { hotel->setCondition(GBuildingNode::kNoCondition); }, L"+ $15 more during this run\n"},
+        {"over", [&] { level.advance(800); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::wstring shown = stats();
+        EXPECT_EQ(shown.rfind(daily, 0), 0u) << narrow(shown.c_str()).c_str();
+        EXPECT_EQ(shown.find(L"during this run") != std::wstring::npos, step.runLine != nullptr)
+            << narrow(shown.c_str()).c_str();
+        if (step.runLine) {
+            EXPECT_EQ(shown.find(step.runLine), daily.size()) << narrow(shown.c_str()).c_str();
+        }
+        if (!hotel->getCondition()) {
+            EXPECT_EQ(hover(), L"x $110");
+        }
+    }
+}
+
+// Every panel's feature button names its feature over its price: a hotel's,
+// a Joy's and a one-off building's alike.
+TEST_F(GamePlaySceneTest, EveryFeatureButtonsTooltipNamesItsFeature) {
+    GBuildingNode* ruin = level.building("Place08");
+    ruin->setOwned(true);
+    ruin->setCondition(GBuildingNode::kNoCondition);
+    struct Case {
+        const char* place;
+        const char* button;
+        const wchar_t* title;
+        const wchar_t* price;
+    } cases[] = {
+        {"Place02", "ActiveFeature1Button", L"Breakfast", L"x $50"},
+        {"Place03", "ActiveFeature1Button", L"Show", L"x $75"},
+        {"Place08", "CustomServeButton", L"Tour", L"x $50"},
+    };
+    BaseNode* tooltip = hud->getMoneyTooltip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        tooltip->setVisible(false);
+        select(c.place);
+        hoverButton(c.button, 564);
+        ASSERT_TRUE(tooltip->isVisible());
+        EXPECT_EQ(wide(dictionary.translate(text(tooltip, "NameText")->getText())), c.title);
+        EXPECT_EQ(wide(text(tooltip, "MoneyText")->getText()), c.price);
+    }
 }
 
 // A feature is offered only while its building operates: its clock stands

@@ -34,6 +34,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/common/GameEvents.h"
+#include "game/common/MoneyFigures.h"
 #include "game/tutorial/GTutorial.h"
 #include "game/tutorial/GTutorialAction.h"
 #include "platform/DeviceTestSupport.h"
@@ -620,7 +621,8 @@ protected:
         EXPECT_GT(pays, feature.moneyCost);
         ControlNode* button = nullptr;
         float moneyAtStart = 0.0f;
-        std::wstring stats;
+        float toCome = 0.0f;
+        std::wstring stats, tooltipTitle;
         const std::string label = std::string("oneoff-") + name;
         std::vector<device_test::ScriptStep> steps = closeObjectives();
         const std::vector<device_test::ScriptStep> more = {
@@ -637,12 +639,23 @@ protected:
              }},
             waitStep("panel shown", 600),
             shot(label + "-ready"),
+            // The button's tooltip names the feature, as a hotel's does.
+            {"hover", [&] { hover(centreOf(button)); },
+             [&] {
+                 auto* title = nodeCast<TextNode>(hud->getMoneyTooltip()->findChild(makeNameId("NameText"), 1));
+                 if (title) tooltipTitle = getCurrentDictionary()->translate(title->getText()).c_str();
+                 return hud->getMoneyTooltip()->isVisible();
+             }},
+            waitStep("tooltip shown", 300),
+            shot(label + "-tooltip"),
             {"start", [&] { click(centreOf(button)); },
              [&] { return oneOff->featureState(0) == game::GBuildingNode::kFeatureActive; }},
             {"money after paying", [&] { moneyAtStart = level->money; }, [] { return true; }},
             {"a payment", nullptr, [&] { return level->money >= moneyAtStart + 0.25f * pays; }},
             {"read panel",
              [&] {
+                 hud->refreshBuildingTab();
+                 toCome = oneOff->runPayToCome();
                  auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
                  if (node) stats = getCurrentDictionary()->translate(node->getText()).c_str();
              },
@@ -650,7 +663,13 @@ protected:
             shot(label + "-running")};
         steps.insert(steps.end(), more.begin(), more.end());
         ASSERT_TRUE(runScript(steps));
-        EXPECT_NE(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
+        EXPECT_EQ(tooltipTitle, std::wstring(getCurrentDictionary()->translate(feature.name).c_str()));
+        // What the run has still to pay, apart from the daily income.
+        EXPECT_GT(toCome, 0.0f);
+        EXPECT_LE(toCome, pays);
+        const std::wstring runLine = getCurrentDictionary()->format("GamePlay_RunPay", game::moneyDigits(toCome)).c_str();
+        EXPECT_NE(stats.find(runLine), std::wstring::npos) << narrow(stats.c_str()).c_str();
+        EXPECT_EQ(stats.find(L" + $"), std::wstring::npos) << narrow(stats.c_str()).c_str();
     }
 };
 
@@ -748,6 +767,42 @@ TEST_P(HudSizesXvfb, ALateLevelsFortuneFitsTheMoneyCounter) {
     ASSERT_TRUE(runScript(steps));
     EXPECT_EQ(money->getLineCount(), 1u) << stringc(money->getText()).c_str();
     EXPECT_EQ(contentcheck::textOverflow(money, money->getText().c_str()), "");
+}
+
+// Level 3's money goal beside the money counter with money that is not a
+// whole number of dollars: the counter and the goal's progress read the same
+// figure. Shots hud-[800x600-]money-goal.png.
+TEST_P(HudSizesXvfb, TheMoneyCounterAndTheMoneyGoalReadOneFigure) {
+    openLevel(3);
+    if (HasFatalFailure()) return;
+    game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+    ASSERT_TRUE(objectives);
+    uint32_t goal = objectives->size();
+    for (uint32_t i = 0; i < objectives->size(); ++i) {
+        if (dynamic_cast<game::MoneyObjective*>(objectives->at(i))) goal = i;
+    }
+    ASSERT_LT(goal, objectives->size());
+    ASSERT_LT(goal, hud->getMenuGoals().size());
+    const float target = dynamic_cast<game::MoneyObjective*>(objectives->at(goal))->value;
+    CheckBoxNode* line = hud->getMenuGoals()[goal];
+    TextNode* money = hud->getMoneyText();
+    ASSERT_TRUE(money && line);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"money",
+         [this] {
+             stockMoney(60812.5f);
+             hud->onLevelChanged();
+         },
+         [money] { return money->getText() == stringw(L"$60,813"); }},
+        waitStep("goals", 300),
+        shot("money-goal")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    const std::wstring progress = L"($60,813/" + std::wstring(game::moneyText(target).c_str()) + L")";
+    const std::wstring text = getCurrentDictionary()->translate(line->getText()).c_str();
+    EXPECT_NE(text.find(progress), std::wstring::npos) << narrow(text.c_str()).c_str();
+    EXPECT_FALSE(line->isChecked());
 }
 
 // Level 35 with little in stock and the grand and palace hotels bought: a
@@ -2393,8 +2448,9 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudBrokenXvfb,
 
 // Level 7 at both window sizes, its goal of a hostel's and a cafe's feature
 // running at once played by clicks on the HUD: the hostel's panel shows its
-// breakfast with its price, a click on it starts it, a click on the cafe's
-// live music starts that, and the goal counts both. The level's other goals
+// breakfast with its price, a click on it starts it, its panel says what
+// the breakfast has still to pay and, the hostel broken meanwhile, nothing;
+// a click on the cafe's live music starts that, and the goal counts both. The level's other goals
 // (three features used, an income) are set up by the test: a second hostel
 // whose breakfast is clicked as well, and three business hotels put on empty
 // places. The level then ends with its results. The hostel panel's buttons
@@ -2425,7 +2481,8 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     auto pressable = [](ButtonNode* button) { return button->isVisible() && button->isEnabled(); };
     const float breakfastPays = static_cast<float>(hostel->boostGuests()) * hostel->getRecord()->ServeBoostedIncome;
     float moneyAtStart = 0.0f;
-    std::wstring runningStats;
+    float runningToCome = 0.0f;
+    std::wstring runningStats, brokenStats;
     auto statsText = [&]() -> std::wstring {
         auto* node = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
         return node ? std::wstring(getCurrentDictionary()->translate(node->getText()).c_str()) : std::wstring();
@@ -2479,11 +2536,35 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
          {"breakfast money", [&] { moneyAtStart = level->money; }, [] { return true; }},
          // The breakfast pays in quarters of the hostel's guests x its
          // boosted income: the money rises by one while it runs, and the
-         // panel's income line adds the boost.
+         // panel says what the run has still to pay.
          {"breakfast pays", nullptr,
-          [&] { return level->money >= moneyAtStart + 0.25f * breakfastPays && hostel->boostedIncome() > 0.0f; }},
-         {"read running panel", [&] { runningStats = statsText(); }, [] { return true; }},
-         shot("level7-hostel-running")});
+          [&] { return level->money >= moneyAtStart + 0.25f * breakfastPays && hostel->runPayToCome() > 0.0f; }},
+         {"read running panel",
+          [&] {
+              hud->refreshBuildingTab();
+              runningToCome = hostel->runPayToCome();
+              runningStats = statsText();
+          },
+          [] { return true; }},
+         shot("level7-hostel-running"),
+         // Broken in the middle of the breakfast: the panel promises none of
+         // the rest, which comes only once the hostel is mended.
+         {"hostel breaks",
+          [&] {
+              hostel->setCondition(game::GBuildingNode::kBroken);
+              hud->refreshBuildingTab();
+          },
+          [&] { return !hostel->isOperating(); }},
+         waitStep("broken shown", 400),
+         {"read broken panel", [&] { brokenStats = statsText(); }, [] { return true; }},
+         shot("level7-hostel-broken"),
+         {"hostel mended",
+          [&] {
+              hostel->setCondition(game::GBuildingNode::kNoCondition);
+              level->refresh();
+              hud->refreshBuildingTab();
+          },
+          [&] { return hostel->isOperating(); }}});
     add(select("cafe", cafe));
     add({{"live music ready", nullptr, [&] { return joyButtons->isVisible() && pressable(music); }},
          {"start live music", [&] { click(centreOf(music)); },
@@ -2515,15 +2596,24 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
     for (const auto& entry : faults) EXPECT_EQ(entry.second, "") << entry.first;
     EXPECT_TRUE(level->objectivesMet);
     EXPECT_GT(breakfastPays, static_cast<float>(records->find(makeNameId("Hostel1"))->ActiveFeatures[0].moneyCost));
-    EXPECT_NE(runningStats.find(L" + $"), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    // The breakfast's pay still to come stands on its own line, apart from
+    // the daily income, and not while the hostel is broken.
+    EXPECT_GT(runningToCome, 0.0f);
+    EXPECT_LE(runningToCome, breakfastPays);
+    const std::wstring runLine =
+        getCurrentDictionary()->format("GamePlay_RunPay", game::moneyDigits(runningToCome)).c_str();
+    EXPECT_NE(runningStats.find(runLine), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    EXPECT_EQ(runningStats.find(L" + $"), std::wstring::npos) << narrow(runningStats.c_str()).c_str();
+    EXPECT_EQ(brokenStats.find(L"during this run"), std::wstring::npos) << narrow(brokenStats.c_str()).c_str();
 }
 
 // A one-off building's feature on the HUD, at both window sizes: level 11's
 // fishing centre and level 22's pyramid, restored and the player's, start
-// their fishing trip and light show by a click on the panel's button; while
-// it runs the panel's income line adds what it pays and the money rises by
-// its payments, which come to more than it cost. Shots
-// hud-[800x600-]oneoff-<record>-ready.png and -running.png.
+// their fishing trip and light show by a click on the panel's button, whose
+// tooltip names the feature; while it runs the panel says what the run has
+// still to pay, apart from the daily income, and the money rises by its
+// payments, which come to more than it cost. Shots
+// hud-[800x600-]oneoff-<record>-ready.png, -tooltip.png and -running.png.
 TEST_P(HudSizesXvfb, TheFishingTripPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(11, "FishingCenter"); }
 
 TEST_P(HudSizesXvfb, TheLightShowPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(22, "Pyramid"); }

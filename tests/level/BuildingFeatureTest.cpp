@@ -81,7 +81,7 @@ TEST_F(BuildingFeatureTest, ABoostingFeaturePaysInQuartersAndEndsOnce) {
         const float money = scene->money;
         hotel->activateFeature(0);
         EXPECT_EQ(hotel->featureState(0), GBuildingNode::kFeatureActive);
-        EXPECT_FLOAT_EQ(hotel->boostedIncome(), 20.0f);  // 5 guests x 4
+        EXPECT_FLOAT_EQ(hotel->runPayToCome(), 20.0f);  // 5 guests x 4, paid once over the run
 
         EXPECT_EQ(incomeTimes(static_cast<uint32_t>(c.duration) + 40), c.payments) << c.duration;
         // Each quarter: 0.25 x 5 guests x 4.
@@ -134,12 +134,42 @@ TEST_F(BuildingFeatureTest, ABoostPaysForTheServedGuestsOrElseTheBuildingsOwn) {
         alignToTick(building);
         const float money = scene->money;
         building->activateFeature(0);
-        EXPECT_FLOAT_EQ(building->boostedIncome(), 4.0f * c.quarter);
+        EXPECT_FLOAT_EQ(building->runPayToCome(), 4.0f * c.quarter);
         level.advance(1040);
         EXPECT_EQ(building->featureState(0), GBuildingNode::kFeatureRecharging);
         EXPECT_FLOAT_EQ(scene->money - money, 4.0f * c.quarter);
-        EXPECT_FLOAT_EQ(building->boostedIncome(), 0.0f);
+        EXPECT_FLOAT_EQ(building->runPayToCome(), 0.0f);
     }
+}
+
+// What a boosting run has still to pay, as the panel shows it: the whole
+// run's pay at its start, a quarter less with each payment and nothing once
+// it has ended; nothing while the hotel is broken or under repair, when the
+// run stands still, and the rest again once the repair lets it go on.
+TEST_F(BuildingFeatureTest, ARunsPayToComeFallsWithEachPaymentAndIsNothingWhileTheRunIsHeld) {
+    startWithOverlays();
+    GBuildingNode* hotel = boostingHotel(10000, 2000);  // 5 guests x 4: 20 a run, paid as 4 x 5
+    alignToTick(hotel);
+    level.clearEvents();
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 0.0f);
+    hotel->activateFeature(0);
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 20.0f);
+    level.advance(2600);
+    ASSERT_EQ(count(EventId::GIncomeEvent), 1);
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 15.0f);
+
+    hotel->setCondition(GBuildingNode::kBroken);
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 0.0f);
+    ASSERT_TRUE(scene->repair(hotel));
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 0.0f);
+    ASSERT_TRUE(finishJob(hotel));
+    EXPECT_EQ(hotel->featureState(0), GBuildingNode::kFeatureActive);
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 15.0f);
+
+    level.advance(7500);
+    EXPECT_EQ(count(EventId::GIncomeEvent), 4);
+    EXPECT_EQ(hotel->featureState(0), GBuildingNode::kFeatureRecharging);
+    EXPECT_FLOAT_EQ(hotel->runPayToCome(), 0.0f);
 }
 
 TEST_F(BuildingFeatureTest, ARestoredBuildingsFeatureIsRecordedOnceAndItsRechargeLeavesOtherJobsAlone) {
