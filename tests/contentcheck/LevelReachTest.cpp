@@ -1,5 +1,6 @@
 // What the joys of a level reach, on a small town of two rows 210 apart as
-// the shipped levels have them: a feature said to widen a joy's reach must
+// the shipped levels have them: a joy's plain reach must take in the places
+// beside it in its row, a feature said to widen a joy's reach must
 // reach a hotel place more, a tutorial's joy must stand where it reaches the
 // player's hotel, and a joy the level places must not cancel a luck plot's
 // bonus to 0. Each is a problem of the content check, named with its file.
@@ -21,10 +22,11 @@ std::string record(const std::string& name, int level, int type, const std::stri
 }
 
 // A cafe raising its neighbours' income by 10 %, with a feature that widens
-// its serve area to `widened` (or one that does not when `promises` is false).
-std::string buildings(const std::string& widened, bool promises = true) {
+// its serve area from `plain` to `widened` (or one that does not when
+// `promises` is false).
+std::string buildings(const std::string& widened, bool promises = true, const std::string& plain = "320;200") {
     const std::string cafe =
-        "<vector2d Name=\"ServeArea\" Value=\"320;200\"/><vector2d Name=\"BoostedServeArea\" Value=\"" + widened +
+        "<vector2d Name=\"ServeArea\" Value=\"" + plain + "\"/><vector2d Name=\"BoostedServeArea\" Value=\"" + widened +
         "\"/><float Name=\"ServeAreaIncomeBonus\" Value=\"10\"/>";
     const std::string feature = std::string("<ActiveFeature Name=\"Music\"><Feature Type=\"") +
                                 (promises ? "BoostServeArea" : "BoostIncome") + "\"/></ActiveFeature>";
@@ -78,6 +80,47 @@ protected:
 
     testing_support::TempDir dir;
 };
+
+// A cafe's words say that the hotels near it earn more: wherever it can
+// stand (a free place when the level offers it, the place where the level
+// puts it), its plain area must reach the places beside it in its row. The
+// places of a row stand 200 apart, 140 wide: an area 260 wide, centred 70 in
+// from a place's left, ends right where its neighbours begin.
+TEST_F(LevelReachTest, AJoysPlainReachTakesInThePlacesBesideItInItsRow) {
+    const struct {
+        const char* what;
+        const char* plain;
+        const char* offered;
+        const char* place04;  // what stands on Place04 of the lower row
+        std::vector<std::string> reported;
+    } cases[] = {
+        {"an offered cafe whose area ends where its neighbours begin", "260;200", "Hut;Cafe", "BuildingPlace",
+         {"a Cafe on Place02 does not reach Place01 and Place03, the places beside it in its row: its plain serve "
+          "area (260 x 200) stops short of them",
+          "a Cafe on Place03 does not reach Place02, the place beside it",
+          "a Cafe on Place04 does not reach Place05, the place beside it",
+          "a Cafe on Place05 does not reach Place04, the place beside it"}},
+        {"an offered cafe whose area takes in its neighbours", "280;200", "Hut;Cafe", "BuildingPlace", {}},
+        {"a narrow cafe the level places and does not offer", "260;200", "Hut", "Cafe",
+         {"a Cafe on Place04 does not reach Place05"}},
+        {"a cafe the level places, reaching its neighbour", "280;200", "Hut", "Cafe", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("levels/common/BuildingsConfiguration.xml", buildings("500;380", true, c.plain));
+        dir.write("levels/level1/Level.oscn", town("Hut", "BuildingPlace", "BuildingPlace", c.place04, "BuildingPlace"));
+        dir.write("levels/level1/LevelConfiguration.xml", configuration(c.offered));
+        const std::vector<std::string> problems = reachProblems();
+        std::vector<std::string> beside;
+        for (const std::string& p : problems)
+            if (p.find("beside it in its row") != std::string::npos) beside.push_back(p);
+        EXPECT_EQ(beside.size(), c.reported.size());
+        for (const std::string& text : c.reported)
+            EXPECT_TRUE(mentions(beside, "levels/level1/Level.oscn", text)) << text;
+        // The cafe's own place is never its neighbour, and a hut is no joy.
+        EXPECT_FALSE(mentions(problems, "levels/level1/Level.oscn", "a Hut on"));
+    }
+}
 
 // A cafe offered on a town with a hut: on each free place its plain area
 // reaches only the places beside it in its row; a widened area must reach

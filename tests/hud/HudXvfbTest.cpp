@@ -1198,6 +1198,96 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// Level 15's lower row, whose places stand 200 apart: a business hotel on
+// the lucky Place06 (+15 %) and a statue built through the HUD on Place07
+// beside it. The statue's card, hovered over the empty place, lights the hotel
+// in its reach, and once built the statue raises the hotel's bonus by its
+// 10 % to +25 %, as its words promise. Shots hud-statue-preview.png and
+// hud-statue-built.png.
+TEST_F(HudXvfbTest, AStatueOnTheLowerRowRaisesTheHotelBesideIt) {
+    boughtUpgrades = "Hostel;Garden;GuestHouse;BusinessHotel;CityMall;Statue";
+    openLevel(15);
+    if (HasFatalFailure()) return;
+    const auto placeNamed = [&](const char* name) -> game::GBuildingNode* {
+        for (game::GBuildingNode* building : level->buildings)
+            if (building->getName() == makeNameId(name)) return building;
+        return nullptr;
+    };
+    game::GBuildingNode* hotel = placeNamed("Place06");
+    game::GBuildingNode* site = placeNamed("Place07");
+    ASSERT_TRUE(hotel && site);
+    ASSERT_EQ(hotel->getPosition().Y, site->getPosition().Y);
+    ASSERT_EQ(site->getPosition().X - hotel->getPosition().X, 200.0f);
+    ASSERT_GT(hotel->getLuckinessType(), 0);
+    game::GBuildingConfig* business = level->buildingsConfiguration->find(makeNameId("BusinessHotel1"));
+    game::GBuildingConfig* statue = level->buildingsConfiguration->find(makeNameId("Statue"));
+    ASSERT_TRUE(business && statue);
+    hotel->setRecord(business, false);
+    hotel->setTemplateName(business->Name);
+    level->refresh();
+    const float luck = hotel->getIncomeBonusPercent();
+    ASSERT_NEAR(luck, 15.0f, 0.01f);
+
+    BaseNode* joysButton = hud->getTab(9)->findChild(makeNameId("JoysButton"), 1);
+    ListNode* joys = hud->getBuildList(game::GGamePlayScene::kJoysKind);
+    ASSERT_TRUE(joysButton && joys);
+    BaseNode* card = nullptr;
+    // The hotel's body takes the bonus area's tint while the preview reaches it.
+    const auto bodyTint = [&]() -> uint32_t {
+        BaseNode* root = hotel->getTemplateRoot();
+        BaseNode* body = root ? root->findChild(makeNameId("Body"), 1) : nullptr;
+        return body ? body->getTintColor().color : 0u;
+    };
+    uint32_t previewTint = 0;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"select place", [&] { click(centreOf(site)); }, [&] { return activeTab() == 9; }},
+        waitStep("place tab", 400),
+        {"joys", [&] { click(centreOf(joysButton)); }, [&] { return activeTab() == 2; }},
+        waitStep("joy list", 400),
+        {"find the statue's card",
+         [&] {
+             for (int32_t item = 0; item < joys->getItemCount(); ++item) {
+                 auto* record = dynamic_cast<game::GBuildingConfig*>(joys->getItemData(item));
+                 if (!record || record->Name != statue->Name) continue;
+                 joys->scrollTo(item);
+                 const int32_t element = joys->elementIndexOfItem(item);
+                 if (element >= 0) card = joys->getElement(element);
+             }
+         },
+         [&] { return card != nullptr; }},
+        {"hover statue", [&] { hover(centreOf(card)); }, [&] { return hud->getHoveredRecord() == statue; }},
+        waitStep("preview", 400),
+        {"preview tint", [&] { previewTint = bodyTint(); }, [] { return true; }},
+        shot("statue-preview"),
+        {"build",
+         [&] {
+             // Quick work: the bonus is what is looked at.
+             level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+             click(centreOf(card));
+         },
+         [&] { return site->getJobState() == game::GBuildingNode::kConstructionJob; }},
+        {"built", nullptr,
+         [&] {
+             return site->getJobState() == game::GBuildingNode::kNoJob && site->getRecord() &&
+                    site->getRecord()->Name == statue->Name;
+         }},
+        {"pointer away", [&] { hover(vector2df(512, 60)); }, [] { return true; }},
+        waitStep("settled", 800),
+        shot("statue-built")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(previewTint, game::GBuildingNode::kIncomeBonusAreaTint)
+        << "the statue's preview on " << nameOfId(site->getName()).c_str() << " does not light the hotel beside it";
+    const std::vector<game::GBuildingNode*> reached = site->buildingsInServeArea(nullptr);
+    EXPECT_NE(std::find(reached.begin(), reached.end(), hotel), reached.end());
+    EXPECT_NEAR(hotel->getIncomeBonusPercent(), luck + statue->ServeAreaIncomeBonus, 0.01f);
+    TextNode* smile = hotel->getSmileIcon();
+    ASSERT_TRUE(smile);
+    EXPECT_TRUE(smile->isVisible());
+    EXPECT_NE(smile->getText().find(L"+25"), -1) << stringc(smile->getText()).c_str();
+}
+
 // The building tab of each kind of building the game ships (a hotel, the two
 // joys with a feature and a cleaning, the service with two features), with a
 // feature running, and the progress panel with the stop tooltip: every button

@@ -30,6 +30,7 @@
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/IntroNumbers.h"
 #include "tools/contentcheck/LevelReach.h"
+#include "tools/contentcheck/LevelWords.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
 #include "tools/contentcheck/TextFit.h"
@@ -149,6 +150,7 @@ public:
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
         for (const std::string& text : checkFeatureEffects(".")) problem("", text);
         for (const std::string& text : checkIntroNumbers(".")) problem("", text);
+        for (const std::string& text : checkLevelWords(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +

@@ -9,8 +9,9 @@
 // apart (IconLooks.h), winter levels find their snowy icons (WinterIcons.h),
 // each level's goals are within a player's reach (ObjectiveReach.h), every
 // feature changes something while it runs (FeatureEffects.h), its intro's
-// numbers are its goals' (IntroNumbers.h) and the joys' reach keeps what the
-// levels promise (LevelReach.h).
+// numbers are its goals' (IntroNumbers.h), its goals count what their words
+// name and its intro's purchases are for sale (LevelWords.h), and the joys'
+// reach keeps what the levels promise (LevelReach.h).
 #include "tools/contentcheck/LevelReach.h"
 
 #include <string>

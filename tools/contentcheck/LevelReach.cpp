@@ -12,6 +12,7 @@
 #include "game/level/GGameLevelScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -137,8 +138,47 @@ private:
                 const size_t others = hotelPlaces - (isEmpty(place->getRecord()) ? 1 : 0);
                 reach.leavesOut = reach.plain.size() < others;
                 report_.reaches.push_back(reach);
+                checkBeside(place, record);
             }
         }
+    }
+
+    // The places beside a place in its row: the nearest on its left and on
+    // its right among the places that stand at its height.
+    std::vector<game::GBuildingNode*> besideInRow(const game::GBuildingNode* place) const {
+        game::GBuildingNode* left = nullptr;
+        game::GBuildingNode* right = nullptr;
+        const float x = place->getPosition().X, y = place->getPosition().Y;
+        for (game::GBuildingNode* other : level_.places()) {
+            if (other == place || std::abs(other->getPosition().Y - y) >= 1.0f) continue;
+            const float ox = other->getPosition().X;
+            if (ox < x && (!left || ox > left->getPosition().X)) left = other;
+            if (ox > x && (!right || ox < right->getPosition().X)) right = other;
+        }
+        std::vector<game::GBuildingNode*> beside;
+        for (game::GBuildingNode* other : {left, right})
+            if (other) beside.push_back(other);
+        return beside;
+    }
+
+    // A joy helps the hotels near it: its plain serve area (no feature
+    // widening it) reaches the places beside its own in its row.
+    void checkBeside(const game::GBuildingNode* place, const game::GBuildingConfig* record) {
+        const std::vector<game::GBuildingNode*> reached = place->buildingsInServeArea(record);
+        std::string missed;
+        int count = 0;
+        for (game::GBuildingNode* beside : besideInRow(place)) {
+            if (std::find(reached.begin(), reached.end(), beside) != reached.end()) continue;
+            missed += (missed.empty() ? "" : " and ") + nameOf(beside->getName());
+            ++count;
+        }
+        if (missed.empty()) return;
+        const auto whole = [](float value) { return std::to_string(static_cast<int>(std::lround(value))); };
+        problem(folder_ + "Level.oscn", "a " + nameOf(record->Name) + " on " + nameOf(place->getName()) +
+                                            " does not reach " + missed + (count > 1 ? ", the places" : ", the place") +
+                                            " beside it in its row: its plain serve area (" +
+                                            whole(record->ServeArea.X) + " x " + whole(record->ServeArea.Y) +
+                                            ") stops short of " + (count > 1 ? "them" : "it"));
     }
 
     void checkWidening() {

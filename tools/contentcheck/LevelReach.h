@@ -10,6 +10,10 @@
 // place.
 //
 // What the levels promise and the reach must keep:
+// - a joy's words say that it helps the hotels near it: wherever it can
+//   stand, its plain serve area (no feature widening it) reaches the places
+//   beside its own in its row (the nearest on each side among the places at
+//   its height);
 // - a feature that widens a joy's area ("reaches farther") reaches a hotel
 //   place more wherever the joy can stand and leaves one out;
 // - a tutorial step that has the player build a joy on a place it points at
