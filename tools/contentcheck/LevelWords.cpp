@@ -101,34 +101,6 @@ int countAfter(const Words& sentence, size_t buy) {
     return it == small.end() ? 0 : it->second;
 }
 
-// A building the level places.
-struct Standing {
-    std::string place;
-    std::string type;
-    bool owned = false;
-};
-
-std::vector<Standing> standingBuildings(const fs::path& scene) {
-    std::vector<Standing> found;
-    std::vector<XmlElement> elements;
-    if (!readXmlElements(scene, elements)) return found;
-    int buildingDepth = -1;
-    for (const XmlElement& e : elements) {
-        if (buildingDepth >= 0 && e.depth <= buildingDepth) buildingDepth = -1;
-        if (e.name == "SceneNode" && e.attribute("Type") == "GBuildingNode") {
-            found.push_back(Standing());
-            buildingDepth = e.depth;
-            continue;
-        }
-        // The building's own properties (Properties is one level below it).
-        if (buildingDepth < 0 || e.depth != buildingDepth + 2) continue;
-        if (e.attribute("Name") == "Name") found.back().place = e.attribute("Value");
-        if (e.attribute("Name") == "TemplateName") found.back().type = e.attribute("Value");
-        if (e.attribute("Name") == "IsOwnedByThePlayer") found.back().owned = e.attribute("Value") == "true";
-    }
-    return found;
-}
-
 bool listed(const std::vector<std::string>& list, const std::string& name) {
     return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -241,10 +213,10 @@ private:
     }
 
     void checkIntro(const std::string& file, const std::string& intro, const std::vector<const XmlElement*>& sales,
-                    const std::vector<Standing>& standing) {
+                    const std::vector<StandingBuilding>& standing) {
         // What a sale offer of the level can put up: a neighbour's building.
         std::vector<std::string> sellable;
-        for (const Standing& s : standing) {
+        for (const StandingBuilding& s : standing) {
             const game::GBuildingConfig* record = buildings_.find(engine::makeNameId(s.type.c_str()));
             if (s.owned || !record || record->Level <= 0) continue;
             for (const XmlElement* sale : sales) {

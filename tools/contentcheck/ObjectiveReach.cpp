@@ -46,30 +46,6 @@ std::vector<std::string> mapLevels(const fs::path& root) {
     return levels;
 }
 
-// A building standing in the level at its start.
-struct Standing {
-    std::string type;
-    bool owned = false;
-};
-
-std::vector<Standing> standingBuildings(const fs::path& scene) {
-    std::vector<Standing> found;
-    int buildingDepth = -1;
-    for (const Element& e : readElements(scene)) {
-        if (buildingDepth >= 0 && e.depth <= buildingDepth) buildingDepth = -1;
-        if (e.name == "SceneNode" && e.attribute("Type") == "GBuildingNode") {
-            found.push_back(Standing());
-            buildingDepth = e.depth;
-            continue;
-        }
-        // The building's own properties (Properties is one level below it).
-        if (buildingDepth < 0 || e.depth != buildingDepth + 2) continue;
-        if (e.attribute("Name") == "TemplateName") found.back().type = e.attribute("Value");
-        if (e.attribute("Name") == "IsOwnedByThePlayer") found.back().owned = e.attribute("Value") == "true";
-    }
-    return found;
-}
-
 // The types a neighbour's building may be put up for sale with: the level's
 // sell requests' BuildingTypes ("*" for a request that takes any).
 std::set<std::string> sellableTypes(const fs::path& configuration) {
@@ -90,8 +66,8 @@ public:
                const FeatureButtons& buttons)
         : buildings_(buildings), availability_(availability), buttons_(buttons) {}
 
-    void take(const std::vector<Standing>& standing, const std::set<std::string>& sellable) {
-        for (const Standing& s : standing) {
+    void take(const std::vector<StandingBuilding>& standing, const std::set<std::string>& sellable) {
+        for (const StandingBuilding& s : standing) {
             standing_.insert(s.type);
             if (s.owned || sellable.count("*") || sellable.count(s.type)) owned_.insert(s.type);
         }

@@ -43,4 +43,25 @@ bool readXmlElements(const std::filesystem::path& path, std::vector<XmlElement>&
     return true;
 }
 
+std::vector<StandingBuilding> standingBuildings(const std::filesystem::path& scene) {
+    std::vector<StandingBuilding> found;
+    std::vector<XmlElement> elements;
+    if (!readXmlElements(scene, elements)) return found;
+    int buildingDepth = -1;
+    for (const XmlElement& e : elements) {
+        if (buildingDepth >= 0 && e.depth <= buildingDepth) buildingDepth = -1;
+        if (e.name == "SceneNode" && e.attribute("Type") == "GBuildingNode") {
+            found.push_back(StandingBuilding());
+            buildingDepth = e.depth;
+            continue;
+        }
+        // The building's own properties (Properties is one level below it).
+        if (buildingDepth < 0 || e.depth != buildingDepth + 2) continue;
+        if (e.attribute("Name") == "Name") found.back().place = e.attribute("Value");
+        if (e.attribute("Name") == "TemplateName") found.back().type = e.attribute("Value");
+        if (e.attribute("Name") == "IsOwnedByThePlayer") found.back().owned = e.attribute("Value") == "true";
+    }
+    return found;
+}
+
 }  // namespace contentcheck

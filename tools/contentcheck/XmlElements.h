@@ -22,4 +22,16 @@ struct XmlElement {
 // Appends the file's elements; false when it cannot be read.
 bool readXmlElements(const std::filesystem::path& path, std::vector<XmlElement>& out);
 
+// A building a level's scene file puts on a place: the place's name, the
+// record it stands as and whether the player owns it.
+struct StandingBuilding {
+    std::string place;
+    std::string type;
+    bool owned = false;
+};
+
+// The buildings of a level's scene file in document order; none when it
+// cannot be read.
+std::vector<StandingBuilding> standingBuildings(const std::filesystem::path& scene);
+
 }  // namespace contentcheck
