@@ -51,6 +51,20 @@ void GBuildingNode::setCondition(int32_t condition) {
     }
 }
 
+void GBuildingNode::countAsMended(bool mended) {
+    if (mended == countedAsMended_) return;
+    countedAsMended_ = mended;
+    if (mended) {
+        unmendedCondition_ = condition_;
+        unmendedJobState_ = jobState_;
+        condition_ = kNoCondition;
+        if (jobState_ == kMaintenanceJob) jobState_ = kNoJob;
+    } else {
+        condition_ = unmendedCondition_;
+        jobState_ = unmendedJobState_;
+    }
+}
+
 bool GBuildingNode::isOperating() const {
     if (!isVisible() || !record_) return false;
     if (record_->Level <= 0 || !ownedByPlayer_ || forSale_ || condition_ != kNoCondition) return false;

@@ -184,7 +184,7 @@ int32_t GBuildingNode::boostGuests() const {
 
 // ---- Income ------------------------------------------------------------------------------------
 
-float GBuildingNode::income(const GBuildingConfig* record) const {
+float GBuildingNode::income(const GBuildingConfig* record, float bonusPercent) const {
     if (!record) {
         record = record_.get();
         if (jobState_ != kNoJob && record && record->Type == 0) record = previousRecord_.get();
@@ -193,7 +193,7 @@ float GBuildingNode::income(const GBuildingConfig* record) const {
     // A bonus of -100 % or below leaves nothing: a building never costs its
     // owner money by running.
     return std::max(0.0f, static_cast<float>(servedGuests(record)) * record->ServeIncome +
-                              record->Income * (1.0f + incomeBonusPercent_ / 100.0f));
+                              record->Income * (1.0f + bonusPercent / 100.0f));
 }
 
 float GBuildingNode::runPayToCome() const {
@@ -210,8 +210,13 @@ float GBuildingNode::runPayToCome() const {
 stringw GBuildingNode::formatIncome(const GBuildingConfig* record) const { return moneyDigits(income(record)); }
 
 void GBuildingNode::updateIncomeBonus() {
-    incomeBonusPercent_ = 0.0f;
-    coveringBuildings_.clear();
+    incomeBonusPercent_ = levelIncomeBonus(&coveringBuildings_);
+    updateSmileIcon();
+}
+
+float GBuildingNode::levelIncomeBonus(std::vector<GBuildingNode*>* covering) const {
+    float percent = 0.0f;
+    std::vector<GBuildingNode*> counted;
     const recti own = selfServingRect();
     for (GBuildingNode* server : levelBuildings()) {
         const GBuildingConfig* record = server ? server->record_.get() : nullptr;
@@ -219,12 +224,12 @@ void GBuildingNode::updateIncomeBonus() {
         const float bonus = record->serveAreaIncomeBonus(*server);
         if (!isNonZero(bonus)) continue;
         if (!overlaps(server->serveAreaRect(record), own)) continue;
-        const bool typeCounted = std::any_of(coveringBuildings_.begin(), coveringBuildings_.end(), [record](GBuildingNode* b) {
+        const bool typeCounted = std::any_of(counted.begin(), counted.end(), [record](GBuildingNode* b) {
             return b->record_ && b->record_->Name == record->Name;
         });
         if (typeCounted) continue;
-        incomeBonusPercent_ += bonus;
-        coveringBuildings_.push_back(server);
+        percent += bonus;
+        counted.push_back(server);
     }
 
     if (levelConfig_ && record_) {
@@ -232,21 +237,22 @@ void GBuildingNode::updateIncomeBonus() {
         const LevelModifierValues& modifiers = level.modifierValues;
         const NameId type = record_->Name;
         if (isNonZero(modifiers.PyramidIncomeBonus) && contains(level.pyramidIncomeBonusPlaces, getName())) {
-            incomeBonusPercent_ += modifiers.PyramidIncomeBonus;
+            percent += modifiers.PyramidIncomeBonus;
         }
         const float station1 = level.stationIncomeBonus1 + modifiers.StationIncomeBonus1;
-        if (isNonZero(station1) && contains(level.stationIncomeBonus1BuildingTypes, type)) incomeBonusPercent_ += station1;
+        if (isNonZero(station1) && contains(level.stationIncomeBonus1BuildingTypes, type)) percent += station1;
         const float station2 = level.stationIncomeBonus2 + modifiers.StationIncomeBonus2;
-        if (isNonZero(station2) && contains(level.stationIncomeBonus2BuildingTypes, type)) incomeBonusPercent_ += station2;
-        if (record_->Type != 7) incomeBonusPercent_ += modifiers.AquaParkIncomeBonus;
-        incomeBonusPercent_ += modifiers.PRIncomeBonus;
+        if (isNonZero(station2) && contains(level.stationIncomeBonus2BuildingTypes, type)) percent += station2;
+        if (record_->Type != 7) percent += modifiers.AquaParkIncomeBonus;
+        percent += modifiers.PRIncomeBonus;
         if (luckinessType_ == -1) {
-            incomeBonusPercent_ += level.incomeBonus2;
+            percent += level.incomeBonus2;
         } else if (luckinessType_ == 1) {
-            incomeBonusPercent_ += level.incomeBonus1;
+            percent += level.incomeBonus1;
         }
     }
-    updateSmileIcon();
+    if (covering) *covering = std::move(counted);
+    return percent;
 }
 
 void GBuildingNode::setLevelConfig(GLevelConfig* level) {

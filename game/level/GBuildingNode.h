@@ -184,7 +184,9 @@ public:
     // one-off attraction, which serves no one, earns from its own.
     int32_t boostGuests() const;
     // The daily income the building earns with the record (its own by default).
-    float income(const GBuildingConfig* record = nullptr) const;
+    float income(const GBuildingConfig* record = nullptr) const { return income(record, incomeBonusPercent_); }
+    // The income with the given income bonus in place of the one kept.
+    float income(const GBuildingConfig* record, float bonusPercent) const;
     // What the running boosting features have still to pay before their runs
     // end, at the guests they pay for now. A run is paid once, in quarters,
     // never daily; a building that does not operate (broken, under repair,
@@ -193,6 +195,10 @@ public:
     // The daily income with the record, as a money figure's digits.
     engine::stringw formatIncome(const GBuildingConfig* record) const;
     void updateIncomeBonus();
+    // The income bonus the level gives the building as it stands now (what
+    // updateIncomeBonus keeps); the buildings whose serve areas give it go to
+    // `covering` when one is given.
+    float levelIncomeBonus(std::vector<GBuildingNode*>* covering = nullptr) const;
     float getIncomeBonusPercent() const { return incomeBonusPercent_; }
     const std::vector<GBuildingNode*>& getCoveringBuildings() const { return coveringBuildings_; }
     float price(const GBuildingConfig* record = nullptr) const;
@@ -222,6 +228,11 @@ public:
     // ---- Conditions and features ----------------------------------------------------
     void setCondition(int32_t condition);
     int32_t getCondition() const { return condition_; }
+    // While set, the building counts as in working order: no condition and
+    // no maintenance job, as it will be once its repair or cleaning is done;
+    // unset, it is as it was. Its looks do not change: the level sets it only
+    // to weigh what its mends will bring.
+    void countAsMended(bool mended);
     bool isOperating() const;
     bool isFeatureAvailable(int32_t index) const;
     int32_t featureState(int32_t index) const override;
@@ -302,6 +313,9 @@ private:
     int32_t sinceCondition_ = kBreakdownGraceMs;
     int32_t condition_ = kNoCondition;
     int32_t savedCondition_ = kNoCondition;
+    bool countedAsMended_ = false;
+    int32_t unmendedCondition_ = kNoCondition;
+    int32_t unmendedJobState_ = kNoJob;
     GGameLevelScene* levelScene_ = nullptr;
     Ref<GLevelConfig> levelConfig_;
     Ref<GBuildingConfig> record_;

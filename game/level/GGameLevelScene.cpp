@@ -401,27 +401,7 @@ void GGameLevelScene::refresh() {
     dailyIncome = potentialIncome = 0.0f;
     guests = potentialGuests = 0;
     rating = levelConfig->initRating;
-
-    levelConfig->modifierValues.reset();
-    if (availability) {
-        for (const CountedRef<LevelModifierList>& list : availability->upgradeModifierLists) {
-            if (list) list->apply(*levelConfig);
-        }
-    }
-    for (GBuildingNode* building : buildings) {
-        const GBuildingConfig* record = building->getRecord();
-        if (!record || record->Level == 0 || !building->isOwnedByThePlayer() || building->isForSale() ||
-            !building->isOperating()) {
-            continue;
-        }
-        if (record->LevelModifiers) record->LevelModifiers->apply(*levelConfig);
-        for (size_t f = 0; f < record->ActiveFeatures.size(); ++f) {
-            const GActiveFeatureConfig& feature = record->ActiveFeatures[f];
-            if (feature.levelModifiers && building->featureState(static_cast<int32_t>(f)) == 1) {
-                feature.levelModifiers->apply(*levelConfig);
-            }
-        }
-    }
+    applyModifiers();
     if (!levelConfig->modifierValues.CanBuildingsBroke) {
         for (GBuildingNode* building : buildings) {
             if (building->getCondition() == GBuildingNode::kBroken) building->setCondition(GBuildingNode::kNoCondition);
@@ -445,6 +425,29 @@ void GGameLevelScene::refresh() {
     postLevelChanged();
     checkObjectives();
     collectServices();
+}
+
+void GGameLevelScene::applyModifiers() {
+    levelConfig->modifierValues.reset();
+    if (availability) {
+        for (const CountedRef<LevelModifierList>& list : availability->upgradeModifierLists) {
+            if (list) list->apply(*levelConfig);
+        }
+    }
+    for (GBuildingNode* building : buildings) {
+        const GBuildingConfig* record = building->getRecord();
+        if (!record || record->Level == 0 || !building->isOwnedByThePlayer() || building->isForSale() ||
+            !building->isOperating()) {
+            continue;
+        }
+        if (record->LevelModifiers) record->LevelModifiers->apply(*levelConfig);
+        for (size_t f = 0; f < record->ActiveFeatures.size(); ++f) {
+            const GActiveFeatureConfig& feature = record->ActiveFeatures[f];
+            if (feature.levelModifiers && building->featureState(static_cast<int32_t>(f)) == 1) {
+                feature.levelModifiers->apply(*levelConfig);
+            }
+        }
+    }
 }
 
 void GGameLevelScene::collectServices() {

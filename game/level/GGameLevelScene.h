@@ -275,6 +275,15 @@ public:
 
 private:
     class StateView;
+    class MendedStateView;
+
+    // Resets the level modifiers and applies those of the upgrades, of the
+    // operating buildings and of their running features.
+    void applyModifiers();
+    // Whether the goal would be met once the buildings are mended: counted
+    // as working, with their count, income and guests and what they give the
+    // buildings around them, and their repairs and cleanings as done.
+    bool metOnceMended(GObjective& objective, const std::vector<GBuildingNode*>& mends);
 
     // Whether a posted event reaches anyone (the scene is in a manager).
     bool canPost();

@@ -17,6 +17,7 @@
 #include "game/common/GBaseSceneNode.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/tasks/GMaintenanceTasks.h"
 #include "game/world/WeatherParticlesNode.h"
 
 #include <algorithm>
@@ -362,32 +363,136 @@ bool GGameLevelScene::onNodeUnfocused(NodeUnfocusedEvent*) { return false; }
 
 // ---- Completion ------------------------------------------------------------------------
 
+// The level as it will be once its mends are done, taken while the mended
+// buildings count as working: what the objectives read of it is kept, so
+// that it stays as taken when they are put back.
+class GGameLevelScene::MendedStateView : public LevelStateView {
+public:
+    MendedStateView(const GGameLevelScene& scene, const std::vector<GBuildingNode*>& mends)
+        : money_(scene.money), workersHired_(scene.workersHired), history_(scene.history) {
+        for (const GBuildingNode* building : scene.buildings) {
+            const bool mended = std::find(mends.begin(), mends.end(), building) != mends.end();
+            const float bonus = building->levelIncomeBonus();
+            buildings_.emplace_back(*building, mended, bonus);
+            const GBuildingConfig* record = building->getRecord();
+            if (!record || record->Level == 0 || !building->isOwnedByThePlayer() || building->isForSale() ||
+                !building->isOperating()) {
+                continue;
+            }
+            dailyIncome_ += building->income(nullptr, bonus);
+            guests_ = saturatingAdd(guests_, record->guestsCount(scene.levelConfig));
+        }
+    }
+    // The repair or cleaning the mend leaves in the history once done.
+    void addDone(int32_t action, const GBuildingNode& building) {
+        HistoryRecord entry;
+        entry.action = action;
+        entry.buildingType = building.getRecord() ? building.getRecord()->Name : kNoName;
+        entry.placeName = building.getName();
+        history_.push_back(entry);
+    }
+
+    float money() const override { return money_; }
+    float dailyIncome() const override { return dailyIncome_; }
+    int32_t workersHired() const override { return workersHired_; }
+    int32_t guests() const override { return guests_; }
+    uint32_t buildingCount() const override { return static_cast<uint32_t>(buildings_.size()); }
+    const LevelBuildingView& building(uint32_t index) const override { return buildings_[index]; }
+    const std::vector<HistoryRecord>& history() const override { return history_; }
+
+private:
+    class Building : public LevelBuildingView {
+    public:
+        Building(const GBuildingNode& node, bool mended, float bonus)
+            : node_(node),
+              mended_(mended),
+              jobState_(node.jobState()),
+              condition_(node.condition()),
+              incomeBonus_(bonus),
+              servedGuests_(node.servedGuests()) {}
+        bool isOwned() const override { return node_.isOwned(); }
+        bool isForSale() const override { return node_.isForSale(); }
+        int32_t jobState() const override { return jobState_; }
+        int32_t condition() const override { return condition_; }
+        const GBuildingConfig* record() const override { return node_.record(); }
+        const GBuildingConfig* previousRecord() const override { return node_.previousRecord(); }
+        NameId placeName() const override { return node_.placeName(); }
+        float incomeBonusPercent() const override { return incomeBonus_; }
+        int32_t servedGuests() const override { return servedGuests_; }
+        // A mend starts no feature, and a feature that runs through it may
+        // be over by its end: a goal that stays met once met must not be met
+        // by a guess.
+        int32_t featureState(int32_t index) const override { return mended_ ? 0 : node_.featureState(index); }
+
+    private:
+        const GBuildingNode& node_;
+        bool mended_;
+        int32_t jobState_;
+        int32_t condition_;
+        float incomeBonus_;
+        int32_t servedGuests_;
+    };
+
+    float money_;
+    int32_t workersHired_;
+    float dailyIncome_ = 0.0f;
+    int32_t guests_ = 0;
+    std::vector<Building> buildings_;
+    std::vector<HistoryRecord> history_;
+};
+
+bool GGameLevelScene::metOnceMended(GObjective& objective, const std::vector<GBuildingNode*>& mends) {
+    if (!levelConfig) return false;
+    // What each mend will leave in the history, read before the buildings
+    // count as mended.
+    std::vector<int32_t> done;
+    for (const GBuildingNode* building : mends) {
+        const GBuildingTask* job = building->getJobState() == GBuildingNode::kMaintenanceJob ? building->getJob() : nullptr;
+        if (job) {
+            done.push_back(dynamic_cast<const GRepairTask*>(job)     ? kRepaired
+                           : dynamic_cast<const GCleaningTask*>(job) ? kCleaned
+                                                                     : -1);
+        } else {
+            done.push_back(building->getCondition() == GBuildingNode::kBroken ? kRepaired : kCleaned);
+        }
+    }
+    // The modifiers follow the operating buildings (a mended attraction may
+    // give every hotel a bonus); they are put back as they were.
+    const LevelModifierValues modifiers = levelConfig->modifierValues;
+    for (GBuildingNode* building : mends) building->countAsMended(true);
+    applyModifiers();
+    MendedStateView mended(*this, mends);
+    for (GBuildingNode* building : mends) building->countAsMended(false);
+    levelConfig->modifierValues = modifiers;
+    for (size_t i = 0; i < mends.size(); ++i) {
+        if (done[i] >= 0) mended.addDone(done[i], *mends[i]);
+    }
+    return objective.isMet(mended);
+}
+
 void GGameLevelScene::checkObjectives() {
     if (objectivesMet && hintText.empty()) return;
     hintText = "";
     objectivesMet = true;
-    stringc goalHint;
+    GObjective* lastUnmet = nullptr;
     int32_t unmet = 0;
     if (levelConfig && levelConfig->objectives) {
         for (uint32_t i = 0; i < levelConfig->objectives->size(); ++i) {
             GObjective* objective = levelConfig->objectives->at(i);
             if (objective->isMet(stateView())) continue;
             objectivesMet = false;
-            if (++unmet == 1) {
-                goalHint = narrow(objective->getHint().c_str());
-            } else {
-                // Two or more unmet: no single goal to name.
-                goalHint = stringc();
-                break;
-            }
+            lastUnmet = objective;
+            // Two or more unmet: no single goal to name.
+            if (++unmet > 1) break;
         }
     }
-    // What keeps the level from ending: a mend still to start (a broken
+    // What else keeps the level from ending: a mend still to start (a broken
     // hotel, a dirty building) or one already under way (job state 3).
     bool brokenToStart = false;
     bool dirtyToStart = false;
     bool underWay = false;
-    for (const GBuildingNode* building : buildings) {
+    std::vector<GBuildingNode*> mends;
+    for (GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
         if (!building->isOwnedByThePlayer() || !record) continue;
         const int32_t condition = building->getCondition();
@@ -397,25 +502,31 @@ void GGameLevelScene::checkObjectives() {
             brokenToStart = true;
         } else if (condition == GBuildingNode::kDirty) {
             dirtyToStart = true;
+        } else {
+            continue;
         }
+        mends.push_back(building);
     }
-    // A broken or dirty building keeps the level from ending, and is often
-    // what keeps the last goal from being met (a broken hotel hosts and earns
-    // nothing): its mend is named before the goal's own advice, and once
-    // every mend is under way the player is told to wait for them. With two
-    // or more goals to go there is no single hint to give.
-    if (unmet > 1) {
-        hintText = goalHint;
-    } else if (brokenToStart && dirtyToStart) {
-        hintText = "%GamePlay_CompleteBlocked1Hint%";
+    stringc mendHint;
+    if (brokenToStart && dirtyToStart) {
+        mendHint = "%GamePlay_CompleteBlocked1Hint%";
     } else if (dirtyToStart) {
-        hintText = "%GamePlay_CompleteBlocked3Hint%";
+        mendHint = "%GamePlay_CompleteBlocked3Hint%";
     } else if (brokenToStart) {
-        hintText = "%GamePlay_CompleteBlocked2Hint%";
+        mendHint = "%GamePlay_CompleteBlocked2Hint%";
     } else if (underWay) {
-        hintText = "%GamePlay_CompleteBlockedWaitHint%";
-    } else {
-        hintText = goalHint;
+        mendHint = "%GamePlay_CompleteBlockedWaitHint%";
+    }
+    // The hint says what finishes the level. A mend is named when the level
+    // waits for it: every goal is met, or the one goal left would be met once
+    // the mends are done (a broken hotel hosts and earns nothing, a dirty
+    // statue gives less bonus). Otherwise the goal's own advice, which the
+    // mends would not make good; with two or more goals to go there is no
+    // single hint to give.
+    if (!mendHint.empty() && (unmet == 0 || (unmet == 1 && metOnceMended(*lastUnmet, mends)))) {
+        hintText = mendHint;
+    } else if (unmet == 1) {
+        hintText = narrow(lastUnmet->getHint().c_str());
     }
     postCompletion();
 }

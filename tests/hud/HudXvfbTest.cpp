@@ -52,6 +52,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1028,8 +1029,8 @@ TEST_P(HudSizesXvfb, ALevelEndingUnderAchievementsKeepsItsClockBehindThem) {
 }
 
 // Level 5 as its players met it: with the guests the one goal left, the
-// hostel breaks and the hint box asks for a repair, not for more hotels, and
-// to wait once the repair runs; the camping at its top level shows its
+// hostel breaks, and as its guests are all the goal lacks the hint box asks
+// for a repair, not for more hotels, and to wait once the repair runs; the camping at its top level shows its
 // two stars filled and no empty one; a garden being cleaned says so over its
 // progress bar; an empty place offers no Sell. Shots hud-[<size>-]l5-*.png.
 TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
@@ -1039,13 +1040,17 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
     game::GBuildingNode* hostel = nullptr;
     game::GBuildingNode* garden = nullptr;
     game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* guestHouse = nullptr;
     for (game::GBuildingNode* building : level->buildings) {
         if (building->getName() == makeNameId("Place01")) camping = building;
         if (building->getName() == makeNameId("Place02")) hostel = building;
         if (building->getName() == makeNameId("Place03")) garden = building;
         if (building->getName() == makeNameId("Place04")) place = building;
+        if (building->getName() == makeNameId("Place05")) guestHouse = building;
     }
-    ASSERT_TRUE(camping && hostel && garden && place);
+    ASSERT_TRUE(camping && hostel && garden && place && guestHouse);
+    game::GBuildingConfig* guestHouseRecord = level->buildingsConfiguration->find(makeNameId("GuestHouse1"));
+    ASSERT_TRUE(guestHouseRecord);
     BaseNode* window = hud->getHintWindow();
     ASSERT_TRUE(window);
     BaseNode* progress = hud->getTab(5) ? hud->getTab(5)->findChild(makeNameId("ProgressNode"), 1) : nullptr;
@@ -1056,11 +1061,14 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
         {"hostel breaks",
          [&] {
              // The guests are the one goal left, as for the players: two
-             // repairs made and the money earned.
+             // repairs made, the money earned, and a guest house built, which
+             // with the camping and the hostel hosts the guests asked for.
              for (int i = 0; i < 2; ++i) {
                  level->history.push_back(game::HistoryRecord{4, camping->getRecord()->Name, camping->getName()});
              }
              level->money = 100000.0f;
+             guestHouse->setRecord(guestHouseRecord, false);
+             guestHouse->setTemplateName(guestHouseRecord->Name);
              hostel->setCondition(game::GBuildingNode::kBroken);
              level->refresh();
          },
@@ -1076,6 +1084,9 @@ TEST_P(HudSizesXvfb, LevelFivesHintsStarsJobAndPlaceSayWhatHolds) {
              level->materials = 500.0f;
              level->workers = 10;
              ASSERT_TRUE(level->repair(hostel));
+             // Held from here: the repair done, every goal would be met and
+             // the level would end before the looks below.
+             level->setPaused(true);
          },
          [&] {
              TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
@@ -1532,6 +1543,137 @@ INSTANTIATE_TEST_SUITE_P(Settings, HudHintXvfb,
                                            LevelAndSize(19, 1024, 768), LevelAndSize(28, 1024, 768),
                                            LevelAndSize(3, 800, 600), LevelAndSize(9, 800, 600),
                                            LevelAndSize(19, 800, 600), LevelAndSize(28, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
+// Levels 16, 17 and 20 at both window sizes, with one goal left and a
+// building broken, dirty or under repair, as their players met them: the hint
+// box names the mend only when the level waits for nothing else, and gives
+// the goal's own advice while the goal asks for more than the mend brings.
+// Level 16 with a hotel build left and a dirty statue shows no box (the goal
+// has no advice of its own), and asks for the cleaning once the fifth build
+// is made; level 17 with a repair under way asks for more income, and to
+// wait once grand hotels bring it; level 20 with a broken hostel asks for
+// money, and for the repair once the money is there. Shots
+// hud-mend-hint-level<n>-<size>-<moment>.png.
+class HudMendHintXvfb : public HudLevelSizeXvfb {};
+
+TEST_P(HudMendHintXvfb, TheHintNamesAMendOnlyWhenTheLevelWaitsForIt) {
+    const int number = std::get<0>(GetParam());
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::BuildingsConfiguration* records = level->buildingsConfiguration;
+    ASSERT_TRUE(records);
+    auto placeNamed = [&](const char* name) -> game::GBuildingNode* {
+        for (game::GBuildingNode* building : level->buildings) {
+            if (building->getName() == makeNameId(name)) return building;
+        }
+        ADD_FAILURE() << "no place " << name;
+        return nullptr;
+    };
+    // Puts the record's building on the place, as if it had been built.
+    auto put = [&](const char* placeName, const char* recordName) {
+        game::GBuildingNode* place = placeNamed(placeName);
+        game::GBuildingConfig* record = records->find(makeNameId(recordName));
+        ASSERT_TRUE(place && record) << placeName << " " << recordName;
+        place->setRecord(record, false);
+        place->setTemplateName(record->Name);
+    };
+    auto built = [&](int times, const char* recordName) {
+        for (int i = 0; i < times; ++i) {
+            level->history.push_back(game::HistoryRecord{game::GGameLevelScene::kBuilt, makeNameId(recordName),
+                                                         makeNameId("Place01")});
+        }
+    };
+    auto stock = [&] {
+        level->materials = 500.0f;
+        level->workers = 20;
+    };
+    // One moment: what the test sets up, the hint the level gives then
+    // (empty: none) and the shot's name.
+    struct Moment {
+        const char* what;
+        std::function<void()> setUp;
+        const char* hint;
+        const char* shot;
+    };
+    std::vector<Moment> moments;
+    if (number == 16) {
+        moments = {{"a build left, the income met and a dirty statue",
+                    [&] {
+                        built(4, "HotelN51");
+                        put("Place02", "HotelN53");
+                        put("Place04", "HotelN53");
+                        put("Place05", "Statue");
+                        placeNamed("Place05")->setCondition(game::GBuildingNode::kDirty);
+                    },
+                    "", "build-left"},
+                   {"the fifth build", [&] { built(1, "HotelN53"); }, "%GamePlay_CompleteBlocked3Hint%",
+                    "clean"}};
+    } else if (number == 17) {
+        moments = {{"an aqua park, and the grand hotel broken and under repair",
+                    [&] {
+                        put("Place02", "AquaPark");
+                        placeNamed("Place01")->setCondition(game::GBuildingNode::kBroken);
+                        stock();
+                        ASSERT_TRUE(level->repair(placeNamed("Place01")));
+                    },
+                    "%GamePlay_CompleteHintIncome%", "income"},
+                   {"grand hotels built while the repair runs",
+                    [&] {
+                        for (const char* name : {"Place03", "Place04", "Place05"}) put(name, "HotelN53");
+                    },
+                    "%GamePlay_CompleteBlockedWaitHint%", "wait"}};
+    } else {
+        moments = {{"three hotels built, money short and a broken hostel",
+                    [&] {
+                        built(3, "Hostel2");
+                        stockMoney(111150.0f);
+                        placeNamed("Place02")->setCondition(game::GBuildingNode::kBroken);
+                    },
+                    "%GamePlay_CompleteHintMoney%", "money"},
+                   {"the money earned", [&] { stockMoney(600000.0f); }, "%GamePlay_CompleteBlocked2Hint%",
+                    "repair"}};
+    }
+    BaseNode* window = hud->getHintWindow();
+    ASSERT_TRUE(window);
+    auto says = [window](const char* hint) {
+        TextNode* said = nodeCast<TextNode>(window->findChild(makeNameId("Text"), 1));
+        return window->isVisible() && said && said->getText() == stringw(hint);
+    };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    steps.push_back({"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }});
+    // The level's clock is held: no random event strikes and no repair ends
+    // between the moments, however slowly the frames come.
+    steps.push_back({"level held", [&] { level->setPaused(true); }, [] { return true; }});
+    for (const Moment& moment : moments) {
+        steps.push_back({moment.what,
+                         [&] {
+                             moment.setUp();
+                             level->refresh();
+                         },
+                         [&] {
+                             if (level->hintText != moment.hint) return false;
+                             return *moment.hint ? says(moment.hint) : !window->isVisible();
+                         }});
+        steps.push_back(waitStep("hint box settled", 600));
+        steps.push_back({std::string("shot ") + moment.shot,
+                         [&] {
+                             shotName = "hud-mend-hint-level" + std::to_string(number) + "-" + std::to_string(width) +
+                                        "x" + std::to_string(height) + "-" + moment.shot;
+                         },
+                         [&] { return shotName.empty(); }});
+    }
+    ASSERT_TRUE(runScript(steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndSizes, HudMendHintXvfb,
+                         ::testing::Values(LevelAndSize(16, 1024, 768), LevelAndSize(16, 800, 600),
+                                           LevelAndSize(17, 1024, 768), LevelAndSize(17, 800, 600),
+                                           LevelAndSize(20, 1024, 768), LevelAndSize(20, 800, 600)),
                          [](const ::testing::TestParamInfo<LevelAndSize>& info) {
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "x" +

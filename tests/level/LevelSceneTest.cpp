@@ -367,12 +367,15 @@ TEST_F(LevelSceneTest, ASecondStartLetsGoOfTheFirstLevel) {
     EXPECT_EQ(firstManager->getRefCount(), 1) << "the first level's manager is still held";
 }
 
-// The last goal, which a broken hotel or a dirty garden keeps from being met,
-// is reached by a repair or a cleaning, not by more building: the hint says so
-// first, and the goal's own advice comes back once the building is sound. Each level starts
-// short of money, so that it does not end before the building is struck.
-TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
+// The hint says what finishes the level. When the last goal is missed for a
+// broken hotel or a dirty garden (its count, income, guests, or the bonus it
+// gives), the repair or cleaning is named first and waited for while it runs;
+// when the mend would not meet the goal, the goal's own advice is given
+// throughout (none for a goal without one). Each level starts short of
+// money, so that it does not end before the building is struck.
+TEST_F(LevelSceneTest, TheHintNamesAMendOnlyWhenTheMendFinishesTheLevel) {
     const std::string money = "<Objective Type=\"Money\" Value=\"150000\"/>";
+    const char* const income = "%GamePlay_CompleteHintIncome%";
     const struct {
         const char* what;
         std::string objectives;
@@ -398,6 +401,26 @@ TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
         // garden's 10 % on the hotel included: dirty, the garden gives none.
         {"income of a dirty garden", money + "<Objective Type=\"Income\" Value=\"1\"/>", "Place03",
          GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
+        // The hotel's 10 % from the garden, which a dirty garden does not give.
+        {"a bonus of a dirty garden",
+         money + "<Objective Type=\"HaveTypedBuildingsCount\" BuildingTypes=\"Hotel1\" Value=\"1\" MustOwn=\"true\" "
+                 "MinIncomeBonus=\"10\"/>",
+         "Place03", GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
+        {"a cleaning to count and a dirty garden",
+         money + "<Objective Type=\"TypedHistoryActionsCount\" Action=\"8\" Value=\"1\"/>", "Place03",
+         GBuildingNode::kDirty, "%GamePlay_CompleteBlocked3Hint%", "%GamePlay_CompleteBlockedWaitHint%", ""},
+        // A mend that does not meet the goal: the goal's own advice.
+        {"more income than a repaired hotel brings", money + "<Objective Type=\"Income\" Value=\"2\"/>",
+         "Place02", GBuildingNode::kBroken, income, income, income},
+        {"more guests than a repaired hotel hosts", money + "<Objective Type=\"GuestsCount\" Value=\"6\"/>",
+         "Place02", GBuildingNode::kBroken, "%GamePlay_CompleteHintGuests%", "%GamePlay_CompleteHintGuests%",
+         "%GamePlay_CompleteHintGuests%"},
+        {"money to earn and a broken hotel", "<Objective Type=\"Money\" Value=\"250000\"/>", "Place02",
+         GBuildingNode::kBroken, "%GamePlay_CompleteHintMoney%", "%GamePlay_CompleteHintMoney%",
+         "%GamePlay_CompleteHintMoney%"},
+        {"a hotel to build and a dirty garden",
+         money + "<Objective Type=\"TypedHistoryActionsCount\" Action=\"0\" BuildingTypes=\"Hotel1\" Value=\"1\"/>",
+         "Place03", GBuildingNode::kDirty, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,17 +428,23 @@ TEST_F(LevelSceneTest, AGoalMissedForABrokenOrDirtyBuildingNamesTheMendFirst) {
         content.configuration = levelConfiguration(kStock, c.objectives);
         start(content);
         ASSERT_FALSE(scene->objectivesMet);
+        // An income goal's value is that many times the income at the start.
         for (uint32_t i = 0; i < scene->levelConfig->objectives->size(); ++i) {
-            if (auto* income = dynamic_cast<game::IncomeObjective*>(scene->levelConfig->objectives->at(i))) {
-                income->value = scene->dailyIncome;
+            if (auto* goal = dynamic_cast<game::IncomeObjective*>(scene->levelConfig->objectives->at(i))) {
+                goal->value *= scene->dailyIncome;
             }
         }
         GBuildingNode* building = place(c.place);
         building->setCondition(c.condition);
         scene->money = 200000.0f;
         scene->refresh();
+        const float struckIncome = scene->dailyIncome;
         EXPECT_FALSE(scene->objectivesMet);
         EXPECT_STREQ(scene->hintText.c_str(), c.hint);
+        // Weighing the mend leaves the level as it was.
+        EXPECT_EQ(building->getCondition(), c.condition);
+        scene->refresh();
+        EXPECT_FLOAT_EQ(scene->dailyIncome, struckIncome);
         ASSERT_TRUE(c.condition == GBuildingNode::kBroken ? scene->repair(building) : scene->clean(building));
         // Told at once, without waiting for the day's refresh.
         EXPECT_STREQ(scene->hintText.c_str(), c.whileMending);
