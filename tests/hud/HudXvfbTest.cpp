@@ -31,6 +31,7 @@
 #include "game/flow/GAchievementUnlockedScene.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/common/GameEvents.h"
@@ -1201,6 +1202,123 @@ TEST_P(HudSizesXvfb, ADirtyStatuesGoalSaysWhyItIsNotCounted) {
     ASSERT_TRUE(runScript(steps));
     EXPECT_FALSE(goal->isChecked());
     EXPECT_NE(goal->getText().find(L"(0/1, not counting 1 dirty)"), -1) << stringc(goal->getText()).c_str();
+}
+
+// Level 10 with a camping on a +15 % place: the camping's badge shows the
+// bonus and the hotels' income-bonus goal counts it, (1/2) in the goals'
+// panel. Shots hud-[800x600-]level10-camping-goal.png.
+TEST_P(HudSizesXvfb, ACampingOnTheLuckyPlaceCountsForTheBonusGoal) {
+    openLevel(10);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!place && building->getLuckinessType() == 1 && building->isOwnedByThePlayer() && record &&
+            record->Level == 0) {
+            place = building;
+        }
+    }
+    ASSERT_TRUE(place) << "level 10 has no empty +15 % place of the player's";
+    game::GObjectiveList* objectives = hud->getLevelConfig()->objectives.get();
+    ASSERT_TRUE(objectives);
+    uint32_t goal = objectives->size();
+    for (uint32_t i = 0; i < objectives->size(); ++i) {
+        auto* typed = dynamic_cast<game::HaveTypedBuildingsCountObjective*>(objectives->at(i));
+        if (typed && typed->minIncomeBonus > game::HaveTypedBuildingsCountObjective::kNoIncomeBonusTest) goal = i;
+    }
+    ASSERT_LT(goal, objectives->size());
+    ASSERT_LT(goal, hud->getMenuGoals().size());
+    CheckBoxNode* line = hud->getMenuGoals()[goal];
+    game::GBuildingConfig* camping = level->buildingsConfiguration->find(makeNameId("Camping1"));
+    ASSERT_TRUE(line && camping);
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        {"a camping on the lucky place",
+         [&] {
+             place->setRecord(camping, false);
+             place->setTemplateName(camping->Name);
+             level->refresh();
+         },
+         [&] {
+             // The badge, whatever the goal makes of the camping: the goal's
+             // line is read below.
+             TextNode* badge = place->getSmileIcon();
+             return badge && badge->isVisible() && badge->getText().find(L"+15") != -1;
+         }},
+        waitStep("goals", 400),
+        shot("level10-camping-goal")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_NEAR(place->getIncomeBonusPercent(), 15.0f, 0.01f);
+    TextNode* badge = place->getSmileIcon();
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_NE(badge->getText().find(L"+15"), -1) << stringc(badge->getText()).c_str();
+    const std::wstring progress = objectives->at(goal)->getProgressText(level->stateView()).c_str();
+    EXPECT_NE(progress.find(L"1/2"), std::wstring::npos) << narrow(progress.c_str()).c_str();
+    EXPECT_NE(line->getText().find(L"(1/2)"), -1) << stringc(line->getText()).c_str();
+    EXPECT_FALSE(line->isChecked());
+}
+
+// Level 18, whose intro asks the player to buy and clean the town's old
+// gardens: as the clock runs, the neighbours put their dirty garden or
+// statue up for sale, and selected it opens the buy panel with its price and
+// Buy pressable. Shots hud-[800x600-]level18-garden-for-sale.png.
+TEST_P(HudSizesXvfb, LevelEighteensNeighboursSellTheirOldGardens) {
+    openLevel(18);
+    if (HasFatalFailure()) return;
+    std::vector<game::GBuildingNode*> gardens;
+    for (game::GBuildingNode* building : level->buildings) {
+        if (building->getName() == makeNameId("Place03") || building->getName() == makeNameId("Place06")) {
+            ASSERT_FALSE(building->isOwnedByThePlayer()) << nameOfId(building->getName()).c_str();
+            gardens.push_back(building);
+        }
+    }
+    ASSERT_EQ(gardens.size(), 2u);
+    game::GBuildingNode* offered = nullptr;
+    ControlNode* buy = nullptr;
+    std::wstring priceShown;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        // Game time: the first offer comes 10 to 20 s into the level; well
+        // past that none will.
+        {"an old garden for sale", nullptr,
+         [&] {
+             for (game::GBuildingNode* garden : gardens) {
+                 if (garden->isForSale()) offered = garden;
+             }
+             return offered != nullptr || level->totalTimeMs > 40000.0f;
+         }},
+        {"select it",
+         [&] {
+             ASSERT_TRUE(offered) << "no old garden offered for sale in " << level->totalTimeMs << " ms of play";
+             click(centreOf(offered));
+         },
+         [&] {
+             if (!offered) return true;  // failed above
+             buy = nodeCast<ControlNode>(game::findShownChild(hud.get(), makeNameId("BuyButton")));
+             return hud->getSelectedBuilding() == offered && activeTab() == 6 && buy && game::isShown(buy);
+         }},
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("buy panel", 600),
+        {"read price",
+         [&] {
+             auto* price = nodeCast<TextNode>(hud->getTab(6)->findChild(makeNameId("PriceText"), 1));
+             if (price) priceShown = getCurrentDictionary()->translate(price->getText()).c_str();
+         },
+         [] { return true; }},
+        shot("level18-garden-for-sale")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    ASSERT_TRUE(offered && buy);
+    EXPECT_FALSE(offered->isOwnedByThePlayer());
+    EXPECT_TRUE(offered->isForSale());
+    const game::Offer offer = game::offers::buy(*level, offered);
+    EXPECT_TRUE(offer.shown);
+    EXPECT_TRUE(offer.enabled) << "money " << level->money << ", price " << offered->price();
+    EXPECT_TRUE(buy->isEnabled());
+    EXPECT_EQ(priceShown, std::wstring(game::moneyText(offered->price()).c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
