@@ -6,6 +6,7 @@
 #include "engine/core/XmlReader.h"
 #include "engine/core/XmlWriter.h"
 #include "engine/io/FileSystem.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -198,30 +199,66 @@ bool ProfileStore::probeWritable(const stringc& folder) {
     }
     ::close(fd);
     ::unlink(probe.c_str());
+    // A save stopped while it refreshed the backup leaves its temporary file;
+    // the next save makes a new one, so a stale one is litter.
+    ::unlink(joinPath(folder, ".bak.tmp").c_str());
     return true;
 }
 
 ProfileStore::FileState ProfileStore::readProfileFile(const stringc& pathText, std::string& xml) {
     const std::string path(pathText.c_str());
+    // Without blocking: a named pipe in the file's place would hold the start
+    // in open() for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (!fileExists(path)) return FileState::Missing;
+        logError(("Could not open profile file " + path + ": " + systemError()).c_str());
+        return FileState::Unreadable;
+    }
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // A pipe, a device (a link to /dev/zero never ends) or a folder holds
+        // no profile.
+        logError(("Profile file is not a regular file; it is not read: " + path).c_str());
+        ::close(fd);
+        return FileState::Unreadable;
+    }
+    if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
         // Refused before reading: a file this size would stall the start and
         // fill the memory, and it holds no profile anyway.
         logError(("Profile file is far too large to be a profile (" + std::to_string(info.st_size) +
                   " bytes); it is not read: " + path)
                      .c_str());
+        ::close(fd);
         return FileState::TooLarge;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fileExists(path) ? FileState::Unreadable : FileState::Missing;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        logError(("Could not read profile file " + path).c_str());
+    // At most one byte past the limit: a file that grows while it is read is
+    // still refused rather than read without end.
+    std::string bytes;
+    const size_t most = static_cast<size_t>(kMaxFileBytes) + 1;
+    bytes.resize(std::min(most, static_cast<size_t>(info.st_size) + 1));
+    size_t done = 0;
+    std::string failure;  // the read's error, when one failed
+    while (done < most) {
+        if (done == bytes.size()) bytes.resize(std::min(most, bytes.size() * 2));
+        const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = systemError();
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!failure.empty()) {
+        logError(("Could not read profile file " + path + ": " + failure).c_str());
         return FileState::Unreadable;
     }
-    xml = bytes.str();
+    if (done > kMaxFileBytes) {
+        logError(("Profile file grew far too large to be a profile while it was read; it is not read: " + path)
+                     .c_str());
+        return FileState::TooLarge;
+    }
+    bytes.resize(done);
+    xml = bytes;
     transformProfileData(xml, getCryptKey());
     if (!isWholeDocument(xml, path)) {
         logError(("Profile file is damaged or was written with another key: " + path).c_str());

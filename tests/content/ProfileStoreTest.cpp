@@ -3,8 +3,17 @@
 #include "engine/core/TextConvert.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WaitDeadline.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace engine;
 using testing_support::LogCapture;
@@ -437,4 +446,106 @@ TEST(ProfileStoreTest, CorrectedProgressThatCannotBeSavedIsLoggedAndTheOldFileKe
     EXPECT_EQ(store.takeNotice().kind, ProfileNotice::CannotSave);
     EXPECT_EQ(store.getProfile(0)->getInt("LevelIndex"), 6);
     EXPECT_EQ(TempDir::read(store.userFile()), before);
+}
+
+// A profile that is no regular file: a named pipe would hold the start in
+// open() for good, a link to a device without end would be read until the
+// memory ran out. Each is refused at once, set aside as a damaged file is and
+// told the same way; the backup, where there is one, brings the last save
+// back. The load runs in a child process with a deadline and a memory cap,
+// so that a reader that blocks or reads without end fails the test instead
+// of stopping it.
+TEST(ProfileStoreTest, AProfileThatIsNoRegularFileIsSetAsideAtOnceAndToldAsDamaged) {
+    struct Case {
+        const char* name;
+        bool backup;  // a good backup beside it
+        ProfileNotice::Kind told;
+        uint32_t players;
+    };
+    const Case cases[] = {
+        {"named pipe", true, ProfileNotice::RestoredFromBackup, 2},
+        {"named pipe", false, ProfileNotice::Unreadable, 0},
+        {"link to /dev/zero", true, ProfileNotice::RestoredFromBackup, 2},
+        {"link to /dev/zero", false, ProfileNotice::Unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.backup ? " with a backup" : ""));
+        TempDir dir;
+        TestStore writer(dir);
+        fillPlayers(writer);
+        ASSERT_TRUE(writer.savePlayerProfiles());
+        fs::remove(writer.userFile());
+        if (!c.backup) fs::remove(writer.userFile(".bak"));
+        const bool pipe = std::string(c.name) == "named pipe";
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(writer.userFile().c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/zero", writer.userFile());
+        }
+
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            const rlimit memory{1u << 30, 1u << 30};
+            ::setrlimit(RLIMIT_AS, &memory);
+            try {
+                TestStore store(dir);
+                fillDefaults(store);
+                store.loadAll();
+                const int32_t result[2] = {static_cast<int32_t>(store.takeNotice().kind),
+                                           static_cast<int32_t>(store.getProfileCount())};
+                const bool sent = ::write(report[1], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+                ::_exit(sent ? 0 : 3);
+            } catch (...) {
+                ::_exit(4);  // out of memory, for one
+            }
+        }
+        ::close(report[1]);
+        int status = -1;
+        const bool ended = testing_support::waitForCondition([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        int32_t result[2] = {-1, -1};
+        const bool read = ::read(report[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        ::close(report[0]);
+        ASSERT_TRUE(ended) << "the load did not end";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load failed, status " << status;
+        ASSERT_TRUE(read);
+        EXPECT_EQ(result[0], static_cast<int32_t>(c.told));
+        EXPECT_EQ(result[1], static_cast<int32_t>(c.players));
+        // Out of the way of the next save, as it was.
+        EXPECT_FALSE(fs::exists(fs::symlink_status(writer.userFile())));
+        const fs::file_status aside = fs::symlink_status(writer.userFile(".bad"));
+        EXPECT_EQ(aside.type(), pipe ? fs::file_type::fifo : fs::file_type::symlink);
+    }
+}
+
+// A save stopped while it refreshed the backup, or between writing its new
+// file and putting it in place, leaves a temporary file; the start clears
+// both away, and the profile and its backup stay as they were.
+TEST(ProfileStoreTest, TheStartRemovesTheTemporaryFilesOfASaveThatWasStopped) {
+    TempDir dir;
+    TestStore writer(dir);
+    fillPlayers(writer);
+    ASSERT_TRUE(writer.savePlayerProfiles());
+    const std::string saved = TempDir::read(writer.userFile());
+    for (const char* suffix : {".tmp", ".bak.tmp"}) {
+        dir.write(std::string("user/profile.dat") + suffix, "half a save");
+        dir.write(std::string("shared/profile.dat") + suffix, "half a save");
+    }
+    TestStore store(dir);
+    fillDefaults(store);
+    EXPECT_TRUE(store.loadAll());
+    EXPECT_EQ(store.getProfileCount(), 2u);
+    for (const char* suffix : {".tmp", ".bak.tmp"}) {
+        EXPECT_FALSE(fs::exists(store.userFile(suffix))) << suffix;
+        EXPECT_FALSE(fs::exists(store.sharedFile() + suffix)) << suffix;
+    }
+    EXPECT_EQ(TempDir::read(store.userFile()), saved);
+    EXPECT_EQ(TempDir::read(store.userFile(".bak")), saved);
 }
