@@ -19,7 +19,12 @@
 //   store keeps its defaults and the load answers false; a backup that cannot
 //   be read then is set aside in turn as "profile.dat.bak.bad".
 // - A file larger than kMaxFileBytes (far beyond any real profile) is not read
-//   at all: it is logged and set aside whole like an unreadable one.
+//   at all: it is logged and set aside whole like an unreadable one. So is
+//   anything that is not a regular file (a named pipe, a link to a device),
+//   opened without blocking; and no more than kMaxFileBytes + 1 bytes are
+//   ever read, should a file grow while it is read.
+// - The start removes what a stopped save left: "profile.dat.tmp" and the
+//   backup's "profile.dat.bak.tmp".
 // - What the player must know (progress restored from the backup, progress
 //   that could not be read, progress that cannot be saved, a number of the
 //   progress that the game had to correct) waits as a notice for the game to
