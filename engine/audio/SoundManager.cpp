@@ -122,7 +122,11 @@ void SoundManager::applyGroupVolume(int32_t group) {
 bool SoundManager::checkGroupLimit(SoundCue* cue) {
     if (!cue) return false;
     SoundGroup& group = getGroup(cue->getGroupId());
-    if (group.volume == 0.0f) return false;
+    // Nobody would hear a one-shot of a silent group. A loop is admitted and
+    // plays on at volume 0: the scene that started it will not ask again, so
+    // only a kept loop can be heard once the group's volume comes back (sound
+    // effects switched off and on, a slider moved up from 0).
+    if (group.volume == 0.0f && !cue->getLoop()) return false;
     if (group.maxInstances == 0) return true;
     int32_t count = 0;
     SoundCue* oldest = nullptr;

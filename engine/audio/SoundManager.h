@@ -43,6 +43,8 @@ public:
     // Stops at once every instance of the group (-1: every instance).
     void stopGroup(int32_t group);
     void setGroupPaused(bool paused, int32_t group);
+    // A group at volume 0 keeps its playing loops and admits new ones,
+    // silent until its volume comes back; it refuses one-shots.
     void setGroupVolume(float volume, int32_t group);
     float getGroupVolume(int32_t group);
     SoundGroup& getGroup(int32_t group);

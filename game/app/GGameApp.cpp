@@ -390,10 +390,9 @@ void GGameApp::applySoundSettings() {
     } else {
         sounds->stopGroup(1);
     }
-    if (!soundOn) {
-        sounds->stopGroup(0);
-        sounds->stopGroup(2);
-    }
+    // Effects switched off are only silenced: their groups keep the loops the
+    // scenes started (a building site, the bus, the street), which the scenes
+    // would not start again, so switching them on brings them back.
 }
 
 // ---- Configuration files ----------------------------------------------------------

@@ -100,6 +100,47 @@ TEST_F(SoundManagerTest, VolumesMultiplyMasterGroupAndCue) {
     EXPECT_EQ(manager_->playCue(makeNameId("Effect"), false, 0), nullptr);
 }
 
+TEST_F(SoundManagerTest, ASilentGroupKeepsItsLoopsUntilItsVolumeComesBack) {
+    // A scene starts its loop once (a building site, the bus, the street) and
+    // does not ask again: switching the group off and on must bring it back,
+    // whether the loop began before the group fell silent or while it was.
+    struct Case {
+        const char* name;
+        bool loop;
+        bool startedWhileSilent;
+        bool admitted;
+        bool heardAgain;
+    } cases[] = {
+        {"loop started before", true, false, true, true},
+        {"loop started while silent", true, true, true, true},
+        {"one-shot started before", false, false, true, false},
+        {"one-shot started while silent", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager_.reset(new SoundManager());
+        addCue("Site", 2, 2, c.loop, 0.5f);
+        manager_->setGroupVolume(0.8f, 2);
+        SoundCue* instance = nullptr;
+        if (!c.startedWhileSilent) instance = manager_->playCue(makeNameId("Site"), false, 0);
+        manager_->setGroupVolume(0.0f, 2);
+        if (c.startedWhileSilent) instance = manager_->playCue(makeNameId("Site"), false, 0);
+        ASSERT_EQ(instance != nullptr, c.admitted);
+        if (!instance) continue;
+        CountedRef<SoundCue> held = CountedRef<SoundCue>::share(instance);
+        EXPECT_FLOAT_EQ(current(instance)->getVolume(), 0.0f);
+        // Time passes while silent: the one-shot ends, the loop goes round.
+        current(instance)->end();
+        update(10);
+        manager_->setGroupVolume(0.8f, 2);
+        EXPECT_EQ(manager_->isCuePlaying(makeNameId("Site")), c.heardAgain);
+        if (c.heardAgain) {
+            ASSERT_EQ(instance->getState(), 2);
+            EXPECT_FLOAT_EQ(current(instance)->getVolume(), 0.4f);
+        }
+    }
+}
+
 TEST_F(SoundManagerTest, GroupLimitsFollowTheOverflowRule) {
     struct Case {
         int32_t policy;

@@ -398,3 +398,86 @@ TEST_F(LevelFlowTest, LevelMusicPlaysAgainWhenMusicComesBackOnFromTheInGameMenu)
     EXPECT_EQ(copies, 1u);
     sounds->stopCue(music, 0);
 }
+
+TEST_F(LevelFlowTest, SoundEffectsSwitchedOffAndOnFromTheInGameMenuBringBackEveryLoopOfTheScene) {
+    SoundManager* sounds = getEngine()->getSoundManager();
+    ASSERT_NE(sounds, nullptr);
+    // The loops the scenes start once and do not ask for again, in the groups
+    // the sound pack puts them: a building site, an upgrade, a selected
+    // hostel, the bus, the helicopter, the ticking near the end, the street.
+    struct Loop {
+        const char* cue;
+        int32_t group;
+    };
+    const Loop loops[] = {{"Building", 2}, {"Upgrading", 2}, {"HostelIdle", 2},     {"Bus", 2},
+                          {"Helicopter", 2}, {"AlmostEnd", 2}, {"MainMenuAmbient", 0}};
+    for (const Loop& loop : loops) {
+        if (sounds->findCue(makeNameId(loop.cue))) continue;
+        CountedRef<SoundCue> cue(new SoundCue(makeNameId(loop.cue)));
+        cue->setGroupId(loop.group);
+        cue->setLoop(true);
+        CountedRef<audiotest::FakeSound> sound(
+            new audiotest::FakeSound(0, std::make_shared<audiotest::FakeLog>()));
+        cue->addVariant(sound.get());
+        ASSERT_TRUE(sounds->addCue(cue.get()));
+    }
+    auto heard = [](SoundCue* instance) {
+        return instance && instance->getState() == 2 &&
+               instance->getVariants()[size_t(instance->getCurrentVariant())]->getVolume() > 0.0f;
+    };
+    player->setBool("ShowTutorialOn", false);
+    player->setBool("SoundOn", true);
+    player->setFloat("SoundVolume", 50.0f);
+    ASSERT_NE(openLoading("test"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return topAs<GLevelObjectivesScene>() != nullptr; }));
+    auto* hud = dynamic_cast<GGamePlayScene*>(top()->getSceneBelow());
+    ASSERT_NE(hud, nullptr);
+    press(*top(), "OkButton");
+    ASSERT_TRUE(runUntil([&] { return top() == hud; }));
+    // The options are reached from the in-game menu, which pauses the level's
+    // sounds until the player resumes.
+    auto fromTheMenu = [&](bool soundOn) {
+        SceneNode* menu = hud->openScene("scenes/InGameMenuScene.oscn", true);
+        ASSERT_NE(menu, nullptr);
+        update(10);
+        player->setBool("SoundOn", soundOn);
+        app->applySoundSettings();
+        EXPECT_TRUE(press(*menu, "ResumeButton"));
+        ASSERT_TRUE(runUntil([&] { return top() == hud; }));
+    };
+
+    // A site the player starts and keeps selected, as the level plays it.
+    GBuildingNode* site = nullptr;
+    for (GBuildingNode* building : hud->getLevelScene()->buildings)
+        if (building->getName() == makeNameId("Place01")) site = building;
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(hud->getLevelScene()->build(site, app->getBuildingsConfiguration()->find(makeNameId("Hotel1"))));
+    site->playStateSound();  // as the HUD does for the selected building
+    CountedRef<SoundCue> siteSound = CountedRef<SoundCue>::share(site->getStateSound());
+    ASSERT_NE(siteSound.get(), nullptr);
+    EXPECT_EQ(siteSound->getName(), makeNameId("Building"));
+    ASSERT_NO_FATAL_FAILURE(fromTheMenu(false));
+    ASSERT_NO_FATAL_FAILURE(fromTheMenu(true));
+    EXPECT_EQ(site->getStateSound(), siteSound.get());
+    EXPECT_TRUE(heard(siteSound.get()));
+
+    for (bool musicOn : {true, false}) {
+        for (bool startedWhileOff : {false, true}) {
+            for (const Loop& loop : loops) {
+                SCOPED_TRACE(std::string(loop.cue) + (musicOn ? ", music on" : ", music off") +
+                             (startedWhileOff ? ", started while off" : ", started before"));
+                player->setBool("MusicOn", musicOn);
+                CountedRef<SoundCue> instance;
+                if (!startedWhileOff) instance = CountedRef<SoundCue>::share(sounds->playCue(makeNameId(loop.cue), false, 0));
+                ASSERT_NO_FATAL_FAILURE(fromTheMenu(false));
+                if (startedWhileOff) instance = CountedRef<SoundCue>::share(sounds->playCue(makeNameId(loop.cue), false, 0));
+                ASSERT_NE(instance.get(), nullptr);
+                EXPECT_FALSE(heard(instance.get()));
+                ASSERT_NO_FATAL_FAILURE(fromTheMenu(true));
+                EXPECT_TRUE(heard(instance.get()));
+                instance->stop(0);
+                update(10);
+            }
+        }
+    }
+}
