@@ -266,12 +266,20 @@ void ListNode::updateGridSize() {
     if (elementTemplate_) {
         const vector3df& own = getBounds();
         const vector3df& cell = elementTemplate_->getBounds();
-        // A template without width or height fits once, not infinitely.
-        columns_ = cell.X > 0.0f ? static_cast<int32_t>(own.X / cell.X) : 1;
-        rows_ = cell.Y > 0.0f ? static_cast<int32_t>(own.Y / cell.Y) : 1;
+        // A template without width or height fits once, not infinitely. The
+        // count is capped before it becomes an int: a huge or infinite size
+        // has no int, and every line of the grid is a copy of the element.
+        const auto fitting = [](float size, float step) {
+            if (!(step > 0.0f)) return 1;
+            const double count = static_cast<double>(size) / static_cast<double>(step);
+            if (!(count >= 1.0)) return 1;
+            return static_cast<int32_t>(std::min(count, static_cast<double>(kMaxLines)));
+        };
+        columns_ = fitting(own.X, cell.X);
+        rows_ = fitting(own.Y, cell.Y);
     }
-    columns_ = std::max(columns_, 1);
-    rows_ = std::max(rows_, 1);
+    columns_ = std::clamp(columns_, 1, kMaxLines);
+    rows_ = std::clamp(rows_, 1, kMaxLines);
 }
 
 void ListNode::layoutElements() {

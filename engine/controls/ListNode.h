@@ -36,6 +36,11 @@ class ListNode : public ControlNode {
 public:
     static constexpr int32_t kSliderTypeId = 16;
     static constexpr int32_t kCheckBoxTypeId = 11;
+    // The most columns, and the most rows, of the grid: more than a screen
+    // shows of the smallest readable line (48 rows of 16 pixels at 768).
+    // Bounds beyond that (a damaged file's huge or infinite size) would only
+    // copy the element without end.
+    static constexpr int32_t kMaxLines = 64;
 
     ListNode(const CreationContext* context, BaseNode* parent, BaseNode* manager, bool mostDerived = true);
     ~ListNode() override;

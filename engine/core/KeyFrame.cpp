@@ -184,6 +184,7 @@ void KeyFrame::readXml(XmlReader* reader, BaseNode*, IContentManager* contentMan
     setPeriod(static_cast<uint32_t>(reader->getAttributeValueAsInt(L"Period", kDefaultAnimatorPeriod)));
     timeShift_ = static_cast<uint32_t>(reader->getAttributeValueAsInt(L"TimeShift", 0));
 
+    bool outOfRange = false;
     if (!reader->finishEmptyElement()) {
         int32_t depth = 0;
         while (nextChildElement(reader, elementName, depth)) {
@@ -202,6 +203,12 @@ void KeyFrame::readXml(XmlReader* reader, BaseNode*, IContentManager* contentMan
                 for (uint32_t k = 0; k < count; ++k) {
                     CountedRef<IPropertyData> value = cloneData(set_->getDataAt(k));
                     if (value) value->fromStringW(reader->getAttributeValue(valueAttributeName(k).c_str()));
+                    // A number its type cannot hold is refused as the property
+                    // reader refuses it: the key keeps the block's value.
+                    if (value && !value->isInRange()) {
+                        value = cloneData(set_->getDataAt(k));
+                        outOfRange = true;
+                    }
                     key.values.push_back(value);
                 }
                 keys_.push_back(std::move(key));
@@ -210,6 +217,11 @@ void KeyFrame::readXml(XmlReader* reader, BaseNode*, IContentManager* contentMan
         }
     }
 
+    if (outOfRange) {
+        const stringc where = narrow(elementName) + " " + nameOfId(getName());
+        getLogger().log("Key-frame value holds a number out of its type's range; the key keeps the property block's value",
+                        where.c_str(), LOG_ERROR);
+    }
     validateKeys(elementName);
     for (size_t j = 1; j < keys_.size(); ++j) {
         const Key& previous = keys_[j - 1];

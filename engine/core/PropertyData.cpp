@@ -206,6 +206,15 @@ stringc joinFloats(std::initializer_list<float> values) {
     return out;
 }
 
+// Whether every component is a number a float holds: the parser gives
+// infinity for text beyond the float range.
+bool allFinite(std::initializer_list<float> values) {
+    for (float v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
 float lerp(float start, float end, float t) { return start + (end - start) * t; }
 
 // Truncation toward zero of a double, kept inside the 32-bit range.
@@ -405,6 +414,8 @@ stringc CPropertyDataFloat::toString() const { return formatFloat(value); }
 
 void CPropertyDataFloat::fromString(const stringc& text) { value = parseFloat(text.c_str()); }
 
+bool CPropertyDataFloat::isInRange() const { return allFinite({value}); }
+
 bool CPropertyDataFloat::equals(const IPropertyData* other) const {
     const auto* o = dynamic_cast<const CPropertyDataFloat*>(other);
     return o && o->value == value;
@@ -464,6 +475,8 @@ stringc CPropertyDataColorf::toString() const { return joinFloats({value.r, valu
 
 void CPropertyDataColorf::fromString(const stringc& text) { value = parseColorf(text); }
 
+bool CPropertyDataColorf::isInRange() const { return allFinite({value.r, value.g, value.b, value.a}); }
+
 bool CPropertyDataColorf::equals(const IPropertyData* other) const {
     const auto* o = dynamic_cast<const CPropertyDataColorf*>(other);
     return o && o->value.r == value.r && o->value.g == value.g && o->value.b == value.b && o->value.a == value.a;
@@ -492,6 +505,8 @@ stringc CPropertyDataVector2d::toString() const { return joinFloats({value.X, va
 
 void CPropertyDataVector2d::fromString(const stringc& text) { value = parseVector2d(text); }
 
+bool CPropertyDataVector2d::isInRange() const { return allFinite({value.X, value.Y}); }
+
 bool CPropertyDataVector2d::equals(const IPropertyData* other) const {
     const auto* o = dynamic_cast<const CPropertyDataVector2d*>(other);
     return o && o->value.X == value.X && o->value.Y == value.Y;
@@ -517,6 +532,8 @@ CountedRef<IPropertyData> CPropertyDataVector3d::clone() const {
 stringc CPropertyDataVector3d::toString() const { return joinFloats({value.X, value.Y, value.Z}); }
 
 void CPropertyDataVector3d::fromString(const stringc& text) { value = parseVector3d(text); }
+
+bool CPropertyDataVector3d::isInRange() const { return allFinite({value.X, value.Y, value.Z}); }
 
 bool CPropertyDataVector3d::equals(const IPropertyData* other) const {
     const auto* o = dynamic_cast<const CPropertyDataVector3d*>(other);
@@ -548,6 +565,10 @@ stringc CPropertyDataRect::toString() const {
 }
 
 void CPropertyDataRect::fromString(const stringc& text) { value = parseRect(text); }
+
+bool CPropertyDataRect::isInRange() const {
+    return allFinite({value.UpperLeftCorner.X, value.UpperLeftCorner.Y, value.LowerRightCorner.X, value.LowerRightCorner.Y});
+}
 
 bool CPropertyDataRect::equals(const IPropertyData* other) const {
     const auto* o = dynamic_cast<const CPropertyDataRect*>(other);

@@ -63,6 +63,10 @@ public:
     // Sets the value from the attribute "Value" of the element the reader
     // stands on (empty text when absent). Reads no further nodes.
     virtual void readFromXml(XmlReader* reader);
+    // False when the value holds a number its type cannot represent, as a
+    // float read from "1e39" holds infinity: a damaged file, whose value the
+    // readers refuse so that the default stays (see PropertySet::read).
+    virtual bool isInRange() const { return true; }
     // One empty element named by the type name, with "Name" and "Value".
     virtual void writeToXml(XmlWriter* writer, const stringc& name) const;
 };
@@ -108,6 +112,7 @@ public:
     void fromString(const stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     bool interpolate(const IPropertyData* end, IPropertyData* out, float t, int32_t mode) const override;
+    bool isInRange() const override;
 
     float value;
 };
@@ -140,6 +145,7 @@ public:
     void fromString(const stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     bool interpolate(const IPropertyData* end, IPropertyData* out, float t, int32_t mode) const override;
+    bool isInRange() const override;
 
     SColorf value;
 };
@@ -155,6 +161,7 @@ public:
     void fromString(const stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     bool interpolate(const IPropertyData* end, IPropertyData* out, float t, int32_t mode) const override;
+    bool isInRange() const override;
 
     vector2df value;
 };
@@ -171,6 +178,7 @@ public:
     void fromString(const stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     bool interpolate(const IPropertyData* end, IPropertyData* out, float t, int32_t mode) const override;
+    bool isInRange() const override;
 
     vector3df value;
 };
@@ -186,6 +194,7 @@ public:
     void fromString(const stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     bool interpolate(const IPropertyData* end, IPropertyData* out, float t, int32_t mode) const override;
+    bool isInRange() const override;
 
     rectf value;
 };

@@ -1,8 +1,10 @@
 #include "engine/core/PropertySet.h"
+#include "engine/core/Logger.h"
 #include "engine/core/PropertyDataRegistry.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/XmlReader.h"
 #include "engine/core/XmlWriter.h"
+#include <string>
 
 namespace engine {
 
@@ -157,11 +159,23 @@ bool PropertySet::read(XmlReader* reader, bool nameCheck, const stringw& element
 void PropertySet::readValue(XmlReader* reader) {
     const stringw valueName = reader->getAttributeValue(L"Name");
     CountedRef<IPropertyData> value = getPropertyDataRegistry().create(reader->getNodeName(), contentManager_);
+    const stringw text = reader->getAttributeValue(L"Value");
     if (value) value->readFromXml(reader);
     // A value that read only its own start leaves the end of an empty element
     // ahead; step over it.
     reader->finishEmptyElement();
-    if (!valueName.empty()) add(narrow(valueName), value);
+    if (valueName.empty()) return;
+    // A number its type cannot hold (a float read from "1e39" is infinite) is
+    // a damaged file: the set gets no value of that name, so whoever reads it
+    // keeps its default instead of computing with infinity.
+    if (value && !value->isInRange()) {
+        const std::string message = std::string("The ") + narrow(value->getTypeName()).c_str() + " property \"" +
+                                    narrow(valueName).c_str() + "\" holds a number out of its type's range (\"" +
+                                    narrow(text).c_str() + "\"); its default is kept";
+        getLogger().log(message.c_str(), LOG_ERROR);
+        return;
+    }
+    add(narrow(valueName), value);
 }
 
 CountedRef<IPropertyData> cloneData(const CountedRef<IPropertyData>& data) {

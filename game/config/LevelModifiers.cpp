@@ -99,8 +99,9 @@ void add(float& value, float amount) { add(value, amount, bounds::kPercent); }
 
 }  // namespace
 
-void LevelModifier::apply(GLevelConfig& level) const {
-    LevelModifierValues& v = level.modifierValues;
+void LevelModifier::apply(GLevelConfig& level) const { applyTo(level.modifierValues); }
+
+void LevelModifier::applyTo(LevelModifierValues& v) const {
     switch (kind_) {
         case LevelModifierKind::MaterialDeliveryTimeM: multiply(v.MaterialDeliveryTimeM, value_); break;
         case LevelModifierKind::WorkerDeliveryTimeM: multiply(v.WorkerDeliveryTimeM, value_); break;
@@ -150,6 +151,10 @@ bool LevelModifierList::readAppend(engine::XmlReader& reader) {
 
 void LevelModifierList::apply(GLevelConfig& level) const {
     for (const LevelModifier* modifier : modifiers_) modifier->apply(level);
+}
+
+void LevelModifierList::applyTo(LevelModifierValues& values) const {
+    for (const LevelModifier* modifier : modifiers_) modifier->applyTo(values);
 }
 
 }  // namespace game

@@ -76,6 +76,9 @@ public:
 
     // Changes this modifier's value of the level's block.
     virtual void apply(GLevelConfig& level) const;
+    // The same change on a block of values held apart from a level (what the
+    // level's values would be with one more building).
+    void applyTo(LevelModifierValues& values) const;
     // Takes the "Value" attribute of the element the reader stands on. False,
     // with an error logged, for a value the kind cannot use (see the .cpp).
     virtual bool read(const engine::XmlReader& reader);
@@ -112,6 +115,7 @@ public:
     // "LevelModifiers" children add up).
     bool readAppend(engine::XmlReader& reader);
     void apply(GLevelConfig& level) const;
+    void applyTo(LevelModifierValues& values) const;
 
     void append(LevelModifier* adopted) { modifiers_.push_back(adopted); }
     void clear();

@@ -215,6 +215,9 @@ void GGamePlayScene::showControl(BaseNode* control, bool show) {
 }
 
 void GGamePlayScene::switchTab(int32_t index) {
+    // Every way out of the build menu switches its page: the preview of a
+    // card goes with it.
+    if (index != kHotelsKind && index != kJoysKind && index != kFactoriesKind) dropBuildPreview();
     if (actionsTabs_) actionsTabs_->switchTab(index, false);
 }
 

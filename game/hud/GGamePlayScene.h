@@ -260,6 +260,8 @@ private:
     void handleSelection(GBuildingNode* selected, GBuildingNode* previous);
     void resetBuildTabHints();
     void clearBuildPreview();
+    // Takes the build card's preview (and the card's hover) off its place.
+    void dropBuildPreview();
     // Loads the objectives scene and pushes it over the HUD; false (logged)
     // when it is missing.
     bool openObjectivesScene();
@@ -318,6 +320,9 @@ private:
     int32_t tooltipValues_[3] = {0, 0, 0};
     int32_t hoveredFeature_ = -1;
     GBuildingNode* hoveredBuilding_ = nullptr;
+    // The place a build card's preview stands on: kept apart from the hover,
+    // which the pointer moves on before the card's list lets go.
+    GBuildingNode* previewPlace_ = nullptr;
     GBuildingConfig* hoveredRecord_ = nullptr;
     // The HUD control, or the order list and its item, under the pointer.
     HeldNode<engine::BaseNode> hoveredControl_;

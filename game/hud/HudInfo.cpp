@@ -320,11 +320,23 @@ void GGamePlayScene::jobTexts(GBuildingNode* building, stringw& title, stringw& 
 void GGamePlayScene::clearBuildPreview() {
     if (incomeGuestsInfo_) incomeGuestsInfo_->setVisible(false);
     if (guestsInfo_) guestsInfo_->setVisible(false);
-    if (hoveredBuilding_) hoveredBuilding_->showBuildPreview(nullptr);
+    dropBuildPreview();
     hoveredBuilding_ = nullptr;
     hoveredRecord_ = nullptr;
     highlightBuilding(nullptr, nullptr);
     resetBuildTabHints();
+}
+
+void GGamePlayScene::dropBuildPreview() {
+    if (previewPlace_) previewPlace_->showBuildPreview(nullptr);
+    previewPlace_ = nullptr;
+    // A card's hover (a kind over a place that is not that kind) goes with
+    // its preview; a building's own hover stays.
+    if (hoveredBuilding_ && hoveredRecord_ && hoveredRecord_ != hoveredBuilding_->getRecord()) {
+        hoveredBuilding_ = nullptr;
+        hoveredRecord_ = nullptr;
+        highlightBuilding(nullptr, nullptr);
+    }
 }
 
 void GGamePlayScene::resetBuildTabHints() {
@@ -558,7 +570,7 @@ bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
         return true;
     }
     if (!placeRecord || placeRecord->Level != 0) return true;
-    if (hoveredBuilding_ && hoveredBuilding_ != b) hoveredBuilding_->showBuildPreview(nullptr);
+    if (previewPlace_ != b) dropBuildPreview();
     hoveredBuilding_ = b;
     hoveredRecord_ = rec;
     const int32_t element = list->elementIndexOfItem(item);
@@ -569,6 +581,7 @@ bool GGamePlayScene::onListItemHovered(ListItemHoveredEvent* event) {
                     wholeMoney(cost.money));
     highlightBuilding(rec, b);
     b->showBuildPreview(rec);
+    previewPlace_ = b;
     showBuildTabHint(kind, tabs_[tab], rec, b);
     return true;
 }

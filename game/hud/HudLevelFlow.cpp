@@ -478,6 +478,9 @@ bool GGamePlayScene::onSceneActivated(SceneActivatedEvent* event) {
         return true;
     }
     if (event->getFirstScene() == this) {
+        // Whatever covers or ends the HUD (the menu, a pop-up, the level's
+        // end) leaves no build card's preview standing on a place.
+        clearBuildPreview();
         setLevelTimersEnabled(false);
         if (SoundManager* manager = sounds()) manager->setGroupPaused(true, 2);
     }
@@ -505,6 +508,9 @@ bool GGamePlayScene::onSceneEvent37(SceneTransitionEndEvent* event) {
         return true;
     }
     if (event->getFirstScene() == this) {
+        // Whatever covers or ends the HUD (the menu, a pop-up, the level's
+        // end) leaves no build card's preview standing on a place.
+        clearBuildPreview();
         setLevelTimersEnabled(false);
         if (SoundManager* manager = sounds()) manager->setGroupPaused(true, 2);
     }

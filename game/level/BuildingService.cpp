@@ -110,13 +110,21 @@ bool hasArea(const vector2df& area) { return area.X != 0.0f || area.Y != 0.0f; }
 
 }  // namespace
 
-recti GBuildingNode::serveAreaRect(const GBuildingConfig* record) const {
-    if (!record) record = record_.get();
-    const vector2df size = effectiveServeArea(record, featureStates_);
-    const float cx = getPosition().X + kServeCentreX;
-    const float cy = getPosition().Y + kServeCentreY;
+namespace {
+
+// A serve area of the size around a place at the position.
+recti areaAround(const vector3df& position, const vector2df& size) {
+    const float cx = position.X + kServeCentreX;
+    const float cy = position.Y + kServeCentreY;
     return recti(saturatingInt(cx - size.X / 2.0f), saturatingInt(cy - size.Y / 2.0f), saturatingInt(cx + size.X / 2.0f),
                  saturatingInt(cy + size.Y / 2.0f));
+}
+
+}  // namespace
+
+recti GBuildingNode::serveAreaRect(const GBuildingConfig* record) const {
+    if (!record) record = record_.get();
+    return areaAround(getPosition(), effectiveServeArea(record, featureStates_));
 }
 
 recti GBuildingNode::selfServingRect() const {
@@ -184,6 +192,13 @@ int32_t GBuildingNode::boostGuests() const {
 
 // ---- Income ------------------------------------------------------------------------------------
 
+float GBuildingNode::income(const GBuildingConfig* record) const {
+    // The building's own record (the one it had, while it is upgraded) earns
+    // with the bonus kept for it; another kind with the bonus it will have here.
+    const bool own = !record || record == record_.get() || (jobState_ != kNoJob && record == previousRecord_.get());
+    return income(record, own ? incomeBonusPercent_ : levelIncomeBonus(record, nullptr));
+}
+
 float GBuildingNode::income(const GBuildingConfig* record, float bonusPercent) const {
     if (!record) {
         record = record_.get();
@@ -214,28 +229,42 @@ void GBuildingNode::updateIncomeBonus() {
     updateSmileIcon();
 }
 
-float GBuildingNode::levelIncomeBonus(std::vector<GBuildingNode*>* covering) const {
+float GBuildingNode::levelIncomeBonus(const GBuildingConfig* kind, std::vector<GBuildingNode*>* covering) const {
+    // One rule for the building that stands and for a kind yet to stand here
+    // (a build card, an upgrade): the kind takes this place in the reckoning,
+    // new and working, so the card says what the panel will say.
+    const bool standing = !kind || kind == record_.get();
+    if (standing) kind = record_.get();
+    static const std::vector<FeatureState> kNoFeatures;
     float percent = 0.0f;
     std::vector<GBuildingNode*> counted;
+    std::vector<NameId> countedKinds;
     const recti own = selfServingRect();
     for (GBuildingNode* server : levelBuildings()) {
-        const GBuildingConfig* record = server ? server->record_.get() : nullptr;
-        if (!record || !hasArea(effectiveServeArea(record, server->featureStates_))) continue;
-        const float bonus = record->serveAreaIncomeBonus(*server);
+        if (!server) continue;
+        const bool here = server == this && !standing;
+        const GBuildingConfig* record = here ? kind : server->record_.get();
+        const std::vector<FeatureState>& features = here ? kNoFeatures : server->featureStates_;
+        if (!record || !hasArea(effectiveServeArea(record, features))) continue;
+        const float bonus = here ? record->ServeAreaIncomeBonus : record->serveAreaIncomeBonus(*server);
         if (!isNonZero(bonus)) continue;
-        if (!overlaps(server->serveAreaRect(record), own)) continue;
-        const bool typeCounted = std::any_of(counted.begin(), counted.end(), [record](GBuildingNode* b) {
-            return b->record_ && b->record_->Name == record->Name;
-        });
-        if (typeCounted) continue;
+        if (!overlaps(areaAround(server->getPosition(), effectiveServeArea(record, features)), own)) continue;
+        if (std::find(countedKinds.begin(), countedKinds.end(), record->Name) != countedKinds.end()) continue;
         percent += bonus;
         counted.push_back(server);
+        countedKinds.push_back(record->Name);
     }
 
-    if (levelConfig_ && record_) {
+    if (levelConfig_ && kind) {
         const GLevelConfig& level = *levelConfig_;
-        const LevelModifierValues& modifiers = level.modifierValues;
-        const NameId type = record_->Name;
+        LevelModifierValues with = level.modifierValues;
+        if (!standing && levelScene_) {
+            with = levelScene_->modifierValuesWith(this, kind);
+        } else if (!standing && kind->Level != 0 && kind->LevelModifiers) {
+            kind->LevelModifiers->applyTo(with);
+        }
+        const LevelModifierValues& modifiers = with;
+        const NameId type = kind->Name;
         if (isNonZero(modifiers.PyramidIncomeBonus) && contains(level.pyramidIncomeBonusPlaces, getName())) {
             percent += modifiers.PyramidIncomeBonus;
         }
@@ -243,7 +272,7 @@ float GBuildingNode::levelIncomeBonus(std::vector<GBuildingNode*>* covering) con
         if (isNonZero(station1) && contains(level.stationIncomeBonus1BuildingTypes, type)) percent += station1;
         const float station2 = level.stationIncomeBonus2 + modifiers.StationIncomeBonus2;
         if (isNonZero(station2) && contains(level.stationIncomeBonus2BuildingTypes, type)) percent += station2;
-        if (record_->Type != 7) percent += modifiers.AquaParkIncomeBonus;
+        if (kind->Type != 7) percent += modifiers.AquaParkIncomeBonus;
         percent += modifiers.PRIncomeBonus;
         if (luckinessType_ == -1) {
             percent += level.incomeBonus2;
@@ -268,19 +297,23 @@ void GBuildingNode::setLuckinessType(int32_t type) {
 void GBuildingNode::updateSmileIcon() {
     if (smileIcon_) {
         const bool destroyingOther = jobState_ == kDestructionJob && previousRecord_ && previousRecord_->Type != 0;
-        if (!isNonZero(incomeBonusPercent_) || !record_ || record_->Type != 0 || destroyingOther) {
+        // Under a build card's preview the badge is the previewed kind's, with
+        // every bonus that kind gets here (what its card says it earns).
+        const GBuildingConfig* shown = previewRecord_ ? previewRecord_.get() : record_.get();
+        const float percent = previewRecord_ ? levelIncomeBonus(shown, nullptr) : incomeBonusPercent_;
+        if (!isNonZero(percent) || !shown || shown->Type != 0 || destroyingOther) {
             smileIcon_->setVisible(false);
         } else {
             smileIcon_->setVisible(true);
             stringw text;
-            if (incomeBonusPercent_ > 0.0f) text += L"+";
-            text += stringw(saturatingInt(incomeBonusPercent_));
+            if (percent > 0.0f) text += L"+";
+            text += stringw(saturatingInt(percent));
             text += L"%";
             smileIcon_->setText(text);
             if (SpriteNode* face = nodeCast<SpriteNode>(smileIcon_->getChild(0))) {
-                const char* image = incomeBonusPercent_ < 0.0f    ? "levels/common/Smiles/Red.png"
-                                    : incomeBonusPercent_ >= 15.0f ? "levels/common/Smiles/Green.png"
-                                                                   : "levels/common/Smiles/Blue.png";
+                const char* image = percent < 0.0f    ? "levels/common/Smiles/Red.png"
+                                    : percent >= 15.0f ? "levels/common/Smiles/Green.png"
+                                                       : "levels/common/Smiles/Blue.png";
                 CountedRef<AtlasTextureContent> texture(loadAtlasTexture(getContentManager(), image, true));
                 if (texture) face->setAtlasTexture(texture.get());
             }
@@ -353,12 +386,21 @@ void GBuildingNode::showServeAreaHighlight(const GBuildingConfig* record) {
 void GBuildingNode::showBuildPreview(const GBuildingConfig* record) {
     if (!record_) return;
     if (record) {
-        if (record_->Level != 0 || record->Name == getTemplateName()) return;
-        setTemplateName(record->Name);
-        if (ControlNode* root = getTemplateRoot()) root->setTintColor(SColor(kBuildPreviewTint));
-        if (record->Type == 0) showServeAreaHighlight(record);
+        if (record_->Level != 0) return;
+        previewRecord_ = Ref<GBuildingConfig>::share(const_cast<GBuildingConfig*>(record));
+        if (record->Name != getTemplateName()) {
+            setTemplateName(record->Name);
+            if (ControlNode* root = getTemplateRoot()) root->setTintColor(SColor(kBuildPreviewTint));
+            if (record->Type == 0) showServeAreaHighlight(record);
+        }
+        updateSmileIcon();
         return;
     }
+    // Only a preview is taken away: a place whose work has begun keeps the
+    // look its work gave it.
+    if (!previewRecord_) return;
+    previewRecord_.reset();
+    updateSmileIcon();
     if (getTemplateName() == record_->Name) return;
     setTemplateName(record_->Name);
     if (ControlNode* root = getTemplateRoot()) root->setTintColor(SColor(kOpaqueWhite));

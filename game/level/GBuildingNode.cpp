@@ -251,6 +251,8 @@ void GBuildingNode::setRecord(GBuildingConfig* record, bool restore) {
     }
     previousRecord_ = record_;
     record_.reset(record->copy());
+    // What stands here now is no longer a preview.
+    previewRecord_.reset();
     const std::vector<GActiveFeatureConfig>& features = record_->ActiveFeatures;
 
     if (restore) {

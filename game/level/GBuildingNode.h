@@ -183,8 +183,11 @@ public:
     // ServeIncome of at least 1); else its own guests, so that a hotel or a
     // one-off attraction, which serves no one, earns from its own.
     int32_t boostGuests() const;
-    // The daily income the building earns with the record (its own by default).
-    float income(const GBuildingConfig* record = nullptr) const { return income(record, incomeBonusPercent_); }
+    // The daily income the building earns with the record (its own by default):
+    // another kind's is what that kind will earn once it stands here new and
+    // working, counting every bonus it will have then. A build card and an
+    // upgrade's figure read it, so they say what the panel says once it stands.
+    float income(const GBuildingConfig* record = nullptr) const;
     // The income with the given income bonus in place of the one kept.
     float income(const GBuildingConfig* record, float bonusPercent) const;
     // What the running boosting features have still to pay before their runs
@@ -198,7 +201,14 @@ public:
     // The income bonus the level gives the building as it stands now (what
     // updateIncomeBonus keeps); the buildings whose serve areas give it go to
     // `covering` when one is given.
-    float levelIncomeBonus(std::vector<GBuildingNode*>* covering = nullptr) const;
+    float levelIncomeBonus(std::vector<GBuildingNode*>* covering = nullptr) const {
+        return levelIncomeBonus(nullptr, covering);
+    }
+    // The income bonus the kind gets on this place: with no kind or the
+    // building's own, as it stands now; with another, as that kind will have
+    // it once it stands here new and working: its own serve area's bonus and
+    // level modifiers count then, and every bonus the level gives that kind.
+    float levelIncomeBonus(const GBuildingConfig* kind, std::vector<GBuildingNode*>* covering) const;
     float getIncomeBonusPercent() const { return incomeBonusPercent_; }
     const std::vector<GBuildingNode*>& getCoveringBuildings() const { return coveringBuildings_; }
     float price(const GBuildingConfig* record = nullptr) const;
@@ -206,7 +216,10 @@ public:
     float priceForSale() const;
     int32_t getOfferPrice() const;
     void showServeAreaHighlight(const GBuildingConfig* record);
+    // Shows the kind on the empty place as a preview (null takes it away).
     void showBuildPreview(const GBuildingConfig* record);
+    // The kind previewed on the place, or null.
+    const GBuildingConfig* getBuildPreview() const { return previewRecord_.get(); }
     // Adds the colour to every body sprite (blend 1); kNeutralBodyTint adds nothing.
     void tintBody(engine::SColor color);
 
@@ -320,6 +333,8 @@ private:
     Ref<GLevelConfig> levelConfig_;
     Ref<GBuildingConfig> record_;
     Ref<GBuildingConfig> previousRecord_;
+    // The kind a build card previews on the place: its badge is that kind's.
+    Ref<GBuildingConfig> previewRecord_;
     float incomeBonusPercent_ = 0.0f;
     std::vector<GBuildingNode*> coveringBuildings_;
     std::map<engine::NameId, GBuildingNode*, engine::NameIdOrder> servedBy_;

@@ -428,26 +428,36 @@ void GGameLevelScene::refresh() {
 }
 
 void GGameLevelScene::applyModifiers() {
-    levelConfig->modifierValues.reset();
+    if (levelConfig) levelConfig->modifierValues = modifierValuesWith(nullptr, nullptr);
+}
+
+LevelModifierValues GGameLevelScene::modifierValuesWith(const GBuildingNode* place, const GBuildingConfig* kind) const {
+    LevelModifierValues values;
     if (availability) {
         for (const CountedRef<LevelModifierList>& list : availability->upgradeModifierLists) {
-            if (list) list->apply(*levelConfig);
+            if (list) list->applyTo(values);
         }
     }
     for (GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
+        if (building == place && kind) {
+            // A new building runs none of its features yet.
+            if (kind->Level != 0 && kind->LevelModifiers) kind->LevelModifiers->applyTo(values);
+            continue;
+        }
         if (!record || record->Level == 0 || !building->isOwnedByThePlayer() || building->isForSale() ||
             !building->isOperating()) {
             continue;
         }
-        if (record->LevelModifiers) record->LevelModifiers->apply(*levelConfig);
+        if (record->LevelModifiers) record->LevelModifiers->applyTo(values);
         for (size_t f = 0; f < record->ActiveFeatures.size(); ++f) {
             const GActiveFeatureConfig& feature = record->ActiveFeatures[f];
             if (feature.levelModifiers && building->featureState(static_cast<int32_t>(f)) == 1) {
-                feature.levelModifiers->apply(*levelConfig);
+                feature.levelModifiers->applyTo(values);
             }
         }
     }
+    return values;
 }
 
 void GGameLevelScene::collectServices() {

@@ -21,6 +21,7 @@
 #include "engine/core/SceneNode.h"
 #include "engine/core/TimerListener.h"
 #include "engine/core/Types.h"
+#include "game/config/LevelModifiers.h"
 #include "game/config/LevelObjectives.h"
 #include "game/common/GameEvents.h"
 #include <cstdint>
@@ -272,6 +273,12 @@ public:
     std::vector<HistoryRecord> history;
     std::vector<int32_t> providedServices;
     std::vector<int32_t> idleServices;
+
+    // The level modifiers' values as they would be with the kind standing
+    // new and working on the place instead of what stands there now (its
+    // modifiers, and its features' running ones, give way to the kind's own).
+    // With no kind, the values as the level stands.
+    LevelModifierValues modifierValuesWith(const GBuildingNode* place, const GBuildingConfig* kind) const;
 
 private:
     class StateView;

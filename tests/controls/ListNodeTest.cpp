@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,32 @@ TEST_F(ListFixture, ElementsFromTheTemplate) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getText(), stringw(L"second"));
     EXPECT_EQ(nodeCast<TextNode>(list->getElement(1)->getChild(2))->getText(), stringw());
+}
+
+TEST_F(ListFixture, GridCappedAtWhatItCanShow) {
+    // Elements are 100 x 20; a damaged file's bounds may be huge or infinite.
+    const float huge = 1e30f;
+    const float infinite = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        vector3df bounds;
+        int32_t columns;
+        int32_t rows;
+    } cases[] = {
+        {"as the bounds hold", vector3df(100.0f, 80.0f, 0.0f), 1, 4},
+        {"wider than a screen", vector3df(100.0f * 5000.0f, 80.0f, 0.0f), ListNode::kMaxLines, 4},
+        {"taller than a screen", vector3df(100.0f, 20.0f * 5000.0f, 0.0f), 1, ListNode::kMaxLines},
+        {"huge", vector3df(huge, huge, 0.0f), ListNode::kMaxLines, ListNode::kMaxLines},
+        {"infinite", vector3df(infinite, 80.0f, 0.0f), ListNode::kMaxLines, 4},
+        {"negative", vector3df(-huge, -infinite, 0.0f), 1, 1},
+    };
+    for (const auto& c : cases) {
+        list->setBounds(c.bounds);
+        fill(3, false);
+        EXPECT_EQ(list->getColumns(), c.columns) << c.what;
+        EXPECT_EQ(list->getRows(), c.rows) << c.what;
+        EXPECT_EQ(list->getElementCount(), c.columns * c.rows) << c.what;
+    }
 }
 
 TEST_F(ListFixture, ScrollingAndWrapping) {

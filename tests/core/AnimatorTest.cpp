@@ -388,6 +388,27 @@ TEST_F(KeyFrameTest, PropertiesMapByExactName) {
     EXPECT_NEAR(node->alpha, 2.2f, 1e-4f);
 }
 
+TEST_F(KeyFrameTest, AKeyBeyondItsTypesRangeKeepsTheBlocksValue) {
+    testing_support::LogCapture log;
+    addState(R"(<Animator Type="KeyFrame">
+        <Properties>
+          <vector3d Name="Position" Value="5;6;0" />
+          <float Name="Alpha" Value="7" />
+        </Properties>
+        <KeyFrame t="0" Value0="1e39;0;0" Value1="1" />
+        <KeyFrame t="100" i="0" Value0="10;20;0" Value1="1e40" />
+      </Animator>)");
+    EXPECT_TRUE(log.hasErrors());
+    node->setState(id("Fade"), nullptr);
+    scheduler->update(60);
+    // On the way from the block's (5;6;0) to (10;20;0), and from 1 to the block's 7.
+    const float t = (node->getPosition().X - 5.0f) / 5.0f;
+    EXPECT_GT(t, 0.0f);
+    EXPECT_LT(t, 1.0f);
+    EXPECT_NEAR(node->getPosition().Y, 6.0f + 14.0f * t, 1e-4f);
+    EXPECT_NEAR(node->alpha, 1.0f + 6.0f * t, 1e-4f);
+}
+
 TEST_F(KeyFrameTest, WithoutKeysNothingChangesAndThePlayEndsAtTheFirstTick) {
     KeyFrame* empty = addState(R"(<Animator Type="KeyFrame">
         <Properties><float Name="Alpha" Value="3" /></Properties>

@@ -420,6 +420,41 @@ TEST(PropertySetTest, UnknownTypesAndNamelessElements) {
               utf16le(L"<Properties>\r\n\t<float Name=\"inside\" Value=\"2.000000\" />\r\n</Properties>\r\n"));
 }
 
+TEST(PropertySetTest, NumbersBeyondTheirTypesRangeAreRefused) {
+    // Each value holds a number a float cannot: the set gets no entry of that
+    // name (the reader of the set keeps its default) and the error is logged.
+    const char* const refused[] = {
+        "<float Name=\"v\" Value=\"1e39\"/>",
+        "<float Name=\"v\" Value=\"-1e39\"/>",
+        "<vector3d Name=\"v\" Value=\"1e39;200;0\"/>",
+        "<vector2d Name=\"v\" Value=\"3;99999999999999999999999999999999999999999\"/>",
+        "<rect Name=\"v\" Value=\"0;0;1e300;1\"/>",
+        "<colorf Name=\"v\" Value=\"1;1;1;1e40\"/>",
+    };
+    for (const char* value : refused) {
+        const std::string doc = std::string("<Properties><int Name=\"before\" Value=\"1\"/>") + value +
+                                "<int Name=\"after\" Value=\"2\"/></Properties>";
+        testing_support::LogCapture log;
+        auto reader = readerAt(doc, L"Properties");
+        PropertySet set;
+        ASSERT_TRUE(set.read(reader.get(), true)) << value;
+        EXPECT_EQ(set.indexOf("v"), -1) << value;
+        EXPECT_EQ(set.getInt("before"), 1) << value;
+        EXPECT_EQ(set.getInt("after"), 2) << value;
+        EXPECT_TRUE(log.hasErrors()) << value;
+        EXPECT_TRUE(log.contains("\"v\"")) << value;
+    }
+    // The largest numbers a float holds are read as they are.
+    const std::string doc = "<Properties><float Name=\"v\" Value=\"3e38\"/><vector3d Name=\"w\" Value=\"-3e38;1;2\"/></Properties>";
+    testing_support::LogCapture log;
+    auto reader = readerAt(doc, L"Properties");
+    PropertySet set;
+    ASSERT_TRUE(set.read(reader.get(), true));
+    EXPECT_FLOAT_EQ(set.getFloat("v"), 3e38f);
+    EXPECT_GE(set.indexOf("w"), 0);
+    EXPECT_FALSE(log.hasErrors());
+}
+
 TEST(PropertySetTest, NameCheckAndMissingReader) {
     const std::string doc = "<Parameters><int Name=\"a\" Value=\"1\"/></Parameters>";
     auto reader = readerAt(doc, L"Parameters");

@@ -1485,6 +1485,83 @@ TEST_F(GamePlaySceneTest, AHoveredBuildCardFollowsTheLevel) {
     EXPECT_EQ(wide(dictionary.translate(hint->getText())), L"Need 2 workers");
 }
 
+// A card hovered on an empty place shows its building there; each way out of
+// the build menu takes that preview away: the pointer going on to another
+// building (a money letter's) before the list lets go, another building or
+// the ground selected, Back, the card built, and the HUD covered by the menu,
+// a pop-up, a mini-game or the level's end, or left altogether.
+TEST_F(GamePlaySceneTest, EveryWayOutOfTheBuildMenuTakesThePreviewAway) {
+    struct Case {
+        const char* way;
+        std::function<void(SceneManager&)> leave;
+    };
+    ListNode* hotels = nullptr;
+    const auto unhover = [this](BaseNode* node) {
+        CountedRef<NodeUnhoveredEvent> event(new NodeUnhoveredEvent(node, nullptr));
+        hud->onNodeUnhovered(event.get());
+    };
+    const auto hoverBuilding = [this](const char* name) {
+        CountedRef<NodeHoveredEvent> event(new NodeHoveredEvent(nullptr, level.building(name)));
+        hud->onNodeHovered(event.get());
+    };
+    const Case cases[] = {
+        {"the pointer on a letter's building, then off the list",
+         [&](SceneManager&) {
+             hoverBuilding("Place02");
+             unhover(hotels);
+         }},
+        {"another building selected", [&](SceneManager&) { select("Place02"); }},
+        {"another empty place selected", [&](SceneManager&) { select("Place05"); }},
+        {"the ground clicked", [&](SceneManager&) { select(nullptr); }},
+        {"back to the place", [&](SceneManager&) { press("BackToBuildButton"); }},
+        {"the card built", [&](SceneManager&) { pressItem(hotels, 0); }},
+        {"the menu, a pop-up or the level's end over the HUD",
+         [&](SceneManager& manager) {
+             CountedRef<game::GBaseSceneNode> popup(new game::GBaseSceneNode(nullptr, nullptr, nullptr));
+             ASSERT_TRUE(manager.pushScene(hud.get(), popup.get()));
+             manager.onTimer(0);
+         }},
+        {"a scene in the HUD's place", [&](SceneManager& manager) { manager.setScene(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        // A fresh level and HUD for each way.
+        ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
+        setCurrentDictionary(&dictionary);
+        hud = makeHud();
+        hud->setLevelScene(level.scene());
+        CountedRef<SceneManager> manager(new SceneManager(nullptr, nullptr, nullptr));
+        CountedRef<TimerScheduler> scheduler(new TimerScheduler());
+        manager->setTimerScheduler(scheduler.get());
+        manager->setScene(hud.get());
+        manager->onTimer(0);
+        scene()->money = 100000;
+        scene()->materials = 500;
+        scene()->workers = 10;
+        hud->fillHotelsList();
+        hotels = hud->getBuildList(GGamePlayScene::kHotelsKind);
+        ASSERT_TRUE(hotels && hotels->getItemData(0));
+        GBuildingNode* place = select("Place01");
+        EXPECT_TRUE(press("HotelsButton"));
+        ASSERT_EQ(activeTab(), 0);
+        hoverItem(hotels, 0);
+        ASSERT_TRUE(place->getBuildPreview());
+        EXPECT_EQ(place->getTemplateName(), place->getBuildPreview()->Name);
+
+        c.leave(*manager);
+        for (const GBuildingNode* building : scene()->buildings) {
+            const game::GBuildingConfig* shown =
+                building->getJobState() == GBuildingNode::kConstructionJob ? building->getPreviousRecord()
+                                                                           : building->getRecord();
+            EXPECT_FALSE(building->getBuildPreview()) << nameOfId(building->getName()).c_str();
+            EXPECT_EQ(building->getTemplateName(), shown->Name) << nameOfId(building->getName()).c_str();
+        }
+        manager->setScene(nullptr);
+        manager->onTimer(0);
+        manager->setTimerScheduler(nullptr);
+    }
+}
+
 // A hovered greyed button or order names what is short; when the counters
 // pass its price while the pointer stays on it, its words follow them, and
 // they turn back when the counters fall short again.

@@ -28,6 +28,7 @@
 #include "game/common/AchievementsTracker.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelObjectives.h"
+#include "game/config/RandomEvents.h"
 #include "game/flow/GAchievementUnlockedScene.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/hud/GGamePlayScene.h"
@@ -2967,3 +2968,223 @@ TEST_P(HudSizesXvfb, LevelSevensFeaturesRunTogetherByClicksOnTheirButtons) {
 TEST_P(HudSizesXvfb, TheFishingTripPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(11, "FishingCenter"); }
 
 TEST_P(HudSizesXvfb, TheLightShowPaysOnThePanelAndInTheMoneyWhileItRuns) { playOneOffsFeature(22, "Pyramid"); }
+
+namespace {
+
+// The first line of a panel's stats as the dictionary shows it: the daily income.
+std::wstring incomeLine(BaseNode* tab) {
+    auto* stats = nodeCast<TextNode>(tab->findChild(makeNameId("StatsText")));
+    if (!stats) return L"";
+    const std::wstring text = getCurrentDictionary()->translate(stats->getText()).c_str();
+    return text.substr(0, text.find(L'\n'));
+}
+
+}  // namespace
+
+// A build card on a place, hovered through the HUD, says what the building
+// will earn there; built, its panel says the same. Level 26 with its station
+// restored (grand and palace hotels earn more) shows the palace on the +15 %
+// place, with the place's badge counting the station's bonus under the
+// preview; levels 30 and 31 show the aqua park, whose own serve area and
+// modifier raise its income. Shots hud-[800x600-]card-<level>-*.png.
+class HudCardXvfb : public HudXvfbTest,
+                    public ::testing::WithParamInterface<std::tuple<int, const char*, int32_t, int32_t>> {
+protected:
+    HudCardXvfb() {
+        width = std::get<2>(GetParam());
+        height = std::get<3>(GetParam());
+    }
+    std::string label() const {
+        return (width == 1024 ? std::string() : std::to_string(width) + "x" + std::to_string(height) + "-") + "card-" +
+               std::to_string(std::get<0>(GetParam()));
+    }
+};
+
+TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
+    const int number = std::get<0>(GetParam());
+    const NameId kind = makeNameId(std::get<1>(GetParam()));
+    boughtUpgrades = "HotelN5;HotelN6;AquaPark;Statue;Memorial";
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* station = nullptr;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (record && record->Name == makeNameId("Station")) station = building;
+        if (!building->isOwnedByThePlayer() || !record || record->Level != 0) continue;
+        // The lucky place where there is one, else the first empty one.
+        if (!place || (building->getLuckinessType() == 1 && place->getLuckinessType() != 1)) place = building;
+    }
+    ASSERT_TRUE(place);
+    game::GBuildingConfig* record = level->buildingsConfiguration->find(kind);
+    ASSERT_TRUE(record);
+    const int32_t listKind = record->Type == 0 ? game::GGamePlayScene::kHotelsKind : game::GGamePlayScene::kJoysKind;
+    ListNode* list = hud->getBuildList(listKind);
+    auto* button = hud->getTab(9)->findChild(makeNameId(listKind == 0 ? "HotelsButton" : "JoysButton"), 1);
+    ASSERT_TRUE(list && button);
+    int32_t item = -1;
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    const auto quick = [&] {
+        stockMoney(5000000.0f);
+        level->materials = 2000.0f;
+        level->workers = 20;
+        level->refresh();
+        level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+        // No breakdown or letter while the card and the panel are read.
+        if (game::GRandomEventList* events = level->levelConfig->randomEvents.get()) {
+            for (uint32_t i = 0; i < events->size(); ++i) events->at(i)->setPaused(true);
+        }
+    };
+    std::wstring card, built, badge;
+    float cardIncome = 0.0f;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"station restored",
+         [&] {
+             quick();
+             if (station) ASSERT_TRUE(level->restore(station));
+         },
+         [&] { return !station || station->isOperating(); }},
+        {"select place",
+         [&] {
+             quick();
+             click(centreOf(place));
+         },
+         [&] { return activeTab() == 9 && settled(); }},
+        {"open list", [&] { click(centreOf(button)); }, [&] { return activeTab() == listKind && settled(); }},
+        {"scroll",
+         [&] {
+             for (int32_t i = 0; i < list->getItemCount(); ++i) {
+                 auto* each = dynamic_cast<game::GBuildingConfig*>(list->getItemData(i));
+                 if (each && each->Name == kind) item = i;
+             }
+             ASSERT_GE(item, 0);
+             list->scrollTo(item);
+         },
+         [&] { return list->elementIndexOfItem(item) >= 0; }},
+        {"hover card", [&] { hover(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
+         [&] { return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == kind && place->getBuildPreview(); }},
+        waitStep("card shown", 400),
+        {"read card",
+         [&] {
+             card = incomeLine(hud->getTab(listKind));
+             cardIncome = place->income(hud->getHoveredRecord());
+             if (TextNode* smile = place->getSmileIcon()) {
+                 if (smile->isVisible()) badge = smile->getText().c_str();
+             }
+         },
+         [] { return true; }},
+        shot(label() + "-card"),
+        {"build", [&] { click(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
+         [&] { return place->getRecord()->Name == kind; }},
+        {"stands", nullptr,
+         [&] { return place->getJobState() == game::GBuildingNode::kNoJob && place->isOperating() && activeTab() == 5; }},
+        {"read panel",
+         [&] {
+             hud->refreshBuildingTab();
+             built = incomeLine(hud->getTab(5));
+         },
+         [] { return true; }},
+        waitStep("panel shown", 400),
+        shot(label() + "-built")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(card.empty());
+    EXPECT_EQ(card, built) << narrow(card.c_str()).c_str() << " / " << narrow(built.c_str()).c_str();
+    EXPECT_FLOAT_EQ(place->income(), cardIncome);
+    if (record->Type == 0) {
+        const std::wstring percent =
+            L"+" + std::to_wstring(static_cast<int>(place->getIncomeBonusPercent())) + L"%";
+        EXPECT_EQ(badge, percent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
+                         ::testing::Values(std::make_tuple(26, "HotelN61", 1024, 768),
+                                           std::make_tuple(26, "HotelN61", 800, 600),
+                                           std::make_tuple(30, "AquaPark", 1024, 768),
+                                           std::make_tuple(30, "AquaPark", 800, 600),
+                                           std::make_tuple(31, "AquaPark", 1024, 768),
+                                           std::make_tuple(31, "AquaPark", 800, 600)));
+
+// Level 29: the intro says what the goal asks; the Memorial's preview on an
+// empty lower place goes when the pointer leaves the menu for a building
+// over the level, when another building is selected and when the menu
+// covers the HUD. Shots hud-[800x600-]level29-*.png.
+TEST_P(HudSizesXvfb, LevelTwentyNinesPreviewGoesEveryWayOutOfTheMenu) {
+    boughtUpgrades = "HotelN5;HotelN6;AquaPark;Statue;Memorial";
+    openLevel(29);
+    if (HasFatalFailure()) return;
+    const std::wstring intro = getCurrentDictionary()->translate(L"%Level29_Description%").c_str();
+    EXPECT_NE(intro.find(L"two grand or palace hotels"), std::wstring::npos) << narrow(intro.c_str()).c_str();
+    game::GBuildingNode* place = nullptr;
+    game::GBuildingNode* hotel = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!record || !building->isOwnedByThePlayer()) continue;
+        if (record->Level == 0 && building->getPosition().Y > 300.0f && !place) place = building;
+        if (record->Type == 0 && record->Level > 0 && !hotel) hotel = building;
+    }
+    ASSERT_TRUE(place && hotel);
+    ListNode* joys = hud->getBuildList(game::GGamePlayScene::kJoysKind);
+    BaseNode* joysButton = hud->getTab(9)->findChild(makeNameId("JoysButton"), 1);
+    ASSERT_TRUE(joys && joysButton);
+    int32_t memorial = -1;
+    for (int32_t i = 0; i < joys->getItemCount(); ++i) {
+        auto* each = dynamic_cast<game::GBuildingConfig*>(joys->getItemData(i));
+        if (each && each->Name == makeNameId("Memorial")) memorial = i;
+    }
+    ASSERT_GE(memorial, 0);
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    const auto anyPreview = [&] {
+        for (const game::GBuildingNode* building : level->buildings) {
+            if (building->getBuildPreview()) return true;
+        }
+        return false;
+    };
+    SceneManager* scenes = app->getSceneManager(0);
+    std::vector<device_test::ScriptStep> steps;
+    steps.push_back({"objectives", nullptr, [&] {
+                         SceneNode* top = scenes->getTopScene();
+                         return drawer->frames >= 3 && top != hud.get() && !scenes->isBusy(top);
+                     }});
+    steps.push_back(waitStep("intro shown", 500));
+    steps.push_back(shot("level29-intro"));
+    const std::vector<device_test::ScriptStep> closing = closeObjectives();
+    steps.insert(steps.end(), closing.begin() + 2, closing.end());
+    const auto openMemorial = [&](const std::string& name) {
+        return std::vector<device_test::ScriptStep>{
+            {name + ": select place", [&] { stockMoney(500000.0f); click(centreOf(place)); },
+             [&] { return activeTab() == 9 && settled(); }},
+            {name + ": joys", [&] { click(centreOf(joysButton)); }, [&] { return activeTab() == 2 && settled(); }},
+            {name + ": scroll", [&] { joys->scrollTo(memorial); },
+             [&] { return joys->elementIndexOfItem(memorial) >= 0; }},
+            {name + ": hover memorial", [&] { hover(centreOf(joys->getElement(joys->elementIndexOfItem(memorial)))); },
+             [&] { return place->getBuildPreview() != nullptr; }},
+            waitStep("preview shown", 300)};
+    };
+    const auto add = [&](const std::vector<device_test::ScriptStep>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+    };
+    add(openMemorial("pointer away"));
+    add({shot("level29-preview"),
+         {"pointer on a building", [&] { hover(centreOf(hotel)); }, [&] { return !anyPreview(); }},
+         waitStep("pointer rests", 300),
+         shot("level29-pointer-away")});
+    add(openMemorial("other building"));
+    add({{"select the hotel", [&] { click(centreOf(hotel)); }, [&] { return activeTab() == 5 && !anyPreview(); }},
+         waitStep("hotel panel", 300),
+         shot("level29-other-building")});
+    add(openMemorial("menu"));
+    add({{"menu", [&] {
+              CountedRef<BaseNode> menu(new ControlNode(nullptr, nullptr, nullptr));
+              menu->setName(makeNameId("MenuButton"));
+              CountedRef<NodePressedEvent> pressed(new NodePressedEvent(menu.get()));
+              hud->onNodePressed(pressed.get());
+          },
+          [&] { return scenes->getTopScene() != hud.get() && !anyPreview(); }},
+         waitStep("menu shown", 500),
+         shot("level29-menu")});
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(anyPreview());
+}

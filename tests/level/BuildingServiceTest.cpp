@@ -168,7 +168,9 @@ TEST_F(BuildingTest, ServingBuildingsClaimAndCountTheGuestsTheyReach) {
     hotel->setRecord(record("Hotel2"), false);
     hotel->setJob(GBuildingNode::kConstructionJob, nullptr);
     EXPECT_FLOAT_EQ(hotel->income(), 110.0f);
-    EXPECT_FLOAT_EQ(hotel->income(record("Hotel2")), 275.0f);
+    // The level's own record is reckoned as it would stand here now: the
+    // garden whose 10 % the hotel still keeps gave way to a cafe.
+    EXPECT_FLOAT_EQ(hotel->income(record("Hotel2")), 250.0f);
     EXPECT_FLOAT_EQ(hotel->income(makeRecord("Place", 0, 0).get()), 0.0f);
 }
 

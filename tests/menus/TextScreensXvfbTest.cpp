@@ -275,6 +275,43 @@ TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeedsAndTheShopMar
     noErrorsLogged();
 }
 
+// The help, page by page as Next turns them: each page's words lie whole
+// inside its text box, and the first and fifth pages speak of the build
+// lists as the HUD names and orders them. Shots help-page<n>.
+TEST_P(TextScreensXvfbTest, TheHelpPagesReadWholeInTheirBoxes) {
+    ASSERT_NE(setUpScenes(), nullptr);
+    SceneNode* help = start->openScene("scenes/HelpScene.oscn", true);
+    ASSERT_NE(help, nullptr);
+    auto* tabs = nodeCast<TabSceneNode>(child(child(help, "Scene"), "TabScene"));
+    BaseNode* next = child(child(help, "Scene"), "NextButton");
+    ASSERT_TRUE(tabs && next);
+    std::vector<device_test::ScriptStep> steps = {
+        {"help open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == help; }},
+        waitStep("help shown", 500)};
+    for (int32_t page = 0; page < tabs->getTabsCount(); ++page) {
+        if (page > 0) {
+            steps.push_back({"next page", [&] { click(centre(next)); },
+                             [&, page] { return tabs->getActiveTabIndex() == page; }});
+            steps.push_back(waitStep("page shown", 300));
+        }
+        steps.push_back(shot("help-page" + std::to_string(page + 1)));
+        steps.push_back({"check page",
+                         [&, page] {
+                             const auto* body = nodeCast<TextNode>(
+                                 child(child(tabs, ("Tab" + std::to_string(page + 1)).c_str()), "BodyText"));
+                             ASSERT_NE(body, nullptr) << "page " << page + 1;
+                             EXPECT_LE(body->getTextHeight(), body->getBounds().Y) << "page " << page + 1;
+                             for (uint32_t q = 0; q < body->getGlyphQuadCount(); ++q) {
+                                 for (const auto& corner : body->getGlyphQuad(q).vertices)
+                                     EXPECT_LE(corner.Pos.X, body->getBounds().X) << "page " << page + 1;
+                             }
+                         },
+                         [] { return true; }});
+    }
+    ASSERT_TRUE(play(steps));
+    noErrorsLogged();
+}
+
 // A new player has bought and earned nothing: the purchase counts stand at
 // 0, and the earned tab says that nothing is earned yet.
 TEST_P(TextScreensXvfbTest, ANewPlayersAchievements) {

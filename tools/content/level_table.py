@@ -354,7 +354,7 @@ LEVELS = {
              workers=7, day=30, bonus=(15, -10),
              goals=[have(N5 + ";" + N6, 2, "Own 2 grand or palace hotels"), income(100000)],
              events=[broken(), letters(), weather()],
-             intro="Every kind of luxury: own a grand hotel and a palace hotel.",
+             intro="Luxury for every taste: own two grand or palace hotels, in any mix.",
              lesson="many kinds at once."),
     30: dict(places=[P("HotelN62"), E, P("Memorial"), E, E, L1, E, E], money=260000, materials=600, workers=7,
              day=30, bonus=(15, -10),
