@@ -165,8 +165,21 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
         // A run's pay comes once, in parts while it runs, not every day: it
         // stands apart from the daily income, and only what is still to come,
         // so that a building held up (broken, under repair) promises nothing.
-        const float runPay = record == building->getRecord() ? building->runPayToCome() : 0.0f;
-        if (wholeMoney(runPay) > 0) stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
+        const bool own = record == building->getRecord();
+        const float runPay = own ? building->runPayToCome() : 0.0f;
+        // A run held up with its building (broken, dirty) is owed still: the
+        // panel says it waits and what it pays once the building works again,
+        // so that the money paid for it does not look lost.
+        const float heldPay = own && wholeMoney(runPay) <= 0 ? building->runPayLeft() : 0.0f;
+        if (wholeMoney(runPay) > 0) {
+            stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
+        } else if (wholeMoney(heldPay) > 0) {
+            const int32_t condition = building->getCondition();
+            const char* key = condition == GBuildingNode::kBroken  ? "GamePlay_RunPausedBroken"
+                              : condition == GBuildingNode::kDirty ? "GamePlay_RunPausedDirty"
+                                                                   : "GamePlay_RunPaused";
+            stats += formatText(key, moneyDigits(heldPay)) + L"\n";
+        }
         const int32_t baseGuests = record->guestsCount(nullptr);
         const int32_t guests = record->guestsCount(level);
         if (baseGuests > 0) {
@@ -357,6 +370,16 @@ void GGamePlayScene::explainHovered() {
     // just followed the counters, and its words follow them too.
     if (hoveredControl_ && hoveredControl_.isIn(this) && isShown(hoveredControl_)) {
         explainControl(hoveredControl_);
+    } else if (hoveredControl_ && hoveredControl_.isIn(this)) {
+        // The control left the pointer's place while the pointer stayed (a
+        // feature's button gives way to Repair when its hotel breaks): its
+        // words go as if the pointer had left it, and what stands there now
+        // is hovered as if the pointer had just come onto it.
+        CountedRef<BaseNode> gone = CountedRef<BaseNode>::share(hoveredControl_.get());
+        CountedRef<NodeUnhoveredEvent> left(new NodeUnhoveredEvent(gone.get(), nullptr));
+        onNodeUnhovered(left.get());
+        hoveredControl_ = nullptr;
+        if (SceneManager* scenes = nodeCast<SceneManager>(getManager())) scenes->followStillPointer(scenes);
     }
     ListNode* orders = hoveredOrders_;
     if (orders && hoveredOrder_ >= 0 && hoveredOrder_ < orders->getItemCount() && hoveredOrders_.isIn(this) &&

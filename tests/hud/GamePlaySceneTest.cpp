@@ -220,7 +220,11 @@ protected:
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
                "<s n=\"GamePlay_Income\">$#p a day</s><s n=\"GamePlay_RunPay\">+ $#p more during this run</s>"
-               "<s n=\"Tour\">Tour</s>"
+               "<s n=\"Tour\">Tour</s><s n=\"Show2\">Late show</s>"
+               "<s n=\"GamePlay_RunPausedBroken\">Paused: + $#p once repaired</s>"
+               "<s n=\"GamePlay_RunPausedDirty\">Paused: + $#p once cleaned</s>"
+               "<s n=\"Hud_FeatureLater\">After level #p</s>"
+               "<s n=\"Hint_BuildingTabFeatureLater\">In the shop after level #p</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -1294,8 +1298,9 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
 
 // A feature's run pays once, in parts while it runs, not every day: the
 // panel says so apart from the daily income, with only what is still to
-// come, and nothing while the hotel is broken; the tooltip over the hotel
-// keeps to its daily income.
+// come; while the hotel is broken it says the run is paused and what it
+// still pays once repaired. The tooltip over the hotel keeps to its daily
+// income.
 TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsToCome) {
     // $100 a day and the garden's 10 %; its breakfast pays 5 guests x $4 over 1 s.
     GBuildingNode* hotel = select("Place02");
@@ -1318,7 +1323,7 @@ TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsTo
         {"ready", [] {}, nullptr},
         {"started", [&] { EXPECT_TRUE(press("ActiveFeature1Button")); }, L"+ $20 more during this run\n"},
         {"a quarter paid", [&] { level.advance(400); }, L"+ $15 more during this run\n"},
-        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, nullptr},
+        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, L"Paused: + $15 once repaired\n"},
         {"mended", [&] { hotel->setCondition(GBuildingNode::kNoCondition); }, L"+ $15 more during this run\n"},
         {"over", [&] { level.advance(800); }, nullptr},
     };
@@ -1327,8 +1332,9 @@ TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsTo
         step.act();
         const std::wstring shown = stats();
         EXPECT_EQ(shown.rfind(daily, 0), 0u) << narrow(shown.c_str()).c_str();
-        EXPECT_EQ(shown.find(L"during this run") != std::wstring::npos, step.runLine != nullptr)
-            << narrow(shown.c_str()).c_str();
+        const bool runLine = shown.find(L"during this run") != std::wstring::npos ||
+                             shown.find(L"Paused: ") != std::wstring::npos;
+        EXPECT_EQ(runLine, step.runLine != nullptr) << narrow(shown.c_str()).c_str();
         if (step.runLine) {
             EXPECT_EQ(shown.find(step.runLine), daily.size()) << narrow(shown.c_str()).c_str();
         }
