@@ -2734,6 +2734,45 @@ TEST_P(HudPickXvfb, ABrokenHostelsRunIsPausedAndItsGreyedButtonsSayWhy) {
     EXPECT_FALSE(says(hint, L"feature is running"));
 }
 
+// Level 25's Aqua Park: its Night swim, whose card the shop sells only
+// after level 25, is greyed and says so on its button and in its hint,
+// never that it is bought in the shop now. Shots hud-<size>-later-*.png.
+TEST_P(HudPickXvfb, AFeatureTheShopSellsOnlyLaterSaysAfterWhichLevel) {
+    openLevel(25);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* park = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!park && building->isOwnedByThePlayer() && record && record->Name == makeNameId("AquaPark")) park = building;
+    }
+    ASSERT_TRUE(park);
+    BaseNode* buttons = hud->getTab(5)->findChild(makeNameId("JoyButtonsNode"), 1);
+    ASSERT_TRUE(buttons);
+    auto* night = nodeCast<ButtonNode>(buttons->findChild(makeNameId("ActiveFeature2Button"), 1));
+    auto* hint = nodeCast<TextNode>(hud->getTab(5)->findChild(makeNameId("HintText"), 1));
+    ASSERT_TRUE(night && hint);
+    const auto translated = [](const stringw& text) {
+        return std::wstring(getCurrentDictionary()->translate(text).c_str());
+    };
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"select the park", [&] { click(middle(park)); },
+         [&] { return selected() == park && activeTab() == 5 && settled() && night->isVisible(); }},
+        {"hover night swim", [&] { hover(middle(night)); },
+         [&] { return night->isHovered() && translated(hint->getText()).find(L"after level") != std::wstring::npos; }},
+        waitStep("later look", 300),
+        shot(size() + "-later-night-swim")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(night->isEnabled());
+    EXPECT_NE(translated(night->getText()).find(L"After level 25"), std::wstring::npos)
+        << narrow(night->getText().c_str()).c_str();
+    EXPECT_NE(translated(hint->getText()).find(L"after level 25"), std::wstring::npos)
+        << narrow(hint->getText().c_str()).c_str();
+    EXPECT_EQ(translated(hint->getText()).find(L"Buy this feature"), std::wstring::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
