@@ -297,3 +297,62 @@ TEST_F(NoticesTest, ACorrectedPlaceIsSavedAtTheFirstStartAndNotToldAtTheNext) {
     closeAndExpectCleanExit(game);
     EXPECT_EQ(game.countInLog("Told the player"), 0u) << game.log();
 }
+
+// Saved progress whose last finished place is far below the map, with the
+// scores and times of the first three places kept: the start tells it once
+// and sets the last finished place to what the scores show. New Game opens
+// the map (not level 1), where the three finished places and the fourth can
+// be chosen and the fifth is still locked.
+TEST_F(NoticesTest, ALastFinishedPlaceBelowTheMapKeepsThePlacesTheScoresShowFinished) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
+    fs::create_directories(fs::path(profile).parent_path());
+    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
+                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
+                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"-5\" />\n"
+                              "<int Name=\"LevelIndex\" Value=\"3\" />\n"
+                              "<string Name=\"Scores\" Value=\"1200;900;1500\" />\n"
+                              "<string Name=\"Times\" Value=\"80000;95000;70000\" />\n"
+                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
+                              "</Profiles>\n";
+    ProgramRun game(LODGEROO_PROGRAM, environment(), root.file("game.log"));
+    ASSERT_TRUE(game.started());
+    expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-corrected-last-finished.png");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.countInLog("MaxUnlockedLevelIndex -5 is outside -1 to 38; 2 is used"), 1u) << game.log();
+    press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+    press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
+        << game.log();
+    EXPECT_EQ(game.countInLog("Loaded scene node: scenes/LoadingLevelScene.oscn"), 0u) << game.log();
+    const uint64_t window = instanceWindow(root.file("runtime"));
+    Box back;
+    ASSERT_TRUE(findNode(shipped.string(), "scenes/MapScene.oscn", "BackButton", back));
+    // A place's platform, below where it stands, is grey while it is locked;
+    // an open one is cream, a finished one wears its medal's colour.
+    std::vector<Box> places(5);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(findNode(shipped.string(), "scenes/MapScene.oscn",
+                             "LocationButtons/Location" + std::to_string(i + 1), places[i]));
+    }
+    const auto locked = [&](const Frame& f, int i) {
+        return near(f.at(static_cast<int>(places[i].x), static_cast<int>(places[i].y) + 35), 0xFFB8B0A5u, 12);
+    };
+    const auto mapAsProven = [&](const Frame& f) {
+        if (!near(f.at(static_cast<int>(back.x) + 30, back.centreY()), 0xFFF9A040u)) return false;
+        for (int i = 0; i < 4; ++i)
+            if (locked(f, i)) return false;
+        return locked(f, 4);
+    };
+    Frame frame;
+    EXPECT_TRUE(waitForFrame(*probe, window, frame, mapAsProven))
+        << "the map did not show the first four places open and the fifth locked";
+    frame.save("screenshots/corrected-last-finished-map.png");
+    closeAndExpectCleanExit(game);
+    std::string text;
+    for (char c : readText(profile))
+        if (c != '\0') text += c;
+    EXPECT_NE(text.find("Name=\"MaxUnlockedLevelIndex\" Value=\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Name=\"Scores\" Value=\"1200;900;1500\""), std::string::npos) << text;
+}
