@@ -327,10 +327,8 @@ bool GGameApp::init() {
     createManagers(engine);
     mountAssets();
     setUpSoundGroups();
-    if (ProfileParameters* player = profiles.getCurrentProfile()) {
-        applySoundSettings();
-        loadPlayerProgress(player, achievements_);
-    }
+    applySoundSettings();
+    if (ProfileParameters* player = profiles.getCurrentProfile()) loadPlayerProgress(player, achievements_);
     installCursor();
     readLogos();
 
@@ -362,8 +360,12 @@ bool GGameApp::setFullScreen(bool fullscreen) {
     return false;
 }
 
-void GGameApp::applySoundSettings() {
-    ProfileParameters* player = getProfileStore().getCurrentProfile();
+void GGameApp::applySoundSettings() { applyPlayerSoundSettings(getProfileStore().getCurrentProfile()); }
+
+void GGameApp::applyPlayerSoundSettings(ProfileParameters* player) {
+    // Before anyone is chosen the game sounds as a new player will, not at
+    // the groups' full volume.
+    if (!player) player = getProfileStore().getPlayerDefaults();
     SoundManager* sounds = getEngine()->getSoundManager();
     if (!player || !sounds) return;
     const bool soundOn = player->getBool("SoundOn");

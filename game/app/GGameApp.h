@@ -82,6 +82,7 @@ public:
     bool run();
     // The current player's volumes and music.
     void applySoundSettings() override;
+    void applyPlayerSoundSettings(engine::ProfileParameters* player) override;
     // Rebuilds the window in full screen (a desktop-sized window) or as a
     // window, the other creation parameters kept. When the new window cannot
     // be had the old parameters are applied again and the answer is false.
