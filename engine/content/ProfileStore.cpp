@@ -185,7 +185,8 @@ void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path) 
 }
 
 bool ProfileStore::probeWritable(const stringc& folder) {
-    if (folder.empty()) return true;  // no folder at all: nothing is meant to be saved
+    // No folder at all, or one another copy holds: nothing is meant to be saved.
+    if (folder.empty() || filesHeldElsewhere_) return true;
     // The temporary name every save writes first: a file that can be made
     // here means saves can be made.
     const std::string probe = joinPath(folder, ".tmp");
@@ -268,7 +269,7 @@ ProfileStore::FileState ProfileStore::readProfileFile(const stringc& pathText, s
 }
 
 ProfileStore::FileState ProfileStore::loadDocument(const stringc& folder, std::string& xml) {
-    if (folder.empty()) return FileState::Missing;
+    if (folder.empty() || filesHeldElsewhere_) return FileState::Missing;
     const std::string path = joinPath(folder, "");
     const std::string backup = joinPath(folder, ".bak");
     const std::string aside = joinPath(folder, ".bad");
@@ -292,6 +293,10 @@ ProfileStore::FileState ProfileStore::loadDocument(const stringc& folder, std::s
 bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlBytes) {
     if (folder.empty()) {
         logError("No data folder for the profile file.");
+        return false;
+    }
+    if (filesHeldElsewhere_) {
+        logWarning("Profile not saved: another copy of the game uses the saved progress");
         return false;
     }
     std::string bytes = xmlBytes;

@@ -100,6 +100,11 @@ public:
     // player is told once, not at every start. A save that fails is logged;
     // the game goes on with the corrected numbers.
     void noticeCorrectedProgress(ProfileParameters* corrected);
+    // Another running copy of the program holds the saved progress: it keeps
+    // the whole profile in memory and writes it all at each save, so from now
+    // on this store reads, sets aside and writes no file at all (its saves
+    // answer false, logged, told nowhere).
+    void leaveFilesToAnotherCopy() { filesHeldElsewhere_ = true; }
     // True when the file was read, or does not exist (nothing changes then);
     // false for a file that could not be read (see above).
     bool loadPlayerProfiles();
@@ -151,6 +156,7 @@ private:
     std::vector<CountedRef<ProfileParameters>> players_;
     std::vector<ProfileNotice> notices_;
     bool noticeGiven_[5] = {false, false, false, false, false};
+    bool filesHeldElsewhere_ = false;
 };
 
 // The process-wide store, made on first use, released at exit.

@@ -15,6 +15,7 @@
 #include "engine/platform/CursorControl.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/SingleInstance.h"
 #include "engine/platform/VideoModeList.h"
 #include "engine/visual/QuadBatcher.h"
 #include "game/app/GLogosConfiguration.h"
@@ -305,17 +306,30 @@ void GGameApp::readLogos() {
     readConfigurationFile("logos/Logos.xml", [this](XmlReader& reader) { logos_->read(reader); });
 }
 
-bool GGameApp::init() {
+bool GGameApp::init(SingleInstanceGuard* instance) {
     EngineDevice* engine = getEngine();
     getRandomGenerator().seed(engine->getTimer()->getRealTime());
     setEngineSettings();
     setProfileDefaults();
     ProfileStore& profiles = getProfileStore();
+    // Each copy keeps the whole profile in memory and writes it all at each
+    // save: two copies on one data folder would undo each other's progress.
+    const stringc dataFolder = engine->getFileSystem()->getUserDataFolder();
+    if (instance && !instance->holdFolderLock(dataFolder.c_str())) {
+        if (instance->raisedOtherWindow()) return false;
+        logInfo(("Another copy of the game uses the saved progress in " + std::string(dataFolder.c_str()) +
+                 "; this one leaves it alone and closes")
+                    .c_str());
+        profiles.leaveFilesToAnotherCopy();
+        notices_.tellSavesInUse(dataFolder.c_str());
+    }
     profiles.loadAll();
     // The first start leaves the defaults on disk, where the player can find
     // and the next start reads them.
-    const stringc profileFile = engine->getFileSystem()->getUserDataFolder() + "/profile.dat";
-    if (!engine->getFileSystem()->existFile(profileFile, false)) profiles.savePlayerProfiles();
+    const stringc profileFile = dataFolder + "/profile.dat";
+    if (!instance || !instance->isSecondInstance()) {
+        if (!engine->getFileSystem()->existFile(profileFile, false)) profiles.savePlayerProfiles();
+    }
     registerStartupNodeKinds();
 
     theGameApp = this;
@@ -327,10 +341,8 @@ bool GGameApp::init() {
     createManagers(engine);
     mountAssets();
     setUpSoundGroups();
-    if (ProfileParameters* player = profiles.getCurrentProfile()) {
-        applySoundSettings();
-        loadPlayerProgress(player, achievements_);
-    }
+    applySoundSettings();
+    if (ProfileParameters* player = profiles.getCurrentProfile()) loadPlayerProgress(player, achievements_);
     installCursor();
     readLogos();
 
@@ -362,8 +374,12 @@ bool GGameApp::setFullScreen(bool fullscreen) {
     return false;
 }
 
-void GGameApp::applySoundSettings() {
-    ProfileParameters* player = getProfileStore().getCurrentProfile();
+void GGameApp::applySoundSettings() { applyPlayerSoundSettings(getProfileStore().getCurrentProfile()); }
+
+void GGameApp::applyPlayerSoundSettings(ProfileParameters* player) {
+    // Before anyone is chosen the game sounds as a new player will, not at
+    // the groups' full volume.
+    if (!player) player = getProfileStore().getPlayerDefaults();
     SoundManager* sounds = getEngine()->getSoundManager();
     if (!player || !sounds) return;
     const bool soundOn = player->getBool("SoundOn");

@@ -19,6 +19,7 @@ namespace engine {
 class CContentManager;
 class EngineDeviceBase;
 class SceneManager;
+class SingleInstanceGuard;
 class TimerScheduler;
 class XmlReader;
 }  // namespace engine
@@ -76,12 +77,16 @@ public:
     GGameApp& operator=(const GGameApp&) = delete;
 
     // Everything up to the logos scene; false when the window or the logos
-    // scene cannot be had.
-    bool init();
+    // scene cannot be had. With the instance guard, the data folder is
+    // claimed for this copy first: when another running copy holds it, false
+    // once that copy's window was raised (the guard tells it), else the game
+    // starts without touching the saved progress and says why it closes.
+    bool init(engine::SingleInstanceGuard* instance = nullptr);
     // The engine loop; true when the window was closed normally.
     bool run();
     // The current player's volumes and music.
     void applySoundSettings() override;
+    void applyPlayerSoundSettings(engine::ProfileParameters* player) override;
     // Rebuilds the window in full screen (a desktop-sized window) or as a
     // window, the other creation parameters kept. When the new window cannot
     // be had the old parameters are applied again and the answer is false.

@@ -121,6 +121,17 @@ NoticeTexts webPageNoticeTexts(const std::string& address) {
     return texts;
 }
 
+NoticeTexts savesInUseTexts(const std::string& folder) {
+    NoticeTexts texts;
+    texts.title = noticeText("Notice_InUseTitle", L"The game is already running");
+    texts.body = noticeText("Notice_InUseBody",
+                            L"Another copy of the game, in another window or on another screen, is using your saved "
+                            L"progress in #p. This copy closes so that the two do not undo each other's progress.",
+                            widen(folder.c_str()));
+    texts.button = okText();
+    return texts;
+}
+
 SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts& texts) {
     array<stringw> buttons;
     buttons.push_back(texts.button);
@@ -131,18 +142,20 @@ bool PlayerNotices::showNext(SceneManager* manager) {
     if (closingBox_) {
         if (manager && isInStack(*manager, closingBox_.get())) return false;
         closingBox_.reset();
-        logInfo("The game closes: it cannot go on without its main menu");
+        logInfo((std::string("The game closes: ") + closingReason_).c_str());
         if (EngineDevice* engine = getEngine()) engine->closeDevice();
         return false;
     }
-    if (profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
+    // Saved progress another copy holds comes first: the game closes after it.
+    const bool inUse = !savesInUse_.empty();
+    if (!inUse && profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
     std::string file;
     ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
-    const bool problem = profile_.kind == ProfileNotice::None && peekContentProblem(file, &effect);
+    const bool problem = !inUse && profile_.kind == ProfileNotice::None && peekContentProblem(file, &effect);
     EngineDevice* engine = getEngine();
     if (failedUrl_.empty() && engine) engine->takeFailedURL(failedUrl_);
-    const bool webPage = profile_.kind == ProfileNotice::None && !problem && !failedUrl_.empty();
-    if (profile_.kind == ProfileNotice::None && !problem && !webPage) return false;
+    const bool webPage = !inUse && profile_.kind == ProfileNotice::None && !problem && !failedUrl_.empty();
+    if (!inUse && profile_.kind == ProfileNotice::None && !problem && !webPage) return false;
 
     SceneNode* top = manager ? manager->getTopScene() : nullptr;
     if (!top || manager->isBusy(top) || top->isOfType(SceneManager::kMessageBoxTypeId)) return false;
@@ -161,21 +174,36 @@ bool PlayerNotices::showNext(SceneManager* manager) {
     if (!templates || !templates->getTemplate(makeNameId(kNoticeTemplate))) {
         // The player cannot be told on screen; the log has it.
         logError("No message box template to tell the player with", kNoticeTemplate);
+        if (inUse) {
+            logInfo("The game closes: another copy of the game uses its saved progress");
+            if (engine) engine->closeDevice();
+            savesInUse_.clear();
+            return false;
+        }
         profile_ = ProfileNotice();
         failedUrl_.clear();
         if (problem) dropContentProblem();
         return false;
     }
-    const NoticeTexts texts = problem   ? contentProblemTexts(file, effect)
+    const NoticeTexts texts = inUse     ? savesInUseTexts(savesInUse_)
+                              : problem ? contentProblemTexts(file, effect)
                               : webPage ? webPageNoticeTexts(failedUrl_)
                                         : profileNoticeTexts(profile_);
     SceneNode* box = showNotice(*manager, *top, texts);
     if (!box) return false;
-    logInfo(problem   ? ("Told the player about the file " + file).c_str()
+    logInfo(inUse     ? "Told the player that another copy of the game uses the saved progress"
+            : problem ? ("Told the player about the file " + file).c_str()
             : webPage ? ("Told the player the web page address " + failedUrl_).c_str()
                       : "Told the player about the saved progress");
-    if (problem) {
-        if (gameCannotGoOnWithout(file)) closingBox_ = CountedRef<SceneNode>::share(box);
+    if (inUse) {
+        closingBox_ = CountedRef<SceneNode>::share(box);
+        closingReason_ = "another copy of the game uses its saved progress";
+        savesInUse_.clear();
+    } else if (problem) {
+        if (gameCannotGoOnWithout(file)) {
+            closingBox_ = CountedRef<SceneNode>::share(box);
+            closingReason_ = "it cannot go on without its main menu";
+        }
         dropContentProblem();
     } else if (webPage) {
         failedUrl_.clear();

@@ -41,6 +41,8 @@ NoticeTexts contentProblemTexts(const std::string& file,
 NoticeTexts profileNoticeTexts(const engine::ProfileNotice& notice);
 // The web page the desktop could not open, with its address to visit.
 NoticeTexts webPageNoticeTexts(const std::string& address);
+// Another running copy of the game holds the saved progress in the folder.
+NoticeTexts savesInUseTexts(const std::string& folder);
 
 // Shows the texts over the scene; the box, or null when the manager cannot
 // show one there now (busy, no template yet).
@@ -56,6 +58,10 @@ public:
     // shown. Once the box of a file the
     // game cannot go on without has left the manager, closes the device.
     bool showNext(engine::SceneManager* manager);
+    // Another copy of the game holds the saved progress in the folder (its
+    // window could not be raised): told before anything else, and the game
+    // closes once the player closed the box.
+    void tellSavesInUse(const std::string& folder) { savesInUse_ = folder; }
 
 private:
     engine::ProfileNotice profile_;
@@ -64,6 +70,10 @@ private:
     // The box telling of a file the game cannot go on without, while shown;
     // counted, as the manager lets it go when it closes.
     engine::CountedRef<engine::SceneNode> closingBox_;
+    // Why the game closes after that box, for the log.
+    const char* closingReason_ = "";
+    // The folder of the saved progress another copy holds, until told.
+    std::string savesInUse_;
 };
 
 }  // namespace game

@@ -41,7 +41,13 @@ int main() {
     if (!game::enterContentFolder(LODGEROO_DATA_FROM_BIN, LODGEROO_DATA_DIR)) return 1;
 
     game::GGameApp* app = new game::GGameApp();
-    if (!app->init()) {
+    if (!app->init(&instanceGuard)) {
+        if (instanceGuard.isSecondInstance()) {
+            // Another copy on the same saved progress, whose window came forward.
+            engine::logInfo("The game is already running on this saved progress: its window was raised");
+            releaseGame(app);
+            return 0;
+        }
         engine::logError("Failed to initialize game");
         releaseGame(app);
         return 1;

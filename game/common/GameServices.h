@@ -11,6 +11,7 @@
 
 namespace engine {
 class CContentManager;
+class ProfileParameters;
 class SceneManager;
 class TimerScheduler;
 }  // namespace engine
@@ -44,8 +45,12 @@ public:
     // How long the last engine step took, for the statistics line.
     virtual uint32_t getLastStepMs() const = 0;
 
-    // The current player's volumes and music.
+    // The current player's volumes and music (the player defaults while no
+    // player is current).
     virtual void applySoundSettings() = 0;
+    // The given player's, or the player defaults for null: a player being
+    // chosen or just made is heard at once as they will play.
+    virtual void applyPlayerSoundSettings(engine::ProfileParameters* player) = 0;
     // Full screen or a window; false when the new window cannot be had.
     virtual bool setFullScreen(bool fullscreen) = 0;
     // Draws one frame at once, before the next step (so a scene opened while

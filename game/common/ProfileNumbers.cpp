@@ -4,7 +4,9 @@
 #include "engine/core/TextRoutines.h"
 #include "game/common/AchievementsTracker.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -54,10 +56,26 @@ engine::array<int32_t> readNumbers(engine::ProfileParameters* player, const char
     return numbers;
 }
 
+// The last location the kept scores and times show as finished (-1 for
+// none): a location gets its score and time as it is finished, the ones before
+// it first, and 0 stands for "none yet".
+int32_t lastFinishedShown(engine::ProfileParameters* player) {
+    int32_t last = -1;
+    for (const char* key : {"Scores", "Times"}) {
+        const engine::array<int32_t> numbers = engine::parseIntArray(player->getString(key));
+        const uint32_t count = std::min<uint32_t>(numbers.size(), kMostMapLocations);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (numbers[i] > 0) last = std::max(last, static_cast<int32_t>(i));
+        }
+    }
+    return last;
+}
+
 // The places on the map kept as boundProfileLevelIndexes says; true when one
 // had to be corrected.
 bool boundLevelIndexes(engine::ProfileParameters* player) {
     if (!player) return false;
+    const int32_t shown = lastFinishedShown(player);
     struct Place {
         const char* key;
         int32_t most;
@@ -69,11 +87,23 @@ bool boundLevelIndexes(engine::ProfileParameters* player) {
     for (const Place& place : places) {
         const int32_t read = player->getInt(place.key);
         if (read >= -1 && read <= place.most) continue;
-        const int32_t kept = read < -1 ? -1 : place.most;
+        int32_t kept = read < -1 ? -1 : place.most;
+        // What the scores prove finished stays finished.
+        if (std::strcmp(place.key, "MaxUnlockedLevelIndex") == 0) kept = std::max(kept, shown);
         engine::logError(engine::stringc("Player profile: ") + place.key + " " + std::to_string(read).c_str() +
                          " is outside -1 to " + std::to_string(place.most).c_str() + "; " +
                          std::to_string(kept).c_str() + " is used");
         player->setInt(place.key, kept);
+        corrected = true;
+    }
+    // A last finished location short of what the scores show (a damaged
+    // number, or one an older start set too low) would lock finished places.
+    const int32_t lastFinished = player->getInt("MaxUnlockedLevelIndex");
+    if (lastFinished < shown) {
+        engine::logError(engine::stringc("Player profile: MaxUnlockedLevelIndex ") +
+                         std::to_string(lastFinished).c_str() + " is below the last location the scores show finished " +
+                         std::to_string(shown).c_str() + "; " + std::to_string(shown).c_str() + " is used");
+        player->setInt("MaxUnlockedLevelIndex", shown);
         corrected = true;
     }
     // The game only ever selects a location that is open: a finished one or

@@ -42,7 +42,11 @@ engine::array<int32_t> readProfileNumbers(engine::ProfileParameters* player, con
 // player can play).
 // The game adds to them and indexes with them, so a number outside, from a
 // damaged or edited profile, is logged as an error under the key, written
-// back as the nearest end and told once, as a list's number is.
+// back as the nearest end and told once, as a list's number is. The last
+// finished location is never set below what the kept scores and times show
+// finished (a score or time above 0 for a location): a number outside below,
+// or one short of them, becomes the last location they show, so that every
+// place they show finished can be chosen again and the next one is open.
 void boundProfileLevelIndexes(engine::ProfileParameters* player);
 
 // As a player becomes the current one (the game's start, the player

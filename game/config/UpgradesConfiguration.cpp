@@ -79,6 +79,16 @@ void LevelAvailability::fill(const UpgradesConfiguration& configuration, const G
         if (entry.second->Price == 0) names.push_back(entry.first);
     }
     const int64_t levelNumber = levelNumberOf(levelIndex);
+    levelIndex_ = levelIndex;
+    featureCardLevels_.clear();
+    for (const auto& entry : configuration.upgrades()) {
+        for (const auto& feature : entry.second->AllowsBuildingFeature) {
+            const auto found = featureCardLevels_.find(feature);
+            if (found == featureCardLevels_.end() || found->second > entry.second->Level) {
+                featureCardLevels_[feature] = entry.second->Level;
+            }
+        }
+    }
     for (uint32_t i = 0; i < names.size(); ++i) {
         const Upgrade* upgrade = configuration.find(names[i]);
         if (!upgrade || upgrade->Level > levelNumber) continue;
@@ -104,6 +114,36 @@ bool LevelAvailability::isFeatureAvailable(engine::NameId type, int32_t featureI
     if (featureIndex == 0) return true;
     return std::find(availableFeatures.begin(), availableFeatures.end(), std::make_pair(type, featureIndex)) !=
            availableFeatures.end();
+}
+
+FeatureSale LevelAvailability::featureSale(engine::NameId type, int32_t featureIndex) const {
+    if (isFeatureAvailable(type, featureIndex)) return FeatureSale{FeatureSale::Given, 0};
+    const auto found = featureCardLevels_.find(std::make_pair(type, featureIndex));
+    return featureSaleAt(found == featureCardLevels_.end() ? -1 : found->second, levelIndex_);
+}
+
+bool shopSells(const Upgrade& upgrade, int32_t maxUnlocked) {
+    return static_cast<int64_t>(upgrade.Level) - 1 <= levelNumberOf(maxUnlocked);
+}
+
+int32_t featureCardLevel(const UpgradesConfiguration& configuration, engine::NameId type, int32_t featureIndex) {
+    int32_t first = -1;
+    for (const auto& entry : configuration.upgrades()) {
+        for (const auto& feature : entry.second->AllowsBuildingFeature) {
+            if (feature.first != type || feature.second != featureIndex) continue;
+            if (first < 0 || entry.second->Level < first) first = entry.second->Level;
+        }
+    }
+    return first;
+}
+
+FeatureSale featureSaleAt(int32_t cardLevel, int32_t levelIndex) {
+    if (cardLevel < 0) return FeatureSale{FeatureSale::NotSold, 0};
+    // A card applies where its Level is below the location's regular level
+    // number; a player who reached the location has finished every level
+    // before it, so the shop sells such a card.
+    if (cardLevel <= levelNumberOf(levelIndex)) return FeatureSale{FeatureSale::InShop, 0};
+    return FeatureSale{FeatureSale::AfterLevel, cardLevel};
 }
 
 int64_t levelNumberOf(int32_t levelIndex) {

@@ -67,6 +67,34 @@ private:
     RecordMap<engine::NameId, Upgrade> upgrades_;
 };
 
+// The shop sells the card once regular level Level is finished, `maxUnlocked`
+// being the player's last finished location (below 0: none).
+bool shopSells(const Upgrade& upgrade, int32_t maxUnlocked);
+
+// Where a player gets a building's feature that a location does not give.
+struct FeatureSale {
+    enum Kind : int32_t {
+        Given,       // the location gives it (it needs no card, or its card is owned and applies)
+        InShop,      // the shop sells a card for it that applies in the location once bought
+        AfterLevel,  // its first card comes in the shop only after a later level
+        NotSold,     // no card of the shop sells it
+    };
+    Kind kind = NotSold;
+    // AfterLevel: the regular level number (1-based) after which the shop
+    // sells its first card.
+    int32_t level = 0;
+};
+
+// The Level of the first card that allows the feature `featureIndex`
+// (0-based) of `type`, the shop selling it once that regular level is
+// finished; -1 when no card allows it.
+int32_t featureCardLevel(const UpgradesConfiguration& configuration, engine::NameId type, int32_t featureIndex);
+// Where the player gets, in the location `levelIndex`, a feature that the
+// location does not give, its first card having the Level `cardLevel` (-1:
+// none). A card applies from the regular level after its Level on, as
+// LevelAvailability::fill counts it.
+FeatureSale featureSaleAt(int32_t cardLevel, int32_t levelIndex);
+
 class LevelAvailability : public virtual engine::RefCounted {
 public:
     LevelAvailability() = default;
@@ -81,11 +109,19 @@ public:
 
     bool isBuildingAvailable(engine::NameId type) const;
     bool isFeatureAvailable(engine::NameId type, int32_t featureIndex) const;
+    // Given when the location gives the feature; otherwise where the shop
+    // sells it, as featureSaleAt says for the location filled.
+    FeatureSale featureSale(engine::NameId type, int32_t featureIndex) const;
 
     // Counted, so a reload of the upgrades during a level leaves them valid.
     std::vector<engine::CountedRef<LevelModifierList>> upgradeModifierLists;
     engine::array<engine::NameId> availableBuildingTypes;
     std::vector<std::pair<engine::NameId, int32_t>> availableFeatures;
+
+private:
+    int32_t levelIndex_ = 0;
+    // (building type, 0-based feature index) with the Level of its first card.
+    std::map<std::pair<engine::NameId, int32_t>, int32_t> featureCardLevels_;
 };
 
 // The 0-based regular level number of a map location index, not counting

@@ -11,6 +11,7 @@
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/hud/HudText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -103,6 +104,45 @@ stringw buildCardHint(const GGameLevelScene* level, const GBuildingConfig* recor
     return shortageText(level, level->buildCost(record));
 }
 
+// The hint's words for what holds a command up (the kinds whose words do
+// not depend on the command).
+const wchar_t* greyedWords(Greyed why) {
+    switch (why) {
+        case Greyed::NotYours:
+            return L"%Hint_GreyedNotYours%";
+        case Greyed::BeingBuilt:
+            return L"%Hint_GreyedBeingBuilt%";
+        case Greyed::AtWork:
+            return L"%Hint_GreyedAtWork%";
+        case Greyed::Broken:
+            return L"%Hint_GreyedBroken%";
+        case Greyed::Dirty:
+            return L"%Hint_GreyedDirty%";
+        case Greyed::Waiting:
+            return L"%Hint_GreyedWaiting%";
+        case Greyed::ForSale:
+            return L"%Hint_GreyedForSale%";
+        case Greyed::SellsNothing:
+            return L"%Hint_CantSellInLevel%";
+        case Greyed::TopLevel:
+            return L"%Hint_BuildingTabNoUpgrade%";
+        case Greyed::InShop:
+            return L"%Hint_BuildingTabFeatureUnavailable%";
+        case Greyed::NotSold:
+            return L"%Hint_BuildingTabFeatureNotSold%";
+        case Greyed::Running:
+            return L"%Hint_BuildingTabFeatureActive%";
+        case Greyed::Paused:
+            return L"%Hint_BuildingTabFeaturePaused%";
+        case Greyed::OtherRunning:
+            return L"%Hint_BuildingTabFeatureOther%";
+        case Greyed::Recharging:
+            return L"%Hint_BuildingTabFeatureRecharging%";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 vector3df GGamePlayScene::tooltipPosition(const BaseNode* control, const BaseNode* tooltip) const {
@@ -165,8 +205,21 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
         // A run's pay comes once, in parts while it runs, not every day: it
         // stands apart from the daily income, and only what is still to come,
         // so that a building held up (broken, under repair) promises nothing.
-        const float runPay = record == building->getRecord() ? building->runPayToCome() : 0.0f;
-        if (wholeMoney(runPay) > 0) stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
+        const bool own = record == building->getRecord();
+        const float runPay = own ? building->runPayToCome() : 0.0f;
+        // A run held up with its building (broken, dirty) is owed still: the
+        // panel says it waits and what it pays once the building works again,
+        // so that the money paid for it does not look lost.
+        const float heldPay = own && wholeMoney(runPay) <= 0 ? building->runPayLeft() : 0.0f;
+        if (wholeMoney(runPay) > 0) {
+            stats += formatText("GamePlay_RunPay", moneyDigits(runPay)) + L"\n";
+        } else if (wholeMoney(heldPay) > 0) {
+            const int32_t condition = building->getCondition();
+            const char* key = condition == GBuildingNode::kBroken  ? "GamePlay_RunPausedBroken"
+                              : condition == GBuildingNode::kDirty ? "GamePlay_RunPausedDirty"
+                                                                   : "GamePlay_RunPaused";
+            stats += formatText(key, moneyDigits(heldPay)) + L"\n";
+        }
         const int32_t baseGuests = record->guestsCount(nullptr);
         const int32_t guests = record->guestsCount(level);
         if (baseGuests > 0) {
@@ -369,6 +422,16 @@ void GGamePlayScene::explainHovered() {
     // just followed the counters, and its words follow them too.
     if (hoveredControl_ && hoveredControl_.isIn(this) && isShown(hoveredControl_)) {
         explainControl(hoveredControl_);
+    } else if (hoveredControl_ && hoveredControl_.isIn(this)) {
+        // The control left the pointer's place while the pointer stayed (a
+        // feature's button gives way to Repair when its hotel breaks): its
+        // words go as if the pointer had left it, and what stands there now
+        // is hovered as if the pointer had just come onto it.
+        CountedRef<BaseNode> gone = CountedRef<BaseNode>::share(hoveredControl_.get());
+        CountedRef<NodeUnhoveredEvent> left(new NodeUnhoveredEvent(gone.get(), nullptr));
+        onNodeUnhovered(left.get());
+        hoveredControl_ = nullptr;
+        if (SceneManager* scenes = nodeCast<SceneManager>(getManager())) scenes->followStillPointer(scenes);
     }
     ListNode* orders = hoveredOrders_;
     if (orders && hoveredOrder_ >= 0 && hoveredOrder_ < orders->getItemCount() && hoveredOrders_.isIn(this) &&
@@ -805,53 +868,53 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
     } else if (!control) {
         const bool quiet = b && rec && rec->Type >= 3 && b->isOperating() && rec->ActiveFeatures.empty();
         buildingHint_->setText(quiet ? stringw() : stringw(L"%Hint_BuildingTab%"));
-    } else if (b && rec) {
+    } else if (b && rec && levelScene_) {
         ControlNode* asControl = nodeCast<ControlNode>(control);
         const bool can = asControl && asControl->isEnabled();
         const int32_t condition = b->getCondition();
+        const GGameLevelScene& level = *levelScene_;
         const wchar_t* text = nullptr;
-        // A greyed command names what is short of its cost, as a build card
-        // does; its general words stay where nothing is short.
+        // A greyed command names what keeps it from being taken, as its
+        // offer finds it; what is short of its cost only when that is it.
         stringw shortage;
-        const auto shortOr = [&](const GGameLevelScene::CommandCost& cost, const wchar_t* general) -> const wchar_t* {
-            shortage = levelScene_ ? shortageText(levelScene_.get(), cost) : stringw();
-            return shortage.empty() ? general : nullptr;
+        const auto explain = [&](const Offer& offer, const wchar_t* ready, const GGameLevelScene::CommandCost& cost,
+                                 const wchar_t* nothing, const wchar_t* general) -> const wchar_t* {
+            if (offer.why == Greyed::None) return ready;
+            if (offer.why == Greyed::NothingToDo) return nothing;
+            if (offer.why == Greyed::Short) {
+                shortage = shortageText(&level, cost);
+                return shortage.empty() ? general : nullptr;
+            }
+            return greyedWords(offer.why);
         };
         if (named(control, "SellButton")) {
             const bool unsell = asControl && asControl->getTemplateName() == makeNameId("Game_UnSellButton");
-            // A greyed Sell says why: the level sells nothing, or the
-            // building must be seen to first.
-            const GLevelConfig* level = getLevelConfig();
-            text = can                       ? (unsell ? L"%Hint_BuildingUnSellButton%" : L"%Hint_BuildingSellButton%")
-                   : level && !level->isSellOn ? L"%Hint_CantSellInLevel%"
-                                               : L"%Hint_BuildingCantSellUnsound%";
+            text = explain(offers::sell(level, b),
+                           unsell ? L"%Hint_BuildingUnSellButton%" : L"%Hint_BuildingSellButton%",
+                           GGameLevelScene::CommandCost(), nullptr, nullptr);
         } else if (named(control, "UpgradeButton")) {
-            BuildingsConfiguration* buildings = gameBuildings();
-            const bool hasNext = buildings && rec->NextLevelName != kNoName && buildings->find(rec->NextLevelName);
-            GBuildingConfig* next = hasNext && !can && levelScene_ ? levelScene_->upgradeRecord(b) : nullptr;
-            text = !hasNext ? L"%Hint_BuildingTabNoUpgrade%"
-                   : can    ? L"%Hint_BuildingTabUpgrade%"
-                   : next   ? shortOr(levelScene_->buildCost(next), L"%Hint_BuildingTabCantUpgrade%")
-                            : L"%Hint_BuildingTabCantUpgrade%";
+            GBuildingConfig* next = level.upgradeRecord(b);
+            text = explain(offers::upgrade(level, b), L"%Hint_BuildingTabUpgrade%",
+                           next ? level.buildCost(next) : GGameLevelScene::CommandCost(), nullptr,
+                           L"%Hint_BuildingTabCantUpgrade%");
         } else if (named(control, "RepairButton")) {
-            text = condition != GBuildingNode::kBroken ? L"%Hint_BuildingTabNoRepare%"
-                   : can                               ? L"%Hint_BuildingTabRepare%"
-                   : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
-                             L"%Hint_BuildingTabCantRepare%");
+            text = explain(offers::repair(level, b), L"%Hint_BuildingTabRepare%",
+                           level.maintenanceCost(b, GBuildingNode::kBroken), L"%Hint_BuildingTabNoRepare%",
+                           L"%Hint_BuildingTabCantRepare%");
         } else if (named(control, "CleanButton")) {
-            text = condition != GBuildingNode::kDirty ? L"%Hint_BuildingTabNoClean%"
-                   : can                              ? L"%Hint_BuildingTabClean%"
-                   : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
-                             L"%Hint_BuildingTabCantClean%");
+            text = explain(offers::clean(level, b), L"%Hint_BuildingTabClean%",
+                           level.maintenanceCost(b, GBuildingNode::kDirty), L"%Hint_BuildingTabNoClean%",
+                           L"%Hint_BuildingTabCantClean%");
         } else if (named(control, "DestroyButton")) {
-            text = can ? L"%Hint_BuildingTabDestroy%" : L"%Hint_BuildingTabCantDestroy%";
+            const Offer offer = offers::destroy(level, b);
+            text = offer.why == Greyed::Short ? L"%Hint_BuildingTabCantDestroy%"
+                                              : explain(offer, L"%Hint_BuildingTabDestroy%",
+                                                        GGameLevelScene::CommandCost(), nullptr, nullptr);
         } else if (named(control, "CustomServeButton")) {
             const bool restore = condition == GBuildingNode::kNeedsRestoring;
             // A greyed Restore names what is short of what the restore takes.
             const auto restoreHint = [&](const wchar_t* ready, const wchar_t* greyed) {
-                return can ? ready
-                           : shortOr(levelScene_ ? levelScene_->maintenanceCost(b, condition) : GGameLevelScene::CommandCost(),
-                                     greyed);
+                return explain(offers::restore(level, b), ready, level.maintenanceCost(b, condition), nullptr, greyed);
             };
             switch (rec->Type) {
                 case 3:
@@ -880,17 +943,17 @@ void GGamePlayScene::showBuildingTabHint(BaseNode* control) {
             }
         } else if (named(control, "ActiveFeature1Button") || named(control, "ActiveFeature2Button")) {
             const int32_t index = named(control, "ActiveFeature1Button") ? 0 : 1;
-            if (b->isFeatureAvailable(index)) {
-                const int32_t state = b->featureState(index);
-                if (state == GBuildingNode::kFeatureRecharging) {
-                    buildingHint_->setText(L"%Hint_BuildingTabFeatureRecharging%");
-                } else if (state == GBuildingNode::kFeatureActive) {
-                    buildingHint_->setText(L"%Hint_BuildingTabFeatureActive%");
-                } else if (static_cast<int32_t>(rec->ActiveFeatures.size()) > index) {
-                    buildingHint_->setText(rec->ActiveFeatures[index].buttonInfoText);
-                }
-            } else {
-                buildingHint_->setText(L"%Hint_BuildingTabFeatureUnavailable%");
+            const Offer offer = offers::feature(level, b, index);
+            if (offer.why == Greyed::None && static_cast<int32_t>(rec->ActiveFeatures.size()) > index) {
+                buildingHint_->setText(rec->ActiveFeatures[index].buttonInfoText);
+            } else if (offer.why == Greyed::LaterInShop) {
+                // The shop does not sell its card yet: the player is told
+                // when it does, not sent to buy it now.
+                buildingHint_->setText(formatText("Hint_BuildingTabFeatureLater",
+                                                  decimalText(offers::featureSale(level, b, index).level)));
+            } else if (offer.why != Greyed::None) {
+                text = explain(offer, nullptr, GGameLevelScene::CommandCost{level.featureCost(b, index).money, 0.0f, 0},
+                               nullptr, nullptr);
             }
             hoveredFeature_ = index;
         }

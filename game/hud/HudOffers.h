@@ -5,6 +5,8 @@
 // clicked. The HUD sets its panels up from these rules, and whatever plays
 // the game as a player does (the reference player) asks them before each
 // command, so that it never gives a command that no button offers.
+#include "game/config/UpgradesConfiguration.h"
+
 #include <cstdint>
 
 namespace game {
@@ -14,10 +16,37 @@ class GBuildingNode;
 class GGameLevelScene;
 class OrderOption;
 
+// Why a button is greyed: the first of what keeps its command from being
+// taken, which its hint names. None where the command would be taken.
+enum class Greyed : int32_t {
+    None,
+    NotYours,      // a neighbour's building
+    BeingBuilt,    // its building or upgrade work runs
+    AtWork,        // it serves a request elsewhere, or a repair, cleaning or pull-down runs
+    Broken,
+    Dirty,
+    Waiting,       // guests wait for a service, or the ruin waits to be restored
+    ForSale,       // put up for sale
+    SellsNothing,  // the level sells nothing
+    NothingToDo,   // nothing to repair, or to clean
+    TopLevel,      // no level above it
+    Short,         // short of the money, materials or workers it takes
+    InShop,        // a feature the shop sells: bought there, it runs here
+    LaterInShop,   // a feature whose card the shop sells only after a later level
+    NotSold,       // a feature no card of the shop sells
+    Running,       // the feature's run is on
+    Paused,        // the feature's run waits for its building to work again
+    OtherRunning,  // another feature of the building runs
+    Recharging,    // the feature recharges
+};
+
 // A button as the player sees it: there, and pressable.
 struct Offer {
     bool shown = false;
     bool enabled = false;
+    // Why the command would not be taken now, whether the button is shown
+    // or not.
+    Greyed why = Greyed::None;
     // A press on it would give the command.
     bool open() const { return shown && enabled; }
 };
@@ -55,6 +84,8 @@ Offer repair(const GGameLevelScene& level, const GBuildingNode* building);
 Offer clean(const GGameLevelScene& level, const GBuildingNode* building);
 Offer restore(const GGameLevelScene& level, const GBuildingNode* building);
 Offer feature(const GGameLevelScene& level, const GBuildingNode* building, int32_t index);
+// Where the player gets the building's feature: Given when the level gives it.
+FeatureSale featureSale(const GGameLevelScene& level, const GBuildingNode* building, int32_t index);
 Offer serveRequest(const GGameLevelScene& level, const GBuildingNode* building);
 Offer buy(const GGameLevelScene& level, const GBuildingNode* building);
 Offer acceptSellOffer(const GGameLevelScene& level, const GBuildingNode* building);

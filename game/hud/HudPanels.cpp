@@ -308,7 +308,13 @@ stringw GGamePlayScene::featureCaption(GBuildingNode* building, int32_t index) c
     // lasts or a spent one recharges, or what a ready one costs.
     stringw text = translateText(record->ActiveFeatures[static_cast<size_t>(index)].name);
     text += L"\n";
-    if (!building->isFeatureAvailable(index)) return text + lookupText("Hud_FeatureLocked");
+    if (!building->isFeatureAvailable(index)) {
+        // Where the feature comes from: the shop now, or the shop after a
+        // later level (its card is not sold yet).
+        const FeatureSale sale = levelScene_ ? offers::featureSale(*levelScene_, building, index) : FeatureSale();
+        if (sale.kind == FeatureSale::AfterLevel) return text + formatText("Hud_FeatureLater", decimalText(sale.level));
+        return text + lookupText("Hud_FeatureLocked");
+    }
     const std::vector<GBuildingNode::FeatureState>& states = building->getFeatureStates();
     const int32_t remaining = static_cast<size_t>(index) < states.size() ? states[static_cast<size_t>(index)].remaining : 0;
     switch (building->featureState(index)) {

@@ -211,8 +211,10 @@ float GBuildingNode::income(const GBuildingConfig* record, float bonusPercent) c
                               record->Income * (1.0f + bonusPercent / 100.0f));
 }
 
-float GBuildingNode::runPayToCome() const {
-    if (!record_ || !isOperating()) return 0.0f;
+float GBuildingNode::runPayToCome() const { return isOperating() ? runPayLeft() : 0.0f; }
+
+float GBuildingNode::runPayLeft() const {
+    if (!record_) return 0.0f;
     float sum = 0.0f;
     for (const FeatureState& entry : featureStates_) {
         if (entry.state != kFeatureActive || !entry.boost) continue;

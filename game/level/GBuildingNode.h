@@ -195,6 +195,9 @@ public:
     // never daily; a building that does not operate (broken, under repair,
     // for sale) holds its runs and pays nothing: 0 then.
     float runPayToCome() const;
+    // What the running boosting features have still to pay, whether the
+    // building operates now or holds its runs until it works again.
+    float runPayLeft() const;
     // The daily income with the record, as a money figure's digits.
     engine::stringw formatIncome(const GBuildingConfig* record) const;
     void updateIncomeBonus();

@@ -52,6 +52,23 @@ const char* playerNameProblem(const stringw& name, int32_t maxLength) {
     return nullptr;
 }
 
+namespace {
+template <class E, bool (GSelectPlayerScene::*Handler)(E*)>
+bool call(GSelectPlayerScene& scene, Event* event) {
+    return (scene.*Handler)(dynamic_cast<E*>(event));
+}
+}  // namespace
+
+const EventMap<GSelectPlayerScene>& GSelectPlayerScene::getEventMap() {
+    using S = GSelectPlayerScene;
+    static const EventMap<GSelectPlayerScene> map(
+        GBaseSceneNode::getEventMap(),
+        {
+            {EventId::ListSelectionChangedEvent, &call<ListSelectionChangedEvent, &S::onListSelectionChanged>},
+        });
+    return map;
+}
+
 GSelectPlayerScene::GSelectPlayerScene(const CreationContext* context, BaseNode* parent, BaseNode* manager,
                                        bool mostDerived)
     : GBaseSceneNode(context, parent, manager, false) {
@@ -90,6 +107,7 @@ bool GSelectPlayerScene::onSceneActivated(SceneActivatedEvent* event) {
         }
         knownPlayerCount_ = count;
         updateButtons();
+        hearSelected();
         return true;
     }
     if (event->getFirstScene() == this) {
@@ -110,6 +128,20 @@ void GSelectPlayerScene::fillList(bool selectCurrent) {
             playersList_->selectItem(static_cast<int32_t>(i), true);
     }
     playersList_->updateElements();
+}
+
+bool GSelectPlayerScene::onListSelectionChanged(ListSelectionChangedEvent* event) {
+    if (!event || event->getNode() != playersList_.get()) return false;
+    hearSelected();
+    return true;
+}
+
+void GSelectPlayerScene::hearSelected() {
+    if (!gameServices()) return;
+    const int32_t index = playersList_ ? playersList_->getSelectedItem() : -1;
+    ProfileStore& store = getProfileStore();
+    ProfileParameters* player = index >= 0 ? store.getProfile(static_cast<uint32_t>(index)) : nullptr;
+    gameServices()->applyPlayerSoundSettings(player);
 }
 
 bool GSelectPlayerScene::confirm() {
@@ -141,6 +173,9 @@ void GSelectPlayerScene::deleteSelected() {
         }
     }
     updateButtons();
+    // The next player can take the deleted one's row without a selection
+    // change; and with nobody left, the defaults.
+    hearSelected();
 }
 
 bool GSelectPlayerScene::onNodePressed(NodePressedEvent* event) {
@@ -235,6 +270,7 @@ bool GSelectPlayerInputNameScene::createPlayer() {
     ProfileStore& store = getProfileStore();
     if (!store.addProfile(name)) return false;
     store.savePlayerProfiles();
+    if (gameServices()) gameServices()->applyPlayerSoundSettings(store.findProfile(name));
     closeScene(0, navBackFromName(), navBackToName());
     return true;
 }

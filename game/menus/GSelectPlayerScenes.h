@@ -24,6 +24,7 @@ constexpr uint32_t kMaxPlayers = 10;
 const char* playerNameProblem(const engine::stringw& name, int32_t maxLength);
 
 class GSelectPlayerScene : public GBaseSceneNode {
+    ENGINE_DECLARE_EVENT_MAP(GSelectPlayerScene)
     ENGINE_NODE_TYPE(GSelectPlayerScene, GBaseSceneNode, 1108)
 
 public:
@@ -35,8 +36,14 @@ public:
     bool onNodePressed(engine::NodePressedEvent* event) override;
     bool onMessageBoxResult(engine::MessageBoxResultEvent* event) override;
     bool onEvent32(engine::KeyUpEvent* event) override;
+    // The highlighted player is heard at once (hearSelected).
+    bool onListSelectionChanged(engine::ListSelectionChangedEvent* event);
 
     void fillList(bool selectCurrent);
+    // Applies the highlighted player's volumes and music, or the player
+    // defaults without one: whoever leaving the list makes current is heard
+    // before Play, not at full volume until then.
+    void hearSelected();
     // Makes the highlighted player current, saves, applies its sound settings
     // and loads its achievements, then closes the list; false (the list
     // stays) when no player is highlighted.

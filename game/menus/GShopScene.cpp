@@ -236,10 +236,9 @@ void GShopScene::refresh(bool saveTracker) {
 
     if (scoreText_) scoreText_->setText(formatEntry(dictionary(), "Shop_ScoreTxt", money_));
 
-    const int64_t finishedLevel = levelNumberOf(maxUnlocked);
     for (GShopButton* button : shopButtons_) {
         Upgrade* upgrade = upgradeOf(button);
-        if (!upgrade || static_cast<int64_t>(upgrade->Level) - 1 > finishedLevel) {
+        if (!upgrade || !shopSells(*upgrade, maxUnlocked)) {
             button->setBought(false);
             button->setPrice(0);
             button->setEnabled(false);

@@ -297,3 +297,144 @@ TEST_F(NoticesTest, ACorrectedPlaceIsSavedAtTheFirstStartAndNotToldAtTheNext) {
     closeAndExpectCleanExit(game);
     EXPECT_EQ(game.countInLog("Told the player"), 0u) << game.log();
 }
+
+// Saved progress whose last finished place is far below the map, with the
+// scores and times of the first three places kept: the start tells it once
+// and sets the last finished place to what the scores show. New Game opens
+// the map (not level 1), where the three finished places and the fourth can
+// be chosen and the fifth is still locked.
+TEST_F(NoticesTest, ALastFinishedPlaceBelowTheMapKeepsThePlacesTheScoresShowFinished) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
+    fs::create_directories(fs::path(profile).parent_path());
+    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
+                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
+                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"-5\" />\n"
+                              "<int Name=\"LevelIndex\" Value=\"3\" />\n"
+                              "<string Name=\"Scores\" Value=\"1200;900;1500\" />\n"
+                              "<string Name=\"Times\" Value=\"80000;95000;70000\" />\n"
+                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
+                              "</Profiles>\n";
+    ProgramRun game(LODGEROO_PROGRAM, environment(), root.file("game.log"));
+    ASSERT_TRUE(game.started());
+    expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-corrected-last-finished.png");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.countInLog("MaxUnlockedLevelIndex -5 is outside -1 to 38; 2 is used"), 1u) << game.log();
+    press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+    press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
+    ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MapScene.oscn") > 0; }))
+        << game.log();
+    EXPECT_EQ(game.countInLog("Loaded scene node: scenes/LoadingLevelScene.oscn"), 0u) << game.log();
+    const uint64_t window = instanceWindow(root.file("runtime"));
+    Box back;
+    ASSERT_TRUE(findNode(shipped.string(), "scenes/MapScene.oscn", "BackButton", back));
+    // A place's platform, below where it stands, is grey while it is locked;
+    // an open one is cream, a finished one wears its medal's colour.
+    std::vector<Box> places(5);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(findNode(shipped.string(), "scenes/MapScene.oscn",
+                             "LocationButtons/Location" + std::to_string(i + 1), places[i]));
+    }
+    const auto locked = [&](const Frame& f, int i) {
+        return near(f.at(static_cast<int>(places[i].x), static_cast<int>(places[i].y) + 35), 0xFFB8B0A5u, 12);
+    };
+    const auto mapAsProven = [&](const Frame& f) {
+        if (!near(f.at(static_cast<int>(back.x) + 30, back.centreY()), 0xFFF9A040u)) return false;
+        for (int i = 0; i < 4; ++i)
+            if (locked(f, i)) return false;
+        return locked(f, 4);
+    };
+    Frame frame;
+    EXPECT_TRUE(waitForFrame(*probe, window, frame, mapAsProven))
+        << "the map did not show the first four places open and the fifth locked";
+    frame.save("screenshots/corrected-last-finished-map.png");
+    closeAndExpectCleanExit(game);
+    std::string text;
+    for (char c : readText(profile))
+        if (c != '\0') text += c;
+    EXPECT_NE(text.find("Name=\"MaxUnlockedLevelIndex\" Value=\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Name=\"Scores\" Value=\"1200;900;1500\""), std::string::npos) << text;
+}
+
+// Two logins of one user, each with a runtime folder of its own, on one data
+// folder. A second copy on another display cannot raise the first window
+// there: it says on its own screen that another copy uses the saved
+// progress, and closes once the player closed the box, never having read or
+// written the profile. A copy on the first one's display raises its window
+// and ends at once. The first copy's saved progress stays as it was.
+TEST_F(NoticesTest, ASecondCopyOnTheSameSavedProgressSaysWhyItStopsOrRaisesTheFirst) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
+    fs::create_directories(fs::path(profile).parent_path());
+    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
+                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
+                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"1\" />\n"
+                              "<int Name=\"LevelIndex\" Value=\"2\" />\n"
+                              "<string Name=\"Scores\" Value=\"1200;900\" />\n"
+                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
+                              "</Profiles>\n";
+    ProgramRun first(LODGEROO_PROGRAM, environment(), root.file("first.log"));
+    ASSERT_TRUE(first.started());
+    const uint64_t window = waitForWindow(first);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitUntil([&] { return first.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+        << first.log();
+    const std::string saved = readText(profile);
+
+    // The other login: its own runtime folder and its own display.
+    fs::create_directories(root.file("runtime2"));
+    XServer otherServer(1024, 768);
+    if (!otherServer.isRunning()) SKIP_OR_FAIL_UNDER_CI() << "no second X server: Xvfb could not be started";
+    std::vector<std::string> otherLogin = environment();
+    for (std::string& entry : otherLogin) {
+        if (entry.rfind("DISPLAY=", 0) == 0) entry = "DISPLAY=" + otherServer.display();
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) entry = "XDG_RUNTIME_DIR=" + root.file("runtime2");
+    }
+    {
+        ProgramRun second(LODGEROO_PROGRAM, otherLogin, root.file("second.log"));
+        ASSERT_TRUE(second.started());
+        uint64_t secondWindow = 0;
+        ASSERT_TRUE(waitUntil([&] { return (secondWindow = instanceWindow(root.file("runtime2"))) != 0; }))
+            << second.log();
+        ASSERT_TRUE(waitUntil([&] {
+            return second.countInLog("Told the player that another copy of the game uses the saved progress") > 0;
+        })) << second.log();
+        setenv("DISPLAY", otherServer.display().c_str(), 1);
+        device_test::XProbe otherProbe;
+        setenv("DISPLAY", server->display().c_str(), 1);
+        ASSERT_TRUE(otherProbe.isOpen());
+        Frame frame;
+        EXPECT_TRUE(waitForFrame(otherProbe, secondWindow, frame, [](const Frame& f) {
+            return near(f.at(800, 300), 0xFFFFF8ECu, 8);
+        })) << "no notice box on the second copy's screen";
+        frame.save("screenshots/notice-saves-in-use.png");
+        Box ok;
+        ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
+        int status = -2;
+        ASSERT_TRUE(waitUntil([&] {
+            clickAt(otherServer.display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
+            return seenWithin(1500, [&] { return second.hasEnded(status); });
+        })) << second.log();
+        EXPECT_EQ(status, 0) << second.log();
+        EXPECT_EQ(second.countInLog("The game closes: another copy of the game uses its saved progress"), 1u)
+            << second.log();
+        EXPECT_EQ(second.countInLog("Told the player"), 1u) << second.log();
+    }
+    EXPECT_EQ(readText(profile), saved);
+
+    // The other login on the first one's display: its window comes forward.
+    for (std::string& entry : otherLogin) {
+        if (entry.rfind("DISPLAY=", 0) == 0) entry = "DISPLAY=" + server->display();
+    }
+    fs::remove(root.file("runtime2") + "/Lodgeroo_Game_Instance.lock");
+    ProgramRun third(LODGEROO_PROGRAM, otherLogin, root.file("third.log"));
+    int status = -2;
+    ASSERT_TRUE(third.waitForExit(status)) << third.log();
+    EXPECT_EQ(status, 0) << third.log();
+    EXPECT_EQ(third.countInLog("The game is already running on this saved progress: its window was raised"), 1u)
+        << third.log();
+    EXPECT_EQ(readText(profile), saved);
+    closeAndExpectCleanExit(first);
+}

@@ -201,6 +201,60 @@ TEST_F(ProfileNumbersTest, ASelectionBeyondTheOpenLocationsIsTheOneAfterTheLastF
     EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
 }
 
+// The kept scores and times prove which places were finished: a last finished
+// place out of range, or short of them, is set to the last one they show, so
+// no finished place is locked again and the one after it is open. A score or
+// time of 0 is "none yet" and proves nothing.
+TEST_F(ProfileNumbersTest, TheLastFinishedPlaceIsNeverBelowWhatTheKeptScoresShow) {
+    struct Case {
+        int32_t maxUnlocked, levelIndex;
+        const char* scores;
+        const char* times;
+        int32_t readMax, readLevel;
+        const char* logged;  // empty: read as it stands, without a word
+    };
+    const Case cases[] = {
+        {-5, 3, "1200;900;1500", "80000;95000;70000", 2, 3,
+         "MaxUnlockedLevelIndex -5 is outside -1 to 38; 2 is used"},
+        {-2147483647 - 1, 3, "1200;900;1500", "", 2, 3, "MaxUnlockedLevelIndex -2147483648 is outside"},
+        // Left too low by an older start: raised, and the selection kept.
+        {-1, 0, "1200;900;1500", "80000;95000;70000", 2, 0,
+         "MaxUnlockedLevelIndex -1 is below the last location the scores show finished 2; 2 is used"},
+        // A mini-game finished without a score still has its time.
+        {0, 1, "1200;0", "80000;60000", 1, 1, "MaxUnlockedLevelIndex 0 is below"},
+        {-7, 0, "0;0;0", "0", -1, 0, "MaxUnlockedLevelIndex -7 is outside -1 to 38; -1 is used"},
+        {2147483647, 3, "1200;900;1500", "", 38, 3, "MaxUnlockedLevelIndex 2147483647 is outside -1 to 38; 38 is used"},
+        // A list longer than the map proves no place beyond it.
+        {-5, 0, "1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1", "", 38, 0,
+         "MaxUnlockedLevelIndex -5 is outside -1 to 38; 38 is used"},
+        // Ahead of the scores (places opened without one) is as it stands.
+        {5, 6, "1200;900;1500", "80000;95000;70000", 5, 6, ""},
+        {2, 3, "1200;900;1500", "80000;95000;70000", 2, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxUnlocked) + " " + c.scores + " / " + c.times);
+        player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
+        player->setInt("LevelIndex", c.levelIndex);
+        player->setString("Scores", c.scores);
+        player->setString("Times", c.times);
+        testing_support::LogCapture log;
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), c.readMax);
+        EXPECT_EQ(player->getInt("LevelIndex"), c.readLevel);
+        // The scores themselves are kept as they were.
+        EXPECT_EQ(player->getString("Scores"), c.scores);
+        game::loadPlayerProgress(player, nullptr);
+        EXPECT_EQ(player->getInt("MaxUnlockedLevelIndex"), c.readMax);
+        if (*c.logged) {
+            EXPECT_EQ(countLogged(log, c.logged), 1u);
+            EXPECT_EQ(countLogged(log, "Player profile"), 1u);
+        } else {
+            EXPECT_EQ(countLogged(log, "Player profile"), 0u);
+        }
+    }
+    EXPECT_EQ(notices(), std::vector<ProfileNotice::Kind>{ProfileNotice::Corrected});
+}
+
 // What the start corrects is saved with it, whichever key it was: the next
 // start reads the profile as the game can use it and has nothing to tell.
 // A profile that needed nothing is not written.

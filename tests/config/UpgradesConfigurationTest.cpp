@@ -156,3 +156,43 @@ TEST(LevelAvailability, LevelListLimitsTypesAndModifierListsAreKeptOnce) {
     LevelAvailability none;
     EXPECT_FALSE(none.isBuildingAvailable(id("UCamping1")));
 }
+
+// Where a location sends the player for a feature it does not give: to the
+// shop where a card sold by now would apply there, to a later level where
+// the first card comes to the shop only after it, nowhere where no card sells
+// it; and the shop sells the card exactly from the location after its Level.
+TEST(LevelAvailability, AFeatureNotGivenIsInTheShopOnlyWhereItsCardIsSoldAndApplies) {
+    UpgradesConfiguration config;
+    auto reader = xml(kCatalogue);  // UTruck's second feature: a card of Level 3
+    ASSERT_TRUE(config.readUpgradesConfiguration(*reader));
+    ASSERT_EQ(game::featureCardLevel(config, id("UTruck"), 1), 3);
+    EXPECT_EQ(game::featureCardLevel(config, id("UTruck"), 0), -1);
+    using Sale = game::FeatureSale;
+    struct Case {
+        const char* what;
+        int32_t location;
+        const char* bought;
+        game::FeatureSale::Kind kind;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"level 1", 0, "", Sale::AfterLevel, 3},
+        {"level 3, the card's own", 2, "", Sale::AfterLevel, 3},
+        {"level 3, bought on a replay", 2, "UTruckFeature2", Sale::AfterLevel, 3},
+        {"level 4", 3, "", Sale::InShop, 0},
+        {"level 4, bought", 3, "UTruckFeature2", Sale::Given, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelAvailability availability;
+        availability.fill(config, nullptr, c.location, c.bought);
+        const Sale sale = availability.featureSale(id("UTruck"), 1);
+        EXPECT_EQ(sale.kind, c.kind);
+        EXPECT_EQ(sale.level, c.level);
+        EXPECT_EQ(availability.featureSale(id("UTruck"), 0).kind, Sale::Given);
+        EXPECT_EQ(availability.featureSale(id("UCafe"), 1).kind, Sale::NotSold);
+        // "In the shop" only where the shop sells the card to a player who
+        // has just finished the location before.
+        EXPECT_EQ(sale.kind == Sale::InShop, !*c.bought && game::shopSells(*config.find(id("UTruckFeature2")), c.location - 1));
+    }
+}

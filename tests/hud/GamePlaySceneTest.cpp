@@ -15,13 +15,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/TimerScheduler.h"
+#include "engine/core/XmlReader.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/app/GGameApp.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelObjectives.h"
+#include "game/config/UpgradesConfiguration.h"
 #include "game/hud/GGamePlayScene.h"
+#include "game/hud/HudOffers.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "support/HeadlessLevel.h"
@@ -180,7 +183,11 @@ testing_support::SmallContent hudContent() {
                              std::string("</Properties>").size();
     content.buildings.insert(gardenEnd,
                              "<ActiveFeature DurationTime=\"1000\" RechargeTime=\"3000\" MoneyCost=\"75\" "
-                             "Name=\"%Show%\"><Feature Type=\"BoostIncome\"/></ActiveFeature>");
+                             "Name=\"%Show%\"><Feature Type=\"BoostIncome\"/></ActiveFeature>"
+                             // A second feature, which no card of the small catalogue sells.
+                             "<ActiveFeature DurationTime=\"1000\" RechargeTime=\"3000\" MoneyCost=\"90\" "
+                             "Name=\"%Show2%\" ButtonInfoText=\"Put on the late show\">"
+                             "<Feature Type=\"BoostIncome\"/></ActiveFeature>");
     for (const char* camping : {"Camping1", "Camping2"}) {
         const std::string name = std::string("<string Name=\"Name\" Value=\"") + camping + "\"/>";
         content.buildings.insert(content.buildings.find(name) + name.size(),
@@ -220,7 +227,11 @@ protected:
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
                "<s n=\"GamePlay_Income\">$#p a day</s><s n=\"GamePlay_RunPay\">+ $#p more during this run</s>"
-               "<s n=\"Tour\">Tour</s>"
+               "<s n=\"Tour\">Tour</s><s n=\"Show2\">Late show</s>"
+               "<s n=\"GamePlay_RunPausedBroken\">Paused: + $#p once repaired</s>"
+               "<s n=\"GamePlay_RunPausedDirty\">Paused: + $#p once cleaned</s>"
+               "<s n=\"Hud_FeatureLater\">After level #p</s>"
+               "<s n=\"Hint_BuildingTabFeatureLater\">In the shop after level #p</s>"
                "</Dictionary>\n";
         dictionary.load((folder.path() / "Dictionary.xml").string().c_str());
         ASSERT_TRUE(level.load(folder.path().string(), "levels/test/")) << level.failure();
@@ -892,7 +903,7 @@ TEST_F(GamePlaySceneTest, TheSellHintSaysWhySellIsGreyed) {
     } cases[] = {
         {"a sound building", true, GBuildingNode::kNoCondition, L"%Hint_BuildingSellButton%"},
         {"a level that sells nothing", false, GBuildingNode::kNoCondition, L"%Hint_CantSellInLevel%"},
-        {"a broken building", true, GBuildingNode::kBroken, L"%Hint_BuildingCantSellUnsound%"},
+        {"a broken building", true, GBuildingNode::kBroken, L"%Hint_GreyedBroken%"},
     };
     GBuildingNode* hotel = level.building("Place02");
     for (const auto& c : cases) {
@@ -1294,8 +1305,9 @@ TEST_F(GamePlaySceneTest, AHotelsFeatureStartsFromItsPanelAndCountsForItsGoal) {
 
 // A feature's run pays once, in parts while it runs, not every day: the
 // panel says so apart from the daily income, with only what is still to
-// come, and nothing while the hotel is broken; the tooltip over the hotel
-// keeps to its daily income.
+// come; while the hotel is broken it says the run is paused and what it
+// still pays once repaired. The tooltip over the hotel keeps to its daily
+// income.
 TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsToCome) {
     // $100 a day and the garden's 10 %; its breakfast pays 5 guests x $4 over 1 s.
     GBuildingNode* hotel = select("Place02");
@@ -1318,7 +1330,7 @@ TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsTo
         {"ready", [] {}, nullptr},
         {"started", [&] { EXPECT_TRUE(press("ActiveFeature1Button")); }, L"+ $20 more during this run\n"},
         {"a quarter paid", [&] { level.advance(400); }, L"+ $15 more during this run\n"},
-        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, nullptr},
+        {"broken", [&] { hotel->setCondition(GBuildingNode::kBroken); }, L"Paused: + $15 once repaired\n"},
         {"mended", [&] { hotel->setCondition(GBuildingNode::kNoCondition); }, L"+ $15 more during this run\n"},
         {"over", [&] { level.advance(800); }, nullptr},
     };
@@ -1327,8 +1339,9 @@ TEST_F(GamePlaySceneTest, ARunsPayShowsApartFromTheDailyIncomeAndOnlyWhileItIsTo
         step.act();
         const std::wstring shown = stats();
         EXPECT_EQ(shown.rfind(daily, 0), 0u) << narrow(shown.c_str()).c_str();
-        EXPECT_EQ(shown.find(L"during this run") != std::wstring::npos, step.runLine != nullptr)
-            << narrow(shown.c_str()).c_str();
+        const bool runLine = shown.find(L"during this run") != std::wstring::npos ||
+                             shown.find(L"Paused: ") != std::wstring::npos;
+        EXPECT_EQ(runLine, step.runLine != nullptr) << narrow(shown.c_str()).c_str();
         if (step.runLine) {
             EXPECT_EQ(shown.find(step.runLine), daily.size()) << narrow(shown.c_str()).c_str();
         }
@@ -1709,5 +1722,180 @@ TEST_F(GamePlaySceneTest, TheTooltipOverAHeldUpBuildingPromisesNoIncome) {
         EXPECT_EQ(hover(), L"x $0 / x 0 guests");
         hotel->setCondition(GBuildingNode::kNoCondition);
         EXPECT_EQ(hover(), running);
+    }
+}
+
+// A greyed command names what holds it up: the building's owner, the work on
+// it, its condition or its sale come before what is short of its cost, and
+// the shortage is named only when something is short. A broken hotel's
+// Upgrade says it is broken with every counter full; the feature buttons say
+// whether their run is on, paused or held up. Where the panel shows no such
+// button (a neighbour's building, one being built) the rule still names the
+// reason.
+TEST_F(GamePlaySceneTest, AGreyedCommandNamesWhatHoldsItUp) {
+    using game::Greyed;
+    GBuildingNode* hotel = level.building("Place02");   // Camping1, next level Camping2; Breakfast
+    GBuildingNode* garden = level.building("Place03");  // a Joy with a Clean and the Show
+    const auto reset = [&] {
+        for (GBuildingNode* b : {hotel, garden}) {
+            b->setCondition(GBuildingNode::kNoCondition);
+            b->setForSale(false);
+            b->setJob(GBuildingNode::kNoJob, nullptr);
+        }
+        scene()->levelConfig->isSellOn = true;
+        scene()->money = 1e7f;
+        scene()->materials = 1e5f;
+        scene()->workers = 100;
+    };
+    const auto shortOfAll = [&] {
+        scene()->money = 0.0f;
+        scene()->materials = 0.0f;
+        scene()->workers = 0;
+    };
+    struct Case {
+        const char* what;
+        const char* place;
+        std::function<void()> set;  // after the reset
+        const char* button;
+        Greyed why;
+        const wchar_t* hint;  // the hint's start; null: the panel shows no such button
+    };
+    const Case cases[] = {
+        {"upgrade, stocked", "Place02", [] {}, "UpgradeButton", Greyed::None, L"%Hint_BuildingTabUpgrade%"},
+        {"upgrade, short", "Place02", shortOfAll, "UpgradeButton", Greyed::Short, L"Need "},
+        {"upgrade of a broken hotel, stocked", "Place02", [&] { hotel->setCondition(GBuildingNode::kBroken); },
+         "UpgradeButton", Greyed::Broken, L"%Hint_GreyedBroken%"},
+        {"upgrade of a broken hotel, short", "Place02",
+         [&] {
+             hotel->setCondition(GBuildingNode::kBroken);
+             shortOfAll();
+         },
+         "UpgradeButton", Greyed::Broken, L"%Hint_GreyedBroken%"},
+        {"upgrade of a hotel for sale", "Place02", [&] { hotel->setForSale(true); }, "UpgradeButton",
+         Greyed::ForSale, L"%Hint_GreyedForSale%"},
+        {"upgrade of a hotel being built", "Place02",
+         [&] { hotel->setJob(GBuildingNode::kConstructionJob, nullptr); }, "UpgradeButton", Greyed::BeingBuilt,
+         nullptr},
+        {"upgrade of a neighbour's hotel", "Place04", [] {}, "UpgradeButton", Greyed::NotYours, nullptr},
+        {"sell, stocked", "Place02", [] {}, "SellButton", Greyed::None, L"%Hint_BuildingSellButton%"},
+        {"sell of a broken hotel", "Place02", [&] { hotel->setCondition(GBuildingNode::kBroken); }, "SellButton",
+         Greyed::Broken, L"%Hint_GreyedBroken%"},
+        {"sell where the level sells nothing", "Place02", [&] { scene()->levelConfig->isSellOn = false; },
+         "SellButton", Greyed::SellsNothing, L"%Hint_CantSellInLevel%"},
+        {"repair of a sound hotel", "Place02", [] {}, "RepairButton", Greyed::NothingToDo,
+         L"%Hint_BuildingTabNoRepare%"},
+        {"repair, stocked", "Place02", [&] { hotel->setCondition(GBuildingNode::kBroken); }, "RepairButton",
+         Greyed::None, L"%Hint_BuildingTabRepare%"},
+        {"repair, short", "Place02",
+         [&] {
+             hotel->setCondition(GBuildingNode::kBroken);
+             shortOfAll();
+         },
+         "RepairButton", Greyed::Short, L"Need 5 materials, a worker"},
+        {"clean of a clean garden", "Place03", [] {}, "CleanButton", Greyed::NothingToDo,
+         L"%Hint_BuildingTabNoClean%"},
+        {"clean, stocked", "Place03", [&] { garden->setCondition(GBuildingNode::kDirty); }, "CleanButton",
+         Greyed::None, L"%Hint_BuildingTabClean%"},
+        {"clean, short", "Place03",
+         [&] {
+             garden->setCondition(GBuildingNode::kDirty);
+             shortOfAll();
+         },
+         "CleanButton", Greyed::Short, L"Need "},
+        {"clean of a garden at work", "Place03",
+         [&] {
+             garden->setCondition(GBuildingNode::kDirty);
+             garden->setJob(GBuildingNode::kServiceJob, nullptr);
+         },
+         "CleanButton", Greyed::AtWork, L"%Hint_GreyedAtWork%"},
+        {"feature, stocked", "Place03", [] {}, "ActiveFeature1Button", Greyed::None, L""},
+        {"feature, short", "Place03", shortOfAll, "ActiveFeature1Button", Greyed::Short, L"Need $75 more"},
+        {"feature of a dirty garden", "Place03", [&] { garden->setCondition(GBuildingNode::kDirty); },
+         "ActiveFeature1Button", Greyed::Dirty, L"%Hint_GreyedDirty%"},
+        {"feature of a hotel for sale", "Place02", [&] { hotel->setForSale(true); }, "ActiveFeature1Button",
+         Greyed::ForSale, L"%Hint_GreyedForSale%"},
+        {"feature running", "Place03", [&] { ASSERT_TRUE(scene()->activateFeature(garden, 0)); },
+         "ActiveFeature1Button", Greyed::Running, L"%Hint_BuildingTabFeatureActive%"},
+        {"feature running, the garden dirty", "Place03", [&] { garden->setCondition(GBuildingNode::kDirty); },
+         "ActiveFeature1Button", Greyed::Paused, L"%Hint_BuildingTabFeaturePaused%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.set();
+        GBuildingNode* building = level.building(c.place);
+        const std::string button = c.button;
+        const game::Offer offer = button == "UpgradeButton"  ? game::offers::upgrade(*scene(), building)
+                                  : button == "SellButton"   ? game::offers::sell(*scene(), building)
+                                  : button == "RepairButton" ? game::offers::repair(*scene(), building)
+                                  : button == "CleanButton"  ? game::offers::clean(*scene(), building)
+                                                             : game::offers::feature(*scene(), building, 0);
+        EXPECT_EQ(static_cast<int>(offer.why), static_cast<int>(c.why));
+        EXPECT_EQ(offer.enabled, offer.shown && c.why == Greyed::None);
+        if (!c.hint) continue;
+        select(nullptr);
+        select(c.place);
+        hoverButton(c.button, 0.0f, 0.0f, offer.enabled);
+        const std::wstring said = wide(text(hud->getTab(5), "HintText")->getText());
+        EXPECT_EQ(said.rfind(c.hint, 0), 0u) << narrow(said.c_str()).c_str();
+        if (c.why != Greyed::Short) {
+            EXPECT_EQ(said.find(L"Need "), std::wstring::npos) << narrow(said.c_str()).c_str();
+        }
+    }
+}
+
+// A Joy's locked feature says where it comes from: "in the shop" only where
+// the shop sells its card and the card then works in the level; where the
+// card comes to the shop only after a later level, the button and its hint
+// name that level; a feature no card sells has no button.
+TEST_F(GamePlaySceneTest, ALockedFeatureSaysWhenTheShopSellsIt) {
+    const std::string catalogue =
+        "<?xml version=\"1.0\"?>\n<UpgradesConfiguration><Upgrade><Name Value=\"Everything\"/><Price Value=\"0\"/>"
+        "<Level Value=\"0\"/><AllowsBuilding Value=\"Garden\"/></Upgrade>"
+        "<Upgrade><Name Value=\"LateShow\"/><Price Value=\"500\"/><Level Value=\"3\"/>"
+        "<AllowsBuildingFeature Building=\"Garden\" FeatureIndex=\"2\"/></Upgrade></UpgradesConfiguration>\n";
+    const std::string path = folder.write("catalogue.xml", catalogue);
+    CountedRef<game::UpgradesConfiguration> upgrades = makeRef<game::UpgradesConfiguration>();
+    {
+        XmlReader reader(path.c_str());
+        ASSERT_TRUE(upgrades->readUpgradesConfiguration(reader));
+    }
+    struct Case {
+        const char* what;
+        const char* catalogueText;  // null: the catalogue above
+        int32_t location;
+        const char* bought;
+        bool shown;
+        const wchar_t* caption;
+        const wchar_t* hint;
+    };
+    const Case cases[] = {
+        {"level 1: the card comes after level 3", nullptr, 0, "", true, L"Late show\nAfter level 3",
+         L"In the shop after level 3"},
+        {"level 3: still after it", nullptr, 2, "", true, L"Late show\nAfter level 3", L"In the shop after level 3"},
+        {"level 4: the shop sells it", nullptr, 3, "", true, L"Late show\nLocked",
+         L"%Hint_BuildingTabFeatureUnavailable%"},
+        {"level 4, bought", nullptr, 3, "LateShow", true, L"Late show\n$90", L"Put on the late show"},
+        {"no card sells it", "", 3, "", false, nullptr, nullptr},
+    };
+    GBuildingNode* garden = level.building("Place03");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<game::LevelAvailability> availability = makeRef<game::LevelAvailability>();
+        game::UpgradesConfiguration none;
+        availability->fill(c.catalogueText ? none : *upgrades, nullptr, c.location, c.bought);
+        if (c.catalogueText) availability->availableBuildingTypes.push_back(makeNameId("Garden"));
+        scene()->setAvailability(availability.get());
+        select(nullptr);
+        select("Place03");
+        ButtonNode* feature =
+            nodeCast<ButtonNode>(find(find(hud->getTab(5), "JoyButtonsNode"), "ActiveFeature2Button"));
+        ASSERT_TRUE(feature);
+        EXPECT_EQ(feature->isVisible(), c.shown);
+        EXPECT_EQ(game::offers::feature(*scene(), garden, 1).shown, c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(wide(feature->getText()), c.caption);
+        hoverButton("ActiveFeature2Button", 0.0f, 0.0f, feature->isEnabled());
+        EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), c.hint);
     }
 }

@@ -2645,6 +2645,135 @@ TEST_P(HudPickXvfb, ACaughtLetterLeavesOneSelectionOutline) {
                       << nameOfId(second->getName()).c_str();
 }
 
+// Level 5's hostel runs its Breakfast with the pointer resting on the
+// feature's button, the player holding $54,125, 200 materials and 4 workers.
+// The hostel breaks: Repair takes the button's place under the still
+// pointer, and at once its tooltip and hint are Repair's, not the feature's;
+// the panel says the run is paused and what it pays once repaired, not that
+// the feature runs. The greyed Upgrade then says the hostel is broken, not
+// that money, materials or workers are short. Shots
+// hud-<size>-paused-*.png.
+TEST_P(HudPickXvfb, ABrokenHostelsRunIsPausedAndItsGreyedButtonsSayWhy) {
+    openLevel(5);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* hostel = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!hostel && building->isOwnedByThePlayer() && record && record->Name == makeNameId("Hostel1")) hostel = building;
+    }
+    ASSERT_TRUE(hostel);
+    BaseNode* buttons = hud->getTab(5)->findChild(makeNameId("HotelButtonsNode"), 1);
+    ASSERT_TRUE(buttons);
+    auto* feature = nodeCast<ControlNode>(buttons->findChild(makeNameId("ActiveFeature1Button"), 1));
+    auto* repair = nodeCast<ControlNode>(buttons->findChild(makeNameId("RepairButton"), 1));
+    auto* upgrade = nodeCast<ControlNode>(buttons->findChild(makeNameId("UpgradeButton"), 1));
+    auto* hint = nodeCast<TextNode>(hud->getTab(5)->findChild(makeNameId("HintText"), 1));
+    BaseNode* info = hud->getTab(5)->findChild(makeNameId("BuildingInfoNode"), 1);
+    auto* stats = info ? nodeCast<TextNode>(info->findChild(makeNameId("StatsText"), 1)) : nullptr;
+    ASSERT_TRUE(feature && repair && upgrade && hint && stats);
+    const auto says = [](TextNode* node, const wchar_t* part) {
+        const stringw shown = getCurrentDictionary()->translate(node->getText());
+        return std::wstring(shown.c_str()).find(part) != std::wstring::npos;
+    };
+    const auto tooltipTitle = [&](BaseNode* tooltip) {
+        auto* name = tooltip ? nodeCast<TextNode>(tooltip->findChild(makeNameId("NameText"), 1)) : nullptr;
+        return name ? std::wstring(getCurrentDictionary()->translate(name->getText()).c_str()) : std::wstring();
+    };
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    vector2df still;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"the issue's stock",
+         [&] {
+             level->money = 54125.0f;
+             level->materials = 200.0f;
+             level->workers = 4;
+             level->refresh();
+         },
+         [] { return true; }},
+        {"select the hostel", [&] { click(middle(hostel)); },
+         [&] { return selected() == hostel && activeTab() == 5 && settled() && feature->isVisible(); }},
+        {"start breakfast",
+         [&] {
+             still = middle(feature);
+             click(still);
+         },
+         [&] { return hostel->featureState(0) == game::GBuildingNode::kFeatureActive; }},
+        {"pointer rests on the feature",
+         [&] {
+             device->getCursorControl()->setPosition(static_cast<int32_t>(still.X), static_cast<int32_t>(still.Y));
+             hover(still);
+         },
+         [&] { return feature->isHovered() && hud->getMoneyTooltip()->isVisible(); }},
+        waitStep("running look", 300),
+        shot(size() + "-paused-running"),
+        {"the hostel breaks",
+         [&] {
+             hostel->setCondition(game::GBuildingNode::kBroken);
+             level->refresh();
+             CountedRef<game::GLevelChangedEvent> changed(new game::GLevelChangedEvent());
+             hud->handleEvent(changed.get());
+         },
+         [&] {
+             return repair->isVisible() && repair->isHovered() && hud->getCostTooltip()->isVisible() &&
+                    !hud->getMoneyTooltip()->isVisible() && says(hint, L"Repair the building");
+         }},
+        waitStep("broken look", 300),
+        shot(size() + "-paused-broken"),
+        {"upgrade hovered", [&] { hover(middle(upgrade)); },
+         [&] { return upgrade->isHovered() && says(hint, L"broken"); }},
+        waitStep("upgrade look", 300),
+        shot(size() + "-paused-upgrade")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(tooltipTitle(hud->getCostTooltip()).find(L"Upgrade") != std::wstring::npos, true)
+        << narrow(tooltipTitle(hud->getCostTooltip()).c_str()).c_str();
+    EXPECT_FALSE(says(hint, L"more money, materials or workers"));
+    EXPECT_TRUE(says(stats, L"Paused: + $")) << narrow(stats->getText().c_str()).c_str();
+    EXPECT_TRUE(says(stats, L"once repaired")) << narrow(stats->getText().c_str()).c_str();
+    EXPECT_FALSE(says(stats, L"during this run"));
+    EXPECT_FALSE(says(hint, L"feature is running"));
+}
+
+// Level 25's Aqua Park: its Night swim, whose card the shop sells only
+// after level 25, is greyed and says so on its button and in its hint,
+// never that it is bought in the shop now. Shots hud-<size>-later-*.png.
+TEST_P(HudPickXvfb, AFeatureTheShopSellsOnlyLaterSaysAfterWhichLevel) {
+    openLevel(25);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* park = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!park && building->isOwnedByThePlayer() && record && record->Name == makeNameId("AquaPark")) park = building;
+    }
+    ASSERT_TRUE(park);
+    BaseNode* buttons = hud->getTab(5)->findChild(makeNameId("JoyButtonsNode"), 1);
+    ASSERT_TRUE(buttons);
+    auto* night = nodeCast<ButtonNode>(buttons->findChild(makeNameId("ActiveFeature2Button"), 1));
+    auto* hint = nodeCast<TextNode>(hud->getTab(5)->findChild(makeNameId("HintText"), 1));
+    ASSERT_TRUE(night && hint);
+    const auto translated = [](const stringw& text) {
+        return std::wstring(getCurrentDictionary()->translate(text).c_str());
+    };
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"select the park", [&] { click(middle(park)); },
+         [&] { return selected() == park && activeTab() == 5 && settled() && night->isVisible(); }},
+        {"hover night swim", [&] { hover(middle(night)); },
+         [&] { return night->isHovered() && translated(hint->getText()).find(L"after level") != std::wstring::npos; }},
+        waitStep("later look", 300),
+        shot(size() + "-later-night-swim")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_FALSE(night->isEnabled());
+    EXPECT_NE(translated(night->getText()).find(L"After level 25"), std::wstring::npos)
+        << narrow(night->getText().c_str()).c_str();
+    EXPECT_NE(translated(hint->getText()).find(L"after level 25"), std::wstring::npos)
+        << narrow(hint->getText().c_str()).c_str();
+    EXPECT_EQ(translated(hint->getText()).find(L"Buy this feature"), std::wstring::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPickXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {

@@ -1,12 +1,15 @@
 // The player selection on small scene trees: the name rules, creating a
-// player with a non-ASCII name, and deleting the current player after the
-// confirmation.
+// player with a non-ASCII name, deleting the current player after the
+// confirmation, and the volumes heard while a player is being chosen.
+#include "engine/audio/SoundManager.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/EditNode.h"
 #include "engine/controls/ListNode.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
+#include "engine/platform/EngineDevice.h"
 #include "game/menus/GSelectPlayerScenes.h"
+#include "support/GameAppTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,25 @@ using game::playerNameProblem;
 
 namespace {
 
+// A scene with "Scene" holding the named controls; with a scene manager, the
+// events the controls post reach the scene at its next step.
+template <class S>
+CountedRef<S> makeScene(BaseNode** panelOut, BaseNode* manager = nullptr) {
+    CountedRef<S> scene(new S(nullptr, nullptr, manager));
+    BaseNode* panel = new BaseNode(nullptr, scene.get(), manager);
+    panel->setName(makeNameId("Scene"));
+    panel->release();  // held by the scene
+    *panelOut = panel;
+    return scene;
+}
+template <class C>
+C* addControl(BaseNode* panel, const char* name, BaseNode* manager = nullptr) {
+    C* control = new C(nullptr, panel, manager);
+    control->setName(makeNameId(name));
+    control->release();  // held by the panel
+    return control;
+}
+
 class PlayerSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override { clearPlayers(); }
@@ -24,23 +46,6 @@ protected:
     static void clearPlayers() {
         ProfileStore& store = getProfileStore();
         while (store.getProfileCount() > 0) store.removeProfile(0);
-    }
-    // A scene with "Scene" holding the named controls.
-    template <class S>
-    static CountedRef<S> makeScene(BaseNode** panelOut) {
-        CountedRef<S> scene(new S(nullptr, nullptr, nullptr));
-        BaseNode* panel = new BaseNode(nullptr, scene.get(), nullptr);
-        panel->setName(makeNameId("Scene"));
-        panel->release();  // held by the scene
-        *panelOut = panel;
-        return scene;
-    }
-    template <class C>
-    static C* addControl(BaseNode* panel, const char* name) {
-        C* control = new C(nullptr, panel, nullptr);
-        control->setName(makeNameId(name));
-        control->release();  // held by the panel
-        return control;
     }
 };
 
@@ -152,4 +157,104 @@ TEST_F(PlayerSelectionTest, DeletingAfterYesLeavesAValidSelection) {
     // Confirming an empty list does nothing.
     list->confirm();
     EXPECT_EQ(store.getCurrentProfile(), nullptr);
+}
+
+namespace {
+
+// The same scenes over the game object, whose sound groups are heard.
+class PlayerSoundTest : public testing_support::GameAppTest {
+protected:
+    void SetUp() override {
+        enterFolder();
+        createApp(false);
+        clearPlayers();
+        // A new player's sound options, as the game stores them; the
+        // process-wide defaults are put back afterwards.
+        ProfileParameters* defaults = getProfileStore().getPlayerDefaults();
+        savedDefaults_ = defaults->clone();
+        defaults->setBool("SoundOn", true);
+        defaults->setBool("MusicOn", true);
+        defaults->setFloat("SoundVolume", 50.0f);
+        defaults->setFloat("MusicVolume", 50.0f);
+        showStart(new game::GBaseSceneNode(&context(), nullptr, nullptr));
+        sounds = getEngine()->getSoundManager();
+        ASSERT_NE(sounds, nullptr);
+        // The groups as a device makes them: full volume.
+        for (int32_t group : {0, 1, 2}) sounds->setGroupVolume(1.0f, group);
+    }
+    void TearDown() override {
+        GameAppTest::TearDown();
+        ProfileParameters* defaults = getProfileStore().getPlayerDefaults();
+        defaults->clear();
+        for (uint32_t i = 0; savedDefaults_ && i < savedDefaults_->getCount(); ++i)
+            defaults->add(savedDefaults_->getNameAt(i), savedDefaults_->getDataAt(i));
+    }
+    struct Heard {
+        float effects;
+        float music;
+    };
+    Heard heard() const { return {sounds->getGroupVolume(0), sounds->getGroupVolume(1)}; }
+    static void expectHeard(const Heard& heard, float effects, float music) {
+        EXPECT_FLOAT_EQ(heard.effects, effects);
+        EXPECT_FLOAT_EQ(heard.music, music);
+    }
+    SoundManager* sounds = nullptr;
+    CountedRef<PropertySet> savedDefaults_;
+};
+
+}  // namespace
+
+TEST_F(PlayerSoundTest, BeforeAPlayerIsChosenTheDefaultsAreHeardAndChoosingOrMakingOneIsHeardAtOnce) {
+    ProfileStore& store = getProfileStore();
+    // Nobody chosen yet (a first start): a new player's volumes, not full.
+    app->applySoundSettings();
+    expectHeard(heard(), 0.5f, 0.5f);
+    sounds->setGroupVolume(1.0f, 0);
+    sounds->setGroupVolume(1.0f, 1);
+
+    ASSERT_TRUE(store.addProfile(L"Ann"));
+    ProfileParameters* ann = store.getProfile(0);
+    ann->setFloat("SoundVolume", 80.0f);
+    ann->setFloat("MusicVolume", 20.0f);
+    ASSERT_TRUE(store.addProfile(L"Bob"));
+    store.getProfile(1)->setBool("MusicOn", false);
+
+    BaseNode* panel = nullptr;
+    CountedRef<GSelectPlayerScene> list = makeScene<GSelectPlayerScene>(&panel, manager());
+    ListNode* players = addControl<ListNode>(panel, "PlayersList", manager());
+    list->onLoaded();
+    CountedRef<SceneActivatedEvent> shown(new SceneActivatedEvent(nullptr, list.get(), true));
+    EXPECT_TRUE(list->onSceneActivated(shown.get()));
+    // The list opens on its first row, whom leaving it would choose.
+    ASSERT_EQ(players->getSelectedItem(), 0);
+    expectHeard(heard(), 0.8f, 0.2f);
+    struct Step {
+        int32_t highlighted;
+        float effects;
+        float music;
+    } steps[] = {{1, 0.5f, 0.0f}, {0, 0.8f, 0.2f}, {1, 0.5f, 0.0f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.highlighted);
+        players->selectItem(step.highlighted, true);
+        update(10);
+        expectHeard(heard(), step.effects, step.music);
+        EXPECT_EQ(store.getCurrentProfile(), nullptr);  // chosen only by Play
+    }
+
+    // A player just made is heard at once, before Play.
+    BaseNode* inputPanel = nullptr;
+    CountedRef<GSelectPlayerInputNameScene> input =
+        makeScene<GSelectPlayerInputNameScene>(&inputPanel);
+    EditNode* edit = addControl<EditNode>(inputPanel, "NameEdit");
+    input->onLoaded();
+    edit->setText(L"Cy");
+    ASSERT_TRUE(input->createPlayer());
+    expectHeard(heard(), 0.5f, 0.5f);
+
+    // Play: the highlighted player is chosen and stays heard.
+    players->selectItem(0, true);
+    update(10);
+    ASSERT_TRUE(list->confirm());
+    EXPECT_EQ(store.getCurrentProfile(), ann);
+    expectHeard(heard(), 0.8f, 0.2f);
 }

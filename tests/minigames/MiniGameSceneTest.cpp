@@ -45,6 +45,7 @@ public:
     AchievementsTracker* getAchievementsTracker() const override { return nullptr; }
     uint32_t getLastStepMs() const override { return 0; }
     void applySoundSettings() override {}
+    void applyPlayerSoundSettings(ProfileParameters*) override {}
     bool setFullScreen(bool) override { return true; }
     void redrawNow() override {}
     void reportLevelCompleted(const stringc& levelName, const LevelResult& result) override {

@@ -43,16 +43,25 @@ protected:
 
     // A child process that takes the guard, stores the window, says so on the
     // pipe and holds the guard until the parent closes the other pipe.
-    pid_t startFirstInstance(uint64_t window) {
+    // With a data folder it runs as another login would, with a runtime
+    // folder of its own, and holds the data folder's lock too; with a display
+    // it stores its window as one on that display.
+    pid_t startFirstInstance(uint64_t window, const std::string& dataFolder = std::string(),
+                             const char* display = nullptr) {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0) return -1;
+        const std::string ownRuntime = dir_.file("first-login");
+        if (!dataFolder.empty()) fs::create_directories(ownRuntime);
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(ready[0]);
             ::close(release[1]);
+            if (!dataFolder.empty()) ::setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
             SingleInstanceGuard guard("Test Game Instance");
+            const bool held = dataFolder.empty() || guard.holdFolderLock(dataFolder);
+            if (display) ::setenv("DISPLAY", display, 1);
             guard.setWindow(static_cast<uintptr_t>(window));
-            const char state = guard.isSecondInstance() ? 'S' : 'F';
+            const char state = guard.isSecondInstance() || !held ? 'S' : 'F';
             if (::write(ready[1], &state, 1) != 1) ::_exit(2);
             char dummy;
             while (::read(release[0], &dummy, 1) > 0) {
@@ -168,6 +177,63 @@ TEST_F(SingleInstanceTest, SecondStartBringsTheMinimisedFirstWindowBack) {
     stopFirstInstance(first);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
+}
+
+// Two logins of one user have runtime folders of their own but one data
+// folder: the lock held there keeps the second copy from running on the same
+// saved progress. Its window comes forward when it is on this display, and
+// is left alone when it was stored from another display (its id means
+// nothing here). Once the first copy ends, the next one runs.
+TEST_F(SingleInstanceTest, ASecondLoginOnTheSameDataFolderIsRefusedAndRaisesTheFirstWindowOnlyOnItsDisplay) {
+    const std::string data = dir_.file("data");
+    fs::create_directories(data);
+    Display* display = XOpenDisplay(nullptr);
+    struct Case {
+        const char* name;
+        bool window;                // a real, unmapped window of this display
+        const char* storedDisplay;  // null: the display of this test
+        bool raised;
+    };
+    const Case cases[] = {
+        {"no window yet", false, nullptr, false},
+        {"a window on this display", true, nullptr, true},
+        {"a window on another display", true, ":97", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.window && !display) {
+            if (testing_support::runningUnderCi()) ADD_FAILURE() << "no X display";
+            continue;
+        }
+        Window window = 0;
+        if (c.window) {
+            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+            XSync(display, False);
+        }
+        const pid_t first = startFirstInstance(window, data, c.storedDisplay);
+        ASSERT_GT(first, 0);
+        {
+            // This login's own runtime folder: its lock there is free.
+            SingleInstanceGuard second("Test Game Instance");
+            EXPECT_FALSE(second.isSecondInstance());
+            EXPECT_FALSE(second.holdFolderLock(data));
+            EXPECT_TRUE(second.isSecondInstance());
+            EXPECT_EQ(second.raisedOtherWindow(), c.raised);
+            second.setWindow(1234);  // held by the first: must not touch its id
+        }
+        if (c.window) {
+            XWindowAttributes attributes;
+            ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+            EXPECT_EQ(attributes.map_state == IsViewable, c.raised);
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+        stopFirstInstance(first);
+        SingleInstanceGuard later("Test Game Instance");
+        EXPECT_TRUE(later.holdFolderLock(data));
+        EXPECT_FALSE(later.isSecondInstance());
+    }
+    if (display) XCloseDisplay(display);
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "game/config/LevelPaths.h"
 #include "tools/contentcheck/ContentRules.h"
 #include "tools/contentcheck/FeatureEffects.h"
+#include "tools/contentcheck/FeatureSales.h"
 #include "tools/contentcheck/FindIcons.h"
 #include "tools/contentcheck/IconLooks.h"
 #include "tools/contentcheck/IntroNumbers.h"
@@ -149,6 +150,7 @@ public:
         for (const std::string& text : checkFindIcons(fileSystem_.get(), ".")) problem("", text);
         for (const std::string& text : checkObjectiveReach(".")) problem("", text);
         for (const std::string& text : checkFeatureEffects(".")) problem("", text);
+        for (const std::string& text : checkFeatureSales(".")) problem("", text);
         for (const std::string& text : checkIntroNumbers(".")) problem("", text);
         for (const std::string& text : checkLevelWords(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
