@@ -2983,7 +2983,7 @@ std::wstring incomeLine(BaseNode* tab) {
 
 // A build card on a place, hovered through the HUD, says what the building
 // will earn there; built, its panel says the same. Level 26 with its station
-// restored (grand and palace hotels earn more) shows the palace on the +15 %
+// restored (grand and palace hotels earn more) shows the grand hotel on the +15 %
 // place, with the place's badge counting the station's bonus under the
 // preview; levels 30 and 31 show the aqua park, whose own serve area and
 // modifier raise its income. Shots hud-[800x600-]card-<level>-*.png.
@@ -3048,7 +3048,10 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
         {"select place",
          [&] {
              quick();
-             click(centreOf(place));
+             // Pressed through the level, as a click on its picture is: a
+             // neighbour's picture may stand over the place's centre.
+             CountedRef<NodePressedEvent> pressed(new NodePressedEvent(place));
+             level->onNodePressed(pressed.get());
          },
          [&] { return activeTab() == 9 && settled(); }},
         {"open list", [&] { click(centreOf(button)); }, [&] { return activeTab() == listKind && settled(); }},
@@ -3100,8 +3103,8 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
-                         ::testing::Values(std::make_tuple(26, "HotelN61", 1024, 768),
-                                           std::make_tuple(26, "HotelN61", 800, 600),
+                         ::testing::Values(std::make_tuple(26, "HotelN51", 1024, 768),
+                                           std::make_tuple(26, "HotelN51", 800, 600),
                                            std::make_tuple(30, "AquaPark", 1024, 768),
                                            std::make_tuple(30, "AquaPark", 800, 600),
                                            std::make_tuple(31, "AquaPark", 1024, 768),
