@@ -1988,7 +1988,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
                          });
 
 // Steps the players found covering what they talk about, shown in the window
-// over the town as the earlier steps leave it: level 1's cafe steps (the
+// over the town as the earlier steps leave it: level 1's workers step (its
+// arrow between the materials and level tabs), its cafe steps (the
 // second camping built, then the cafe beside it, where its bonus reaches the
 // camping), its live-music step (the cafe selected) and the step after it
 // (the music playing, the cafe's reach widened over the other row),
@@ -2009,6 +2010,7 @@ struct ShownStep {
 };
 
 const ShownStep kShownSteps[] = {
+    {1, L"%Tutorial_L1_Workers%", {{"Place02", "Camping1"}}, nullptr, "level1-workers"},
     {1, L"%Tutorial_L1_Cafe%", {{"Place02", "Camping1"}}, nullptr, "level1-cafe"},
     {1, L"%Tutorial_L1_SelectCafe%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, nullptr, "level1-cafe-open"},
     {1, L"%Tutorial_L1_Feature%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, "Place03", "level1-livemusic"},
