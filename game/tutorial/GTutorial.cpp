@@ -1,4 +1,6 @@
 #include "game/tutorial/GTutorial.h"
+#include "engine/controls/ButtonNode.h"
+#include "engine/controls/ListNode.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
@@ -63,6 +65,12 @@ void readArrows(XmlReader& reader, GTutorialStep& step) {
             arrow.rotation = vector3df(0.0f, 0.0f, reader.getAttributeValueAsFloat(L"Rotation", 0.0f));
             const stringc target(reader.getAttributeValue(L"Target"));
             if (target.size() > 0) arrow.target = makeNameId(target);
+            arrow.scale = reader.getAttributeValueAsFloat(L"Scale", 1.0f);
+            if (!(arrow.scale > 0.0f)) {
+                getLogger().log("A tutorial arrow's Scale must be above 0; the arrow keeps its full size",
+                                stringc(reader.getAttributeValue(L"Scale")).c_str(), LOG_ERROR);
+                arrow.scale = 1.0f;
+            }
             step.arrows.push_back(arrow);
         }
         reader.skipElement();
@@ -77,7 +85,8 @@ void readArrows(XmlReader& reader, GTutorialStep& step) {
 // places), "ChildrenOf" nodes whose every shown child counts (all the places
 // of a town or a road), and Reach="true" the selected building with the
 // farthest it reaches. An arrow's "Target" names the node it points at;
-// without one, what lies just past its tip counts.
+// without one, what lies just past its tip counts. An arrow's "Scale" (1 by
+// default) shrinks it where what it points at stands close among others.
 void readHint(XmlReader& reader, GTutorialStep& step) {
     step.messageBox = equalWide(reader.getAttributeValue(L"MessageBox"), L"true");
     step.linnet = equalWide(reader.getAttributeValue(L"Linnet"), L"true");
@@ -182,9 +191,36 @@ rectf placedCover(const rectf& cover, const vector2df& at, float scale) {
                  at.X + cover.LowerRightCorner.X * scale, at.Y + cover.LowerRightCorner.Y * scale);
 }
 
+// The rectangle a text's letters cover on the virtual screen: its laid-out
+// glyphs (a title's bounds are far wider than the words centred in them), or
+// its bounds while it has no font to lay them out with; empty for a text that
+// shows nothing.
+rectf inkRectOf(const TextNode* text) {
+    const rectf none(0.0f, 0.0f, 0.0f, 0.0f);
+    if (text->getText().size() == 0) return none;
+    const rectf place = screenRectOf(text);
+    if (text->getGlyphQuadCount() == 0) return text->getFont() ? none : place;
+    rectf ink;
+    bool any = false;
+    for (uint32_t i = 0; i < text->getGlyphQuadCount(); ++i) {
+        for (const auto& vertex : text->getGlyphQuad(i).vertices) {
+            const vector2df at(place.UpperLeftCorner.X + vertex.Pos.X, place.UpperLeftCorner.Y + vertex.Pos.Y);
+            if (any) {
+                ink.addInternalPoint(at);
+            } else {
+                ink = rectf(at, at);
+                any = true;
+            }
+        }
+    }
+    return any && ink.getWidth() > 0.0f && ink.getHeight() > 0.0f ? ink : none;
+}
+
 // What a node shows on the screen: its bounds, or for a control what its
-// template draws (as for the window's buttons), and its shown parts.
+// template draws (as for the window's buttons), and its shown parts; for a
+// text, its letters.
 rectf shownRectOf(const BaseNode* node) {
+    if (const auto* text = dynamic_cast<const TextNode*>(node)) return inkRectOf(text);
     rectf rect = screenRectOf(node);
     const vector2df origin = rect.UpperLeftCorner;
     bool any = rect.getWidth() > 0.0f && rect.getHeight() > 0.0f;
@@ -249,6 +285,46 @@ rectf widestReachOf(const GBuildingNode* building) {
                            shift.Y + (area.UpperLeftCorner.Y + area.LowerRightCorner.Y) / 2.0f);
     return rectf(centre.X - size.X / 2.0f, centre.Y - size.Y / 2.0f, centre.X + size.X / 2.0f,
                  centre.Y + size.Y / 2.0f);
+}
+
+// The shown texts, buttons and list items under the node (see
+// GTutorial::screenItems), leaving out the skipped nodes and the scenes that
+// scene managers of their own show inside.
+void collectScreenItems(const BaseNode* node, const std::vector<const BaseNode*>& skipped, bool listItem,
+                        std::vector<GTutorial::ScreenItem>& items) {
+    if (!node->isVisible() || std::find(skipped.begin(), skipped.end(), node) != skipped.end()) return;
+    if (node->isOfType(SceneManager::kTypeId)) return;
+    if (const auto* text = dynamic_cast<const TextNode*>(node)) {
+        const rectf ink = inkRectOf(text);
+        if (ink.getWidth() > 0.0f) items.push_back({node, ink, true});
+    } else if (listItem || node->isOfType(ButtonNode::kTypeId)) {
+        const rectf shown = shownRectOf(node);
+        if (shown.getWidth() > 0.0f && shown.getHeight() > 0.0f) items.push_back({node, shown, false});
+    }
+    // A list's items stand in its element container: each is one item.
+    const auto* list = dynamic_cast<const ListNode*>(node);
+    const BaseNode* container = list ? list->getElementContainer() : nullptr;
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) {
+        const BaseNode* child = node->getChild(i);
+        if (child != container) {
+            collectScreenItems(child, skipped, false, items);
+        } else if (child->isVisible()) {
+            for (uint32_t e = 0; e < child->getChildCount(); ++e)
+                collectScreenItems(child->getChild(e), skipped, true, items);
+        }
+    }
+}
+
+bool isUnder(const BaseNode* node, const BaseNode* ancestor) {
+    for (; node; node = node->getParent()) {
+        if (node == ancestor) return true;
+    }
+    return false;
+}
+
+bool holds(const rectf& outer, const rectf& inner) {
+    return inner.UpperLeftCorner.X >= outer.UpperLeftCorner.X && inner.UpperLeftCorner.Y >= outer.UpperLeftCorner.Y &&
+           inner.LowerRightCorner.X <= outer.LowerRightCorner.X && inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y;
 }
 
 }  // namespace
@@ -403,6 +479,7 @@ void GTutorial::showStep() {
         node->setVisible(true);
         node->setPosition(arrow.position);
         node->setRotation(arrow.rotation);
+        node->setScale(vector3df(arrow.scale, arrow.scale, 1.0f));
     }
 }
 
@@ -469,7 +546,19 @@ std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
         const rectf cover = arrowCover(arrow);
         if (cover.getWidth() > 0.0f) targets.push_back(cover);
     }
+    for (const ScreenItem& item : screenItems()) {
+        if (item.text) targets.push_back(item.rect);
+    }
     return targets;
+}
+
+std::vector<GTutorial::ScreenItem> GTutorial::screenItems() const {
+    std::vector<ScreenItem> items;
+    if (!ownerScene_) return items;
+    const std::vector<const BaseNode*> skipped = {window_.get(), arrowLayer_.get()};
+    for (uint32_t i = 0; i < ownerScene_->getChildCount(); ++i)
+        collectScreenItems(ownerScene_->getChild(i), skipped, false, items);
+    return items;
 }
 
 rectf GTutorial::windowCover() const {
@@ -490,7 +579,8 @@ rectf GTutorial::arrowCover(const GTutorialArrow& arrow, bool withoutTip) const 
     if (arrowTemplate_) addCover(arrowTemplate_.get(), vector2df(0.0f, 0.0f), local, any);
     if (!any) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
     // The template points right with its tip on its origin.
-    if (withoutTip) local.LowerRightCorner.X = std::min(local.LowerRightCorner.X, -kArrowTip);
+    local = placedCover(local, vector2df(0.0f, 0.0f), arrow.scale);
+    if (withoutTip) local.LowerRightCorner.X = std::min(local.LowerRightCorner.X, -kArrowTip * arrow.scale);
     const float angle = arrow.rotation.Z * kPi / 180.0f;
     const float c = std::cos(angle), s = std::sin(angle);
     rectf turned;
@@ -514,11 +604,20 @@ rectf GTutorial::arrowCover(const GTutorialArrow& arrow, bool withoutTip) const 
 std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
     std::vector<stringc> faults;
     const std::vector<GTutorialSubject> subjects = stepSubjects(step);
+    const std::vector<ScreenItem> items = screenItems();
+    const auto itemName = [](const ScreenItem& item) {
+        const auto* shown = dynamic_cast<const TextNode*>(item.node);
+        return shown ? "the text \"" + stringc(shown->getText()) + "\"" : nameOf(item.node->getName());
+    };
     if (window_ && (step.stepText.size() > 0 || step.linnet)) {
         const rectf window = windowRect(step);
         for (const GTutorialSubject& subject : subjects) {
             if (overlap(window, subject.rect) > 0.0f) faults.push_back("the window " + text(window) + " covers " +
                                                                        subject.what + " " + text(subject.rect));
+        }
+        for (const ScreenItem& item : items) {
+            if (item.text && overlap(window, item.rect) > 0.0f)
+                faults.push_back("the window " + text(window) + " covers " + itemName(item) + " " + text(item.rect));
         }
         for (size_t i = 0; i < step.arrows.size(); ++i) {
             const rectf arrow = arrowCover(step.arrows[i]);
@@ -533,12 +632,34 @@ std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
         // at; the rest of it covers nothing.
         const rectf body = arrowCover(arrow, true);
         const vector2df tip(arrow.position.X, arrow.position.Y);
+        const BaseNode* target = arrow.target != kNoName ? findShownChild(ownerScene_, arrow.target) : nullptr;
+        const rectf targetRect = target ? shownRectOf(target) : rectf(0.0f, 0.0f, 0.0f, 0.0f);
         for (const GTutorialSubject& subject : subjects) {
-            // What the arrow points at: its target, else what holds its tip.
-            if (arrow.target != kNoName ? subject.what == nameOf(arrow.target) : subject.rect.isPointInside(tip))
+            // What the arrow points at: its target (also as what the step
+            // asks for, by its bounds), else what holds its tip.
+            if (arrow.target != kNoName ? subject.what == nameOf(arrow.target) || subject.rect == targetRect ||
+                                              (target && subject.rect == screenRectOf(target))
+                                        : subject.rect.isPointInside(tip))
                 continue;
             if (overlap(body, subject.rect) > 0.0f)
                 faults.push_back(name + " " + text(body) + " lies on " + subject.what + " " + text(subject.rect));
+        }
+        // What it points at: its target with what is drawn within it (a
+        // tab's count), else what holds its tip; its body lies on nothing
+        // else the player reads or presses, and its tip reaches its target.
+        if (target) {
+            const float reach = kArrowTip * arrow.scale;
+            const rectf touched(targetRect.UpperLeftCorner.X - reach, targetRect.UpperLeftCorner.Y - reach,
+                               targetRect.LowerRightCorner.X + reach, targetRect.LowerRightCorner.Y + reach);
+            if (!touched.isPointInside(tip))
+                faults.push_back(name + " points at " + text(rectf(tip, tip)) + ", off its target " +
+                                 nameOf(arrow.target) + " " + text(targetRect));
+        }
+        for (const ScreenItem& item : items) {
+            if (target ? isUnder(item.node, target) || holds(targetRect, item.rect) : item.rect.isPointInside(tip))
+                continue;
+            if (overlap(body, item.rect) > 0.0f)
+                faults.push_back(name + " " + text(body) + " lies on " + itemName(item) + " " + text(item.rect));
         }
         for (NameId panel : arrowsKeptOut_) {
             std::vector<const BaseNode*> found;

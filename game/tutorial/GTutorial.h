@@ -27,6 +27,9 @@ struct GTutorialArrow {
     engine::vector3df rotation;
     // The node the arrow points at ("Target"); none: what lies just past its tip.
     engine::NameId target = engine::kNoName;
+    // The arrow's size ("Scale"): smaller where the control it points at
+    // stands among others closer than a full arrow's breadth.
+    float scale = 1.0f;
 };
 
 // One thing a step talks about, with its place on the virtual screen.
@@ -100,7 +103,8 @@ public:
 
     // Where the step's window stands, for every step alike: its written
     // place at full size, unless the window would cover what the step talks
-    // about (stepSubjects) or the step's arrows; it then moves to the nearest
+    // about (stepSubjects), the step's arrows or a text of the screen
+    // (screenItems); it then moves to the nearest
     // place beside them or along the screen's edges that leaves them free. When
     // no place is free at full size the window shrinks (to 85 %, then 70 %)
     // before it settles for the place that covers least.
@@ -117,8 +121,21 @@ public:
     // selected building and its widest reach when the subject says so, what
     // its arrows point at, and the panels kept clear.
     std::vector<GTutorialSubject> stepSubjects(const GTutorialStep& step) const;
-    // What the window stays off: the subjects and the step's arrows.
+    // What the window stays off: the subjects, the step's arrows and the
+    // texts of the screen.
     std::vector<engine::rectf> stepTargets(const GTutorialStep& step) const;
+    // What the player reads or presses on the screen the tutorial stands on:
+    // every shown text with letters (by the rectangle its letters cover),
+    // every button and every list item. Neither the tutorial's own window and
+    // arrows nor a scene shown inside by a scene manager of its own (the
+    // level's town under the HUD, whose places the steps name as subjects
+    // where they talk about them) are of it.
+    struct ScreenItem {
+        const engine::BaseNode* node = nullptr;
+        engine::rectf rect;
+        bool text = false;
+    };
+    std::vector<ScreenItem> screenItems() const;
     // A panel of the owner scene, found by name, that every step leaves
     // uncovered while it is shown (the level's goals).
     void keepClear(engine::NameId panel);
@@ -134,8 +151,12 @@ public:
     // tip, the part that may touch what the arrow points at.
     engine::rectf arrowCover(const GTutorialArrow& arrow, bool withoutTip = false) const;
     // Where the rule fails for the step once laid out: a line for each
-    // subject the window or an arrow covers (an arrow may touch what it points
-    // at), and for each kept-out panel an arrow lies on. Empty when it holds.
+    // subject or text of the screen the window covers, for each subject an
+    // arrow covers (an arrow may touch what it points at), for each button,
+    // list item or text an arrow's body lies on but the one it points at (its
+    // target with what is drawn within it, else what holds its tip), for an
+    // arrow whose tip does not reach its target, and for each kept-out panel
+    // an arrow lies on. Empty when it holds.
     std::vector<engine::stringc> coverFaults(const GTutorialStep& step) const;
     // Where the windows may stand: by default the HUD's, the screen less its
     // top bar and bottom panel; menu scenes give the whole screen within a margin.

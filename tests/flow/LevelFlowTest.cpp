@@ -409,7 +409,7 @@ TEST_F(LevelFlowTest, SoundEffectsSwitchedOffAndOnFromTheInGameMenuBringBackEver
         const char* cue;
         int32_t group;
     };
-    const Loop loops[] = {{"Building", 2}, {"Upgrading", 2}, {"HostelIdle", 2},     {"Bus", 2},
+    const Loop loops[] = {{"Building", 2},   {"Upgrading", 2}, {"HostelIdle", 2},     {"Bus", 2},
                           {"Helicopter", 2}, {"AlmostEnd", 2}, {"MainMenuAmbient", 0}};
     for (const Loop& loop : loops) {
         if (sounds->findCue(makeNameId(loop.cue))) continue;
@@ -468,9 +468,12 @@ TEST_F(LevelFlowTest, SoundEffectsSwitchedOffAndOnFromTheInGameMenuBringBackEver
                              (startedWhileOff ? ", started while off" : ", started before"));
                 player->setBool("MusicOn", musicOn);
                 CountedRef<SoundCue> instance;
-                if (!startedWhileOff) instance = CountedRef<SoundCue>::share(sounds->playCue(makeNameId(loop.cue), false, 0));
+                auto start = [&] {
+                    instance = CountedRef<SoundCue>::share(sounds->playCue(makeNameId(loop.cue), false, 0));
+                };
+                if (!startedWhileOff) start();
                 ASSERT_NO_FATAL_FAILURE(fromTheMenu(false));
-                if (startedWhileOff) instance = CountedRef<SoundCue>::share(sounds->playCue(makeNameId(loop.cue), false, 0));
+                if (startedWhileOff) start();
                 ASSERT_NE(instance.get(), nullptr);
                 EXPECT_FALSE(heard(instance.get()));
                 ASSERT_NO_FATAL_FAILURE(fromTheMenu(true));

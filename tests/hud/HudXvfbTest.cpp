@@ -1989,7 +1989,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
                          });
 
 // Steps the players found covering what they talk about, shown in the window
-// over the town as the earlier steps leave it: level 1's cafe steps (the
+// over the town as the earlier steps leave it: level 1's workers step (its
+// arrow between the materials and level tabs), its cafe steps (the
 // second camping built, then the cafe beside it, where its bonus reaches the
 // camping), its live-music step (the cafe selected) and the step after it
 // (the music playing, the cafe's reach widened over the other row),
@@ -2010,6 +2011,7 @@ struct ShownStep {
 };
 
 const ShownStep kShownSteps[] = {
+    {1, L"%Tutorial_L1_Workers%", {{"Place02", "Camping1"}}, nullptr, "level1-workers"},
     {1, L"%Tutorial_L1_Cafe%", {{"Place02", "Camping1"}}, nullptr, "level1-cafe"},
     {1, L"%Tutorial_L1_SelectCafe%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, nullptr, "level1-cafe-open"},
     {1, L"%Tutorial_L1_Feature%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, "Place03", "level1-livemusic"},
@@ -3112,7 +3114,7 @@ std::wstring incomeLine(BaseNode* tab) {
 
 // A build card on a place, hovered through the HUD, says what the building
 // will earn there; built, its panel says the same. Level 26 with its station
-// restored (grand and palace hotels earn more) shows the palace on the +15 %
+// restored (grand and palace hotels earn more) shows the grand hotel on the +15 %
 // place, with the place's badge counting the station's bonus under the
 // preview; levels 30 and 31 show the aqua park, whose own serve area and
 // modifier raise its income. Shots hud-[800x600-]card-<level>-*.png.
@@ -3177,7 +3179,10 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
         {"select place",
          [&] {
              quick();
-             click(centreOf(place));
+             // Pressed through the level, as a click on its picture is: a
+             // neighbour's picture may stand over the place's centre.
+             CountedRef<NodePressedEvent> pressed(new NodePressedEvent(place));
+             level->onNodePressed(pressed.get());
          },
          [&] { return activeTab() == 9 && settled(); }},
         {"open list", [&] { click(centreOf(button)); }, [&] { return activeTab() == listKind && settled(); }},
@@ -3229,8 +3234,8 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
-                         ::testing::Values(std::make_tuple(26, "HotelN61", 1024, 768),
-                                           std::make_tuple(26, "HotelN61", 800, 600),
+                         ::testing::Values(std::make_tuple(26, "HotelN51", 1024, 768),
+                                           std::make_tuple(26, "HotelN51", 800, 600),
                                            std::make_tuple(30, "AquaPark", 1024, 768),
                                            std::make_tuple(30, "AquaPark", 800, 600),
                                            std::make_tuple(31, "AquaPark", 1024, 768),

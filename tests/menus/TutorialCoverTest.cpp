@@ -2,8 +2,11 @@
 // built content as the game shows it, keeps what it talks about in sight: its
 // window covers none of the step's subjects (what its actions name, what its
 // "Subject" names, the selected building and its reach, what its arrows point
-// at, the goals panel) nor its arrows, and no arrow lies on a subject but the
-// one its tip touches, nor on the HUD's building panels. The level steps stand
+// at, the goals panel) nor its arrows nor any text of the screen it stands on
+// (a title, a strip, a label), and no arrow lies on a subject but the one its
+// tip touches, nor on the HUD's building panels. An arrow that names the
+// control it points at reaches it with its tip, and its body lies on no other
+// button, list item or text of the screen. The level steps stand
 // over the level's town as the earlier steps leave it (the buildings they wait
 // for built, the building they ask to press selected) under the HUD; the map
 // and shop steps over their scenes.
@@ -12,18 +15,22 @@
 // one uniform scale, so each size is checked on the rectangles as that size
 // shows them.
 #include "engine/content/CContentManager.h"
+#include "engine/controls/ButtonNode.h"
+#include "engine/controls/ListNode.h"
 #include "engine/content/Dictionary.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/XmlReader.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/visual/TextNode.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/menus/GMapScene.h"
 #include "game/menus/GShopScene.h"
 #include "game/tutorial/GTutorial.h"
+#include "game/tutorial/GTutorialAction.h"
 #include "support/GameAppTest.h"
 #include "support/HeadlessLevel.h"
 #include "support/GameWindowTestSupport.h"
@@ -99,6 +106,71 @@ std::vector<std::string> attributeNames(const std::string& element, const std::s
     return names;
 }
 
+// What a player reads or presses on a screen: a shown text by the letters it
+// draws, a button, a list item.
+struct ShownThing {
+    const BaseNode* node;
+    rectf rect;
+    std::string what;
+    bool text;
+};
+
+// The letters a text draws, on the virtual screen.
+rectf lettersOf(const TextNode* text) {
+    const rectf place = game::screenRectOf(text);
+    rectf letters(0.0f, 0.0f, 0.0f, 0.0f);
+    bool any = false;
+    for (uint32_t i = 0; i < text->getGlyphQuadCount(); ++i) {
+        for (const auto& corner : text->getGlyphQuad(i).vertices) {
+            const vector2df at(place.UpperLeftCorner.X + corner.Pos.X, place.UpperLeftCorner.Y + corner.Pos.Y);
+            if (any) letters.addInternalPoint(at);
+            if (!any) letters = rectf(at, at);
+            any = true;
+        }
+    }
+    return letters;
+}
+
+// Everything shown under the node that a player reads or presses, but the
+// skipped nodes (the tutorial's own window and arrows) and a scene shown
+// inside by a scene manager of its own (the town under the HUD).
+void collectShown(const BaseNode* node, const std::vector<const BaseNode*>& skipped, bool listItem,
+                  std::vector<ShownThing>& found) {
+    if (!node->isVisible() || node->isOfType(SceneManager::kTypeId)) return;
+    if (std::find(skipped.begin(), skipped.end(), node) != skipped.end()) return;
+    const std::string name = nameOfId(node->getName()).c_str();
+    if (const auto* text = dynamic_cast<const TextNode*>(node)) {
+        const rectf letters = lettersOf(text);
+        if (letters.getWidth() > 0.0f && letters.getHeight() > 0.0f)
+            found.push_back({node, letters, "the text \"" + std::string(stringc(text->getText()).c_str()) + "\"", true});
+    } else if (listItem || node->isOfType(ButtonNode::kTypeId)) {
+        const rectf rect = game::screenRectOf(node);
+        if (rect.getWidth() > 0.0f && rect.getHeight() > 0.0f) found.push_back({node, rect, name, false});
+    }
+    const auto* list = dynamic_cast<const ListNode*>(node);
+    for (uint32_t i = 0; i < node->getChildCount(); ++i) {
+        const BaseNode* child = node->getChild(i);
+        if (list && child == list->getElementContainer()) {
+            if (!child->isVisible()) continue;
+            for (uint32_t e = 0; e < child->getChildCount(); ++e) collectShown(child->getChild(e), skipped, true, found);
+        } else {
+            collectShown(child, skipped, false, found);
+        }
+    }
+}
+
+bool within(const rectf& outer, const rectf& inner) {
+    return inner.UpperLeftCorner.X >= outer.UpperLeftCorner.X && inner.UpperLeftCorner.Y >= outer.UpperLeftCorner.Y &&
+           inner.LowerRightCorner.X <= outer.LowerRightCorner.X && inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y;
+}
+
+bool isUnder(const BaseNode* node, const BaseNode* ancestor) {
+    for (; node; node = node->getParent()) {
+        if (node == ancestor) return true;
+    }
+    return false;
+}
+
 class TutorialCoverTest : public testing_support::GameAppTest {
 protected:
     void SetUp() override {
@@ -144,6 +216,13 @@ protected:
             if (before) before(i);
             tutorial.showStepAt(static_cast<int32_t>(i));
             const game::GTutorialStep& step = steps[i];
+            // The screen the step stands on, as it shows the step.
+            const BaseNode* owner = tutorial.getArrowLayer() ? tutorial.getArrowLayer()->getParent() : nullptr;
+            ASSERT_TRUE(owner) << file;
+            std::vector<ShownThing> screen;
+            for (uint32_t c = 0; c < owner->getChildCount(); ++c)
+                collectShown(owner->getChild(c), {tutorial.getWindow(), tutorial.getArrowLayer()}, false, screen);
+            arrowsOf = &tutorial;
             const std::string name = file + " step " + std::to_string(i + 1) + " (" +
                                      stringc(step.stepText.size() > 0 ? step.stepText : stringw(L"no text")).c_str() +
                                      ")";
@@ -161,10 +240,51 @@ protected:
                 if (windowShown && (shown.UpperLeftCorner.X < 0.0f || shown.UpperLeftCorner.Y < 0.0f ||
                                     shown.LowerRightCorner.X > size.width || shown.LowerRightCorner.Y > size.height))
                     sizeFaults.push_back(name + at + ": the window leaves the screen " + text(shown));
+                for (const ShownThing& thing : screen) {
+                    if (windowShown && thing.text && overlaps(shown, onScreen(thing.rect, size)))
+                        sizeFaults.push_back(name + at + ": the window covers " + thing.what + " " +
+                                             text(onScreen(thing.rect, size)));
+                }
+                for (size_t a = 0; a < step.arrows.size(); ++a) checkArrow(step, a, owner, screen, size, name + at);
             }
             ++laidOut;
             if (windowShown && tutorial.getWindow() && tutorial.getWindow()->getScale().X < 1.0f)
                 shrunk.push_back(name + " at " + std::to_string(tutorial.getWindow()->getScale().X));
+        }
+    }
+
+    // An arrow that names its control reaches it with its tip; its body
+    // lies on no other button, list item or text of the screen (what is
+    // drawn within the control, as a tab's count, is the control's).
+    void checkArrow(const game::GTutorialStep& step, size_t index, const BaseNode* owner,
+                    const std::vector<ShownThing>& screen, const ScreenSize& size, const std::string& name) {
+        const game::GTutorialArrow& arrow = step.arrows[index];
+        const std::string which = ": arrow " + std::to_string(index + 1);
+        const rectf body = onScreen(arrowsOf->arrowCover(arrow, true), size);
+        const rectf tip = onScreen(rectf(arrow.position.X, arrow.position.Y, arrow.position.X, arrow.position.Y), size);
+        const BaseNode* target = arrow.target != kNoName ? game::findShownChild(owner, arrow.target) : nullptr;
+        if (arrow.target != kNoName && !target) {
+            sizeFaults.push_back(name + which + " names " + nameOfId(arrow.target).c_str() + ", not on the screen");
+            return;
+        }
+        const rectf control = target ? onScreen(game::screenRectOf(target), size) : rectf();
+        if (target) {
+            // The tip's own length may stop short of the control's edge.
+            const float scale = std::min(size.width / 1024.0f, size.height / 768.0f);
+            const float reach = 12.0f * arrow.scale * scale;
+            const rectf reached(control.UpperLeftCorner.X - reach, control.UpperLeftCorner.Y - reach,
+                                control.LowerRightCorner.X + reach, control.LowerRightCorner.Y + reach);
+            if (!reached.isPointInside(tip.UpperLeftCorner))
+                sizeFaults.push_back(name + which + " ends at " + text(tip) + ", short of " +
+                                     nameOfId(arrow.target).c_str() + " " + text(control));
+        }
+        for (const ShownThing& thing : screen) {
+            const rectf shown = onScreen(thing.rect, size);
+            const bool itsOwn = target ? isUnder(thing.node, target) || within(control, shown)
+                                       : shown.isPointInside(tip.UpperLeftCorner);
+            if (!itsOwn && overlaps(body, shown))
+                sizeFaults.push_back(name + which + " " + text(body) + " lies on " + thing.what + " " + text(shown) +
+                                     (target ? std::string(", not on ") + nameOfId(arrow.target).c_str() : ""));
         }
     }
 
@@ -181,6 +301,7 @@ protected:
     std::vector<std::string> sizeFaults;
     std::vector<std::string> shrunk;
     int laidOut = 0;
+    const game::GTutorial* arrowsOf = nullptr;
 };
 
 // What a step leaves behind in the town: the building it waits for stands

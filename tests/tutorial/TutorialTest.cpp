@@ -1,6 +1,7 @@
 // The tutorial controller over a plain owner scene: reading the steps, the
 // window and the arrows of each step, message steps that wait for their own
 // press, and the end of the tutorial.
+#include "engine/controls/ButtonNode.h"
 #include "engine/core/ControlNode.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/GameEvents.h"
@@ -253,6 +254,59 @@ TEST_F(TutorialTest, WindowsShrinkOnlyWhereNoPlaceIsFreeAndArrowsLieOnlyOnTheirT
         EXPECT_FALSE(tutorial->coverFaults(across).empty());
         tutorial->stop();
     }
+}
+
+// A screen's own words stay in sight: a title where the window would stand
+// sends the window off its letters. An arrow that names its control reaches
+// it with its tip and lies on no other button or text: two tabs one above the
+// other (a count drawn on the lower one), and arrows at the lower tab from
+// above across the upper tab, lying on the lower tab at a size that fits it,
+// and pointing elsewhere.
+TEST_F(TutorialTest, TheWindowLeavesTheScreensWordsAndAnArrowLiesOnlyOnTheControlItNames) {
+    const auto add = [&](BaseNode* node, const char* name, const rectf& rect) {
+        node->setName(makeNameId(name));
+        node->setPosition(vector3df(rect.UpperLeftCorner.X, rect.UpperLeftCorner.Y, 0.0f));
+        node->setBounds(vector3df(rect.getWidth(), rect.getHeight(), 0.0f));
+        node->release();  // the owner holds it
+        return node;
+    };
+    add(new ButtonNode(nullptr, owner.get(), nullptr), "UpperTab", rectf(6.0f, 634.0f, 142.0f, 674.0f));
+    add(new ButtonNode(nullptr, owner.get(), nullptr), "LowerTab", rectf(6.0f, 678.0f, 142.0f, 718.0f));
+    static_cast<TextNode*>(add(new TextNode(nullptr, owner.get(), nullptr), "LowerCount",
+                               rectf(48.0f, 684.0f, 80.0f, 708.0f)))
+        ->setText(L"4/4");
+    CountedRef<GTutorial> tutorial = load(R"(<Tutorial>
+      <Hint><Position Value="300;400;0"/><Text Value="Click the lower tab"/>
+        <Actions><Action Type="ControlPress" Controls="LowerTab"/></Actions>
+        <Arrows><Arrow Position="120;678;0" Rotation="90" Target="LowerTab"/></Arrows></Hint>
+      <Hint><Actions><Action Type="ControlPress" Controls="LowerTab"/></Actions>
+        <Arrows><Arrow Position="92;698;0" Rotation="180" Scale="0.6" Target="LowerTab"/></Arrows></Hint>
+      <Hint><Actions><Action Type="ControlPress" Controls="LowerTab"/></Actions>
+        <Arrows><Arrow Position="500;200;0" Rotation="90" Target="LowerTab"/></Arrows></Hint>
+    </Tutorial>)");
+    ASSERT_TRUE(loaded);
+    const std::vector<game::GTutorialStep>& steps = tutorial->getSteps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_FLOAT_EQ(steps[1].arrows[0].scale, 0.6f);
+    tutorial->start();
+    // The title goes where the window stands while nothing else is there.
+    const rectf written = tutorial->windowRect(steps[0]);
+    ASSERT_GT(written.getArea(), 0.0f);
+    auto* title = static_cast<TextNode*>(add(new TextNode(nullptr, owner.get(), nullptr), "Title", written));
+    title->setText(L"Where to next?");
+    EXPECT_FALSE(tutorial->windowRect(steps[0]).isRectCollided(written)) << "the window covers the title";
+    const auto faultsOf = [&](size_t step) {
+        std::string all;
+        for (const stringc& fault : tutorial->coverFaults(steps[step])) all += std::string(fault.c_str()) + "\n";
+        return all;
+    };
+    EXPECT_NE(faultsOf(0).find("lies on UpperTab"), std::string::npos) << faultsOf(0);
+    EXPECT_EQ(faultsOf(1), "");
+    tutorial->showStepAt(1);
+    ASSERT_EQ(tutorial->getArrowLayer()->getChildren().size(), 1u);
+    EXPECT_EQ(tutorial->getArrowLayer()->getChildren()[0]->getScale(), vector3df(0.6f, 0.6f, 1.0f));
+    EXPECT_NE(faultsOf(2).find("off its target LowerTab"), std::string::npos) << faultsOf(2);
+    tutorial->stop();
 }
 
 // A button name may stand in two groups of which only one is shown (the
