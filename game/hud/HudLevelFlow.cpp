@@ -250,10 +250,11 @@ bool GGamePlayScene::endLevel(bool regular) {
                 times[index] = engine::saturatingInt(totalTime);
             }
             player->setString("Times", joinIntArray(times));
+            // A win the file does not keep is told every time, not only once.
             if (tracker) {
-                tracker->save();
+                tracker->save(SaveKind::Progress);
             } else {
-                player->save();
+                player->save(SaveKind::Progress);
             }
             if (gameServices()) {
                 LevelResult result;

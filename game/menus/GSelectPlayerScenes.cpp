@@ -234,7 +234,7 @@ bool GSelectPlayerInputNameScene::createPlayer() {
     }
     ProfileStore& store = getProfileStore();
     if (!store.addProfile(name)) return false;
-    store.savePlayerProfiles();
+    store.savePlayerProfiles(SaveKind::Progress);
     closeScene(0, navBackFromName(), navBackToName());
     return true;
 }
