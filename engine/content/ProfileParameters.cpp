@@ -39,8 +39,8 @@ void ProfileParameters::addMissing(const PropertySet* other) {
     }
 }
 
-void ProfileParameters::save() {
-    if (owner_) owner_->saveParameters(this);
+void ProfileParameters::save(SaveKind kind) {
+    if (owner_) owner_->saveParameters(this, kind);
 }
 
 }  // namespace engine

@@ -11,6 +11,12 @@ class ProfileStore;
 class XmlReader;
 class XmlWriter;
 
+// What a save holds, for the notice of its failure: progress the player would
+// lose without knowing (a level won, a purchase, a new player) is told at
+// every failed save; a failed save of anything else (an option, the place
+// chosen on the map) once in a run.
+enum class SaveKind { Setting, Progress };
+
 class ProfileParameters : public PropertySet {
 public:
     explicit ProfileParameters(ProfileStore* owner = nullptr, const stringw& playerName = stringw());
@@ -28,7 +34,7 @@ public:
     // sharing the value object.
     void addMissing(const PropertySet* other);
     // Asks the owner to save the file that holds this set.
-    void save();
+    void save(SaveKind kind = SaveKind::Setting);
 
 private:
     ProfileStore* owner_;

@@ -175,8 +175,14 @@ void ProfileStore::noticeCorrectedProgress(ProfileParameters* corrected) {
         logError("The corrected progress could not be saved; the next start corrects it again");
 }
 
-void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path) {
-    if (kind == ProfileNotice::None || noticeGiven_[kind]) return;
+void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path, bool everyTime) {
+    if (kind == ProfileNotice::None) return;
+    if (everyTime) {
+        for (const ProfileNotice& waiting : notices_)
+            if (waiting.kind == kind && waiting.path == path) return;
+    } else if (noticeGiven_[kind]) {
+        return;
+    }
     noticeGiven_[kind] = true;
     ProfileNotice notice;
     notice.kind = kind;
@@ -290,7 +296,8 @@ ProfileStore::FileState ProfileStore::loadDocument(const stringc& folder, std::s
     return FileState::Unreadable;
 }
 
-bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlBytes) {
+bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlBytes, SaveKind kind) {
+    const bool tellEveryTime = kind == SaveKind::Progress;
     if (folder.empty()) {
         logError("No data folder for the profile file.");
         return false;
@@ -305,7 +312,7 @@ bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlByt
     const std::string temporary = joinPath(folder, ".tmp");
     const std::string backup = joinPath(folder, ".bak");
     if (!writeDurably(temporary, bytes)) {
-        addNotice(ProfileNotice::CannotSave, folder.c_str());
+        addNotice(ProfileNotice::CannotSave, folder.c_str(), tellEveryTime);
         return false;
     }
     // The previous file stays reachable as the backup; a hard link leaves the
@@ -318,7 +325,7 @@ bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlByt
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         logError(("Could not replace the profile file " + path + ": " + systemError()).c_str());
         ::unlink(temporary.c_str());
-        addNotice(ProfileNotice::CannotSave, folder.c_str());
+        addNotice(ProfileNotice::CannotSave, folder.c_str(), tellEveryTime);
         return false;
     }
     syncFolder(folder);
@@ -390,7 +397,7 @@ bool ProfileStore::loadGlobalProfile() {
     return true;
 }
 
-bool ProfileStore::savePlayerProfiles() {
+bool ProfileStore::savePlayerProfiles(SaveKind kind) {
     CountedRef<XmlWriter> writer(new XmlWriter());
     writer->writeXMLHeader();
     writer->writeElement(L"Profiles");
@@ -412,10 +419,10 @@ bool ProfileStore::savePlayerProfiles() {
     writer->writeClosingTag(L"Profiles");
     writer->writeLineBreak();
     if (!writer->close()) return false;
-    return saveDocument(getUserFolder(), writer->getBuffer());
+    return saveDocument(getUserFolder(), writer->getBuffer(), kind);
 }
 
-bool ProfileStore::saveGlobalProfile() {
+bool ProfileStore::saveGlobalProfile(SaveKind kind) {
     CountedRef<XmlWriter> writer(new XmlWriter());
     writer->writeXMLHeader();
     writer->writeElement(L"Profiles");
@@ -428,15 +435,15 @@ bool ProfileStore::saveGlobalProfile() {
     writer->writeClosingTag(L"Profiles");
     writer->writeLineBreak();
     if (!writer->close()) return false;
-    return saveDocument(getSharedFolder(), writer->getBuffer());
+    return saveDocument(getSharedFolder(), writer->getBuffer(), kind);
 }
 
-bool ProfileStore::saveParameters(ProfileParameters* parameters) {
+bool ProfileStore::saveParameters(ProfileParameters* parameters, SaveKind kind) {
     if (!parameters) return false;
-    if (parameters == globalProfile_.get()) return saveGlobalProfile();
-    if (parameters == commonProfile_.get()) return savePlayerProfiles();
+    if (parameters == globalProfile_.get()) return saveGlobalProfile(kind);
+    if (parameters == commonProfile_.get()) return savePlayerProfiles(kind);
     for (const CountedRef<ProfileParameters>& player : players_)
-        if (player.get() == parameters) return savePlayerProfiles();
+        if (player.get() == parameters) return savePlayerProfiles(kind);
     return false;
 }
 

@@ -28,8 +28,9 @@
 // - What the player must know (progress restored from the backup, progress
 //   that could not be read, progress that cannot be saved, a number of the
 //   progress that the game had to correct) waits as a notice for the game to
-//   show, each kind once in a run. Corrected progress is saved as it is
-//   noticed, so that it is told in one run only.
+//   show, each kind once in a run; only a save of progress the player would
+//   lose (SaveKind::Progress) that fails is told each time. Corrected
+//   progress is saved as it is noticed, so that it is told in one run only.
 #include "engine/content/ProfileParameters.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
@@ -91,7 +92,9 @@ public:
     // written, so that the player hears at once when nothing will be saved.
     bool loadAll();
     // The next notice not yet taken (kind None when none waits). Each kind is
-    // given once in the store's life, however often its cause comes back.
+    // given once in the store's life, however often its cause comes back,
+    // except that every failed save of progress gives one (never two alike
+    // waiting at once).
     ProfileNotice takeNotice();
     // The game read a number of a player's progress that it cannot use (out
     // of its range in a damaged or edited file) and corrected it in the set.
@@ -109,12 +112,13 @@ public:
     // false for a file that could not be read (see above).
     bool loadPlayerProfiles();
     bool loadGlobalProfile();
-    // True when the file was written and is in place.
-    bool savePlayerProfiles();
-    bool saveGlobalProfile();
+    // True when the file was written and is in place. The kind decides how
+    // often a failure is told (see SaveKind).
+    bool savePlayerProfiles(SaveKind kind = SaveKind::Setting);
+    bool saveGlobalProfile(SaveKind kind = SaveKind::Setting);
     // Saves the file that holds the set: common profile or a player -> player
     // file, global profile -> shared file, any other set -> false.
-    bool saveParameters(ProfileParameters* parameters);
+    bool saveParameters(ProfileParameters* parameters, SaveKind kind = SaveKind::Setting);
 
     // False when a player of that exact name exists. The new player gets the
     // player defaults and is not made current.
@@ -141,10 +145,12 @@ private:
     // Reads the path, setting an unreadable file aside and falling back to the
     // backup. True with xml filled when a whole document was found.
     FileState loadDocument(const stringc& folder, std::string& xml);
-    bool saveDocument(const stringc& folder, const std::string& xml);
+    bool saveDocument(const stringc& folder, const std::string& xml, SaveKind kind);
     // Whether a file can be made in the folder; a notice when not.
     bool probeWritable(const stringc& folder);
-    void addNotice(ProfileNotice::Kind kind, const std::string& path);
+    // Queues the notice unless its kind was given before; `everyTime` queues
+    // it unless the same notice waits already.
+    void addNotice(ProfileNotice::Kind kind, const std::string& path, bool everyTime = false);
     void applyPlayerDocument(const std::string& xml);
     void applyGlobalDocument(const std::string& xml);
 

@@ -3,6 +3,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -667,16 +668,25 @@ bool SceneManager::routeToParent(int32_t mode, Event* event) {
 
 // ---- Drawing ---------------------------------------------------------------------------
 
-void SceneManager::sortRenderList(RenderList& list) {
-    if (list.size() < 2) return;
+void SceneManager::sortRenderList(RenderList& list) { sortRenderItems(list.pointer(), list.size()); }
+
+void SceneManager::sortRenderItems(RenderItem* items, uint32_t count) {
+    if (count < 2) return;
     // A list whose every item is less than the next is already in the only
     // order the sort can give it (it has no equal items whose order the heap
     // sort could change): a scene that keeps its depths in tree order costs
     // one pass instead of a sort.
     uint32_t i = 1;
-    while (i < list.size() && list[i - 1] < list[i]) ++i;
-    if (i == list.size()) return;
-    irr::core::heapsort(list.pointer(), static_cast<irr::s32>(list.size()));
+    while (i < count && items[i - 1] < items[i]) ++i;
+    if (i == count) return;
+    irr::core::heapsort(items, static_cast<irr::s32>(count));
+}
+
+uint32_t SceneManager::drawLayerOf(const BaseNode* child) const {
+    uint32_t layer = 0;
+    for (const SceneNode* scene = nodeCast<SceneNode>(child); scene; scene = scene->getSceneBelow())
+        if (isMessageBox(scene)) ++layer;
+    return layer;
 }
 
 void SceneManager::drawScenes(irr::video::IVideoDriver* driver) {
@@ -686,8 +696,22 @@ void SceneManager::drawScenes(irr::video::IVideoDriver* driver) {
     if (isColorDirty()) updateAbsoluteColor();
 
     drawing_ = true;
-    for (uint32_t i = 0; i < getChildCount(); ++i) getChild(i)->collectRenderItems(drawList_);
-    if (sortDrawList_ && drawList_.size() >= 2) sortRenderList(drawList_);
+    // A message box comes over every scene below it, whatever depths their
+    // nodes have (a panel lifted far forward would hide it and swallow the
+    // clicks meant for it): each box starts a layer of its own, drawn after
+    // the layers below, and the depths order the items within a layer.
+    drawLayers_.set_used(0);
+    uint32_t topLayer = 0;
+    for (uint32_t i = 0; i < getChildCount(); ++i) {
+        drawLayers_.push_back(drawLayerOf(getChild(i)));
+        topLayer = std::max(topLayer, drawLayers_.getLast());
+    }
+    for (uint32_t layer = 0; layer <= topLayer; ++layer) {
+        const uint32_t first = drawList_.size();
+        for (uint32_t i = 0; i < getChildCount() && i < drawLayers_.size(); ++i)
+            if (drawLayers_[i] == layer) getChild(i)->collectRenderItems(drawList_);
+        if (sortDrawList_) sortRenderItems(drawList_.pointer() + first, drawList_.size() - first);
+    }
 
     // Drawing nodes hand their quads to the driver's batcher, so that is the
     // one to begin and end unless a batcher was set.

@@ -193,6 +193,8 @@ public:
     // ---- Drawing -----------------------------------------------------------
     // Collects the scenes' draw items, sorts them (when sorting is on) by
     // depth and then texture key, and draws them through the quad batcher.
+    // A message box and the scenes above it are drawn after every scene
+    // below the box, whatever their depths.
     void drawScenes(irr::video::IVideoDriver* driver);
     // One item for the whole manager; its render draws the scenes.
     void collectRenderItems(RenderList& list) override;
@@ -251,6 +253,10 @@ private:
     bool refuseDuringChange(const char* what) const;
 
     bool isMessageBox(const SceneNode* scene) const;
+    // How many message boxes the child has at or below it in its stack: the
+    // layer it is drawn in.
+    uint32_t drawLayerOf(const BaseNode* child) const;
+    static void sortRenderItems(RenderItem* items, uint32_t count);
     bool isInStackBelow(const SceneNode* top, const SceneNode* scene) const;
     void forgetRemoval(const BaseNode* node);
     // Stops the running transition state of a top scene that is being covered.
@@ -264,6 +270,7 @@ private:
     array<SceneTransition> transitions_;
     bool sortDrawList_ = false;
     RenderList drawList_;
+    array<uint32_t> drawLayers_;  // per child, kept between frames for its capacity
     array<BaseNode*> pendingRemovals_;
     std::list<QueueEntry> queue_;
     bool delivering_ = false;

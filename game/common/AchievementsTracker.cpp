@@ -75,11 +75,11 @@ engine::stringc AchievementsTracker::toProfileText() const {
     return engine::joinIntArray(values);
 }
 
-void AchievementsTracker::save() const {
+void AchievementsTracker::save(engine::SaveKind kind) const {
     engine::ProfileParameters* player = engine::getProfileStore().getCurrentProfile();
     if (!player) return;
     player->setString("AchievementsProgress", toProfileText());
-    player->save();
+    player->save(kind);
 }
 
 engine::stringc AchievementsTracker::getIconPath(int32_t index) const {

@@ -3,6 +3,7 @@
 // counters, each with a fixed threshold; an achievement is earned while its
 // counter is at or above its threshold. Kept in the player's profile as
 // "AchievementsProgress", the counters joined by ";".
+#include "engine/content/ProfileParameters.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
 #include <cstdint>
@@ -38,9 +39,9 @@ public:
     void load(const engine::array<int32_t>& counters);
     // The profile text of the counters.
     engine::stringc toProfileText() const;
-    // Stores the text in the current player's profile and saves it; nothing
-    // without a current player.
-    void save() const;
+    // Stores the text in the current player's profile and saves it as the
+    // kind of save it is; nothing without a current player.
+    void save(engine::SaveKind kind = engine::SaveKind::Setting) const;
 
     // Resources of the achievement at the index (named from 1).
     engine::stringc getIconPath(int32_t index) const;

@@ -115,8 +115,19 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
         return false;
     }
     CountedRef<GLevelConfig> config(new GLevelConfig());
-    config->readLevelConfiguration(*reader);
+    const bool wholeConfiguration = config->readLevelConfiguration(*reader);
     reader = nullptr;
+    // A configuration cut short, or one that leaves the level without a goal,
+    // would have the level won at once, with a score and the next place
+    // saved: the level does not start, and the player hears that the
+    // install is damaged.
+    if (!wholeConfiguration || !config->objectives || config->objectives->size() == 0) {
+        getLogger().log(wholeConfiguration ? "The level has no goal; it does not start"
+                                           : "The level's configuration is not whole; it does not start",
+                        folder.c_str(), LOG_ERROR);
+        reportContentProblem(std::string(folder.c_str()) + "LevelConfiguration.xml", ContentProblemEffect::NotStarted);
+        return false;
+    }
 
     if (LevelScores* scores = gameServices()->getLevelScores()) {
         const GLevelScore& score = (*scores)[stringc("level") + stringc(config->name).c_str()];
@@ -127,8 +138,13 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
 
     CountedRef<GLevelPaths> paths(new GLevelPaths());
     reader = CountedRef<XmlReader>(openReader(folder + "LevelPaths.xml"));
-    if (reader) paths->readLevelPaths(*reader);
+    const bool wholePaths = !reader || paths->readLevelPaths(*reader);
     reader = nullptr;
+    if (!wholePaths) {
+        getLogger().log("The level's paths are not whole; it does not start", folder.c_str(), LOG_ERROR);
+        reportContentProblem(std::string(folder.c_str()) + "LevelPaths.xml", ContentProblemEffect::NotStarted);
+        return false;
+    }
 
     levelScene_ = CountedRef<GGameLevelScene>::share(level);
 
@@ -250,10 +266,11 @@ bool GGamePlayScene::endLevel(bool regular) {
                 times[index] = engine::saturatingInt(totalTime);
             }
             player->setString("Times", joinIntArray(times));
+            // A win the file does not keep is told every time, not only once.
             if (tracker) {
-                tracker->save();
+                tracker->save(SaveKind::Progress);
             } else {
-                player->save();
+                player->save(SaveKind::Progress);
             }
             if (gameServices()) {
                 LevelResult result;

@@ -8,6 +8,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/io/FileSystem.h"
 #include "engine/platform/EngineDevice.h"
@@ -397,6 +398,16 @@ bool GMapScene::isLevelPresent(const stringc& levelName) const {
     return !files || files->existFile(stringc("levels/") + levelName + "/Level.oscn");
 }
 
+bool GMapScene::isLevelExpected(const stringc& levelName) const {
+    LevelScores* scores = gameServices() ? gameServices()->getLevelScores() : nullptr;
+    if (scores && scores->entries().count(levelName.c_str())) return true;
+    EngineDevice* engine = getEngine();
+    FileSystem* files = engine ? engine->getFileSystem() : nullptr;
+    const stringc folder = stringc("levels/") + levelName + "/";
+    return files && (files->existFile(folder + "LevelConfiguration.xml") ||
+                     files->existFile(folder + "MiniGameConfiguration.xml"));
+}
+
 void GMapScene::tellLevelMissing(const stringc& levelName) {
     // The map shows every location of the game, also those whose level is
     // not in the content yet. Starting one would only bring the loading
@@ -405,7 +416,21 @@ void GMapScene::tellLevelMissing(const stringc& levelName) {
     getLogger().log("The location's level is not in the content", levelName.c_str(), LOG_ERROR);
     array<stringw> buttons;
     buttons.push_back(L"%Notice_Ok%");
-    if (!showMessageBox(makeNameId(kNoticeTemplate), buttons, L"%Map_NotYetOpenTitle%", L"%Map_NotYetOpenBody%")) {
+    stringw title = L"%Map_NotYetOpenTitle%";
+    stringw body = L"%Map_NotYetOpenBody%";
+    if (isLevelExpected(levelName)) {
+        const stringc path = stringc("levels/") + levelName + "/Level.oscn";
+        getLogger().log("A level the game ships lacks its scene: the install is damaged", path.c_str(), LOG_ERROR);
+        // The box translates what it shows: the file's own "%" stay as they are.
+        std::wstring file(widen(path).c_str());
+        for (size_t at = file.find(L'%'); at != std::wstring::npos; at = file.find(L'%', at + 2)) file.insert(at, 1, L'%');
+        EngineDevice* engine = getEngine();
+        Dictionary* words = engine ? engine->getDictionary() : nullptr;
+        title = L"%Notice_LevelTitle%";
+        body = words && words->hasKey("Notice_LevelBody") ? words->format("Notice_LevelBody", file.c_str())
+                                                          : stringw(L"%Notice_LevelBody%");
+    }
+    if (!showMessageBox(makeNameId(kNoticeTemplate), buttons, title, body)) {
         getLogger().log("The map could not show the notice", kNoticeTemplate, LOG_WARNING);
     }
 }

@@ -89,8 +89,14 @@ public:
 private:
     void selectLocation(GMapLocationButton* button, int32_t index);
     void startLevel(const engine::stringc& levelName);
+    // Whether the content is meant to hold the level: the game's list of its
+    // levels (the score targets) names it, or its folder holds its
+    // configuration. Such a level without its scene is a damaged install,
+    // not a place still being built.
+    bool isLevelExpected(const engine::stringc& levelName) const;
     // Tells the player, in a message box over the map, that the location
-    // cannot be played yet.
+    // cannot be played: not yet, or, for a level the content should hold,
+    // not until the game is installed again.
     void tellLevelMissing(const engine::stringc& levelName);
     void openShop();
     void closeBack();

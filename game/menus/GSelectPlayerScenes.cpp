@@ -269,7 +269,7 @@ bool GSelectPlayerInputNameScene::createPlayer() {
     }
     ProfileStore& store = getProfileStore();
     if (!store.addProfile(name)) return false;
-    store.savePlayerProfiles();
+    store.savePlayerProfiles(SaveKind::Progress);
     if (gameServices()) gameServices()->applyPlayerSoundSettings(store.findProfile(name));
     closeScene(0, navBackFromName(), navBackToName());
     return true;

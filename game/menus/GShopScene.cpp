@@ -274,7 +274,8 @@ void GShopScene::refresh(bool saveTracker) {
         changed = true;
         if (tracker->addProgress(i, difference)) pendingAchievements_.push_back(i);
     }
-    if (changed || saveTracker) tracker->save();
+    // A purchase the file does not keep is told every time, not only once.
+    if (changed || saveTracker) tracker->save(saveTracker ? SaveKind::Progress : SaveKind::Setting);
     // While the shop opens (this runs from its activation, inside the scene
     // manager's push) or lies covered, the pop-ups wait for its transition end.
     if (isTopAndStill()) showNextAchievement();

@@ -49,7 +49,8 @@ public:
 
     // Recomputes the money, the score text, every button and the purchase
     // achievements from the current player; the tracker is saved when a
-    // counter changed or when asked to. An achievement earned queues its
+    // counter changed or when asked to (after a purchase, which a failed
+    // save then tells every time). An achievement earned queues its
     // pop-up, which opens at once when the shop is on top and still.
     void refresh(bool saveTracker);
     // Highlights the buttons of upgrades the selected level or an earlier one

@@ -187,7 +187,7 @@ int32_t GMiniGameScene::saveProgress() {
     previousBestTime_ = std::max(times[index], 0);
     if (times[index] <= 0 || played < times[index]) times[index] = played;
     player->setString("Times", joinIntArray(times));
-    player->save();
+    player->save(SaveKind::Progress);
     if (GameServices* services = gameServices()) {
         LevelResult result;
         result.playerName = player->getPlayerName();

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "support/WaitDeadline.h"
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -397,6 +398,46 @@ TEST(ProfileStoreTest, FailedSaveLeavesTheOldFileIntact) {
     fillDefaults(loaded);
     EXPECT_TRUE(loaded.loadPlayerProfiles());
     EXPECT_EQ(loaded.getProfileCount(), 2u);
+}
+
+// Progress the player would lose (a won level, a purchase, a new player) is
+// told at every save that fails, not only at the first in a run; a setting
+// (an option) once, also when progress was told before it. Failures that
+// come before the game showed the first leave one notice waiting.
+TEST(ProfileStoreTest, AFailedSaveOfProgressIsToldEachTimeAndOfASettingOnce) {
+    TempDir dir;
+    TestStore store(dir);
+    fillPlayers(store);
+    ASSERT_TRUE(store.savePlayerProfiles());
+    fs::create_directories(store.userFile(".tmp") + "/blocker");
+    LogCapture log;
+    ProfileParameters* player = store.getCurrentProfile();
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        bool told;
+    } steps[] = {
+        {"an option", [&] { player->save(); }, true},
+        {"the option again", [&] { store.getCommonProfile()->save(); }, false},
+        {"a won level", [&] { player->save(SaveKind::Progress); }, true},
+        {"a purchase", [&] { EXPECT_FALSE(store.saveParameters(player, SaveKind::Progress)); }, true},
+        {"a new player", [&] { EXPECT_FALSE(store.savePlayerProfiles(SaveKind::Progress)); }, true},
+        {"another option", [&] { EXPECT_FALSE(store.savePlayerProfiles()); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.save();
+        const ProfileNotice notice = store.takeNotice();
+        EXPECT_EQ(notice.kind, step.told ? ProfileNotice::CannotSave : ProfileNotice::None);
+        if (step.told) {
+            EXPECT_EQ(notice.path, dir.file("user"));
+        }
+        EXPECT_EQ(store.takeNotice().kind, ProfileNotice::None);
+    }
+    store.savePlayerProfiles(SaveKind::Progress);
+    store.savePlayerProfiles(SaveKind::Progress);
+    EXPECT_EQ(store.takeNotice().kind, ProfileNotice::CannotSave);
+    EXPECT_EQ(store.takeNotice().kind, ProfileNotice::None);
 }
 
 // A number the game corrected is saved as it is noticed, through the usual

@@ -3,6 +3,7 @@
 // recorder.
 #include "SceneManagerTestSupport.h"
 
+#include "engine/core/TemplateCollectionNode.h"
 #include "engine/io/IrrRef.h"
 #include "engine/visual/BatchTarget.h"
 #include "engine/visual/QuadBatcher.h"
@@ -151,6 +152,34 @@ TEST_F(SceneDrawTest, DepthsAddUpAlongTheTreeAndAcrossScenes) {
     ASSERT_TRUE(manager->setScene(scene.get()));
     ASSERT_TRUE(scene->pushScene(over.get(), true));
     EXPECT_EQ(draw(), (Strings{"Lifted", "Flat", "Deep"}));
+}
+
+// A panel pushed over the menu lifts its face far forward; a message box shown
+// over it keeps the depths of its template, far behind that face. The box is
+// drawn over every scene below it all the same, sorted or not.
+TEST_F(SceneDrawTest, AMessageBoxIsDrawnOverEverySceneBelowItWhateverTheirDepths) {
+    CountedRef<TemplateCollectionNode> templates(new TemplateCollectionNode(nullptr, nullptr, nullptr));
+    CountedRef<BaseNode> notice(new BaseNode(nullptr, nullptr, nullptr));
+    notice->setName(id("Notice"));
+    templates->addTemplate(notice.get());
+    manager->setTemplateCollection(templates.get());
+
+    CountedRef<RecordingScene> panel = makeScene("Panel", 0);
+    probe(scene.get(), "Menu", -1.0f, 0, 1);
+    probe(panel.get(), "PanelFace", 3200.0f, 0, 2);
+    ASSERT_TRUE(manager->setScene(scene.get()));
+    ASSERT_TRUE(scene->pushScene(panel.get(), true));
+    deliver();
+    ASSERT_FALSE(manager->isBusy(panel.get()));
+    SceneNode* box = panel->showMessageBox(id("Notice"), array<stringw>(), L"", L"");
+    ASSERT_NE(box, nullptr);
+    probe(box, "BoxFace", 21.0f, 0, 3);
+
+    for (const bool sort : {true, false}) {
+        SCOPED_TRACE(sort ? "sorted" : "in collection order");
+        manager->setSortDrawList(sort);
+        EXPECT_EQ(draw(), (Strings{"Menu", "PanelFace", "BoxFace"}));
+    }
 }
 
 TEST_F(SceneDrawTest, EqualItemsKeepTheOrderOfIrrlichtsHeapSort) {

@@ -115,7 +115,22 @@ TEST_F(LevelFlowTest, LoadingShowsEachStepOnTheBarAndPushesTheHud) {
 TEST_F(LevelFlowTest, ALoadingFailureIsLoggedAndReturnsToTheStartScene) {
     folder.write("levels/broken/Level.oscn", "<SceneNode Type=\"GGameLevelScene\"");
     folder.write("levels/notalevel/Level.oscn", "<?xml version=\"1.0\"?><SceneNode Type=\"ControlNode\"/>");
-    folder.write("levels/noconfig/Level.oscn", testing_support::TempDir::read(folder.file("levels/test/Level.oscn")));
+    const std::string level = testing_support::TempDir::read(folder.file("levels/test/Level.oscn"));
+    const std::string configuration = kConfiguration;
+    folder.write("levels/noconfig/Level.oscn", level);
+    // Configurations that would have the level won at once: cut off before
+    // the goals end, or whole but without a goal. Paths cut off.
+    folder.write("levels/cutconfig/Level.oscn", level);
+    folder.write("levels/cutconfig/LevelConfiguration.xml",
+                 configuration.substr(0, configuration.find("<Objective ") + 20));
+    folder.write("levels/nogoal/Level.oscn", level);
+    folder.write("levels/nogoal/LevelConfiguration.xml",
+                 "<?xml version=\"1.0\"?><Level><Properties><stringw Name=\"Name\" Value=\"1\"/></Properties>"
+                 "<Objectives></Objectives></Level>");
+    folder.write("levels/cutpaths/Level.oscn", level);
+    folder.write("levels/cutpaths/LevelConfiguration.xml", configuration);
+    folder.write("levels/cutpaths/LevelPaths.xml",
+                 "<?xml version=\"1.0\"?><LevelPaths><CarPaths><Path ID=\"Car\"><p p=\"0, 0\"/>");
     struct Case {
         const char* level;
         const char* logged;
@@ -127,6 +142,9 @@ TEST_F(LevelFlowTest, ALoadingFailureIsLoggedAndReturnsToTheStartScene) {
         {"", "Unable to load level scene", "Level.oscn"},
         {"notalevel", "Unable to identify level scene", "Level.oscn"},
         {"noconfig", "Unable to find configuration for the level", "LevelConfiguration.xml"},
+        {"cutconfig", "The level's configuration is not whole", "LevelConfiguration.xml"},
+        {"nogoal", "The level has no goal", "LevelConfiguration.xml"},
+        {"cutpaths", "The level's paths are not whole", "LevelPaths.xml"},
     };
     // The player's progress, which a failed start must leave as it is.
     player->setInt("MaxUnlockedLevelIndex", 4);

@@ -407,43 +407,64 @@ TEST_F(GMapSceneTest, ChoosingALocationSavesItAndPlayStartsItThroughTheLoadingSc
     EXPECT_EQ(loading->getLevelName(), "level3");
 }
 
+// Play on a location whose level scene is not in the content: a level the
+// game does not list yet (level 8, not shipped) is a place still being built;
+// one it lists (level 2, its scene lost) is a damaged install, told in the
+// game's own words for that. Either way the player stays on the map, the
+// progress as it was.
 TEST_F(GMapSceneTest, PlayOnALocationWhoseLevelIsNotInTheContentTellsThePlayerAndStaysOnTheMap) {
-    // Level 8 is on the map but its folder is not shipped yet.
+    std::filesystem::remove(folder.file("levels/level2/Level.oscn"));
+    const struct {
+        int32_t location;
+        const char* level;
+        const char* title;
+        const char* body;
+    } cases[] = {
+        {8, "level8", "%Map_NotYetOpenTitle%", "%Map_NotYetOpenBody%"},
+        {1, "level2", "%Notice_LevelTitle%", "%Notice_LevelBody%"},
+    };
     player->setInt("MaxUnlockedLevelIndex", 7);
-    player->setInt("LevelIndex", 8);
     player->setString("Scores", "1;2;3;4;5;6;7;8");
-    GMapScene* map = openMap();
-    ASSERT_NE(map, nullptr);
-    ASSERT_EQ(map->getSelected(), map->getLocationButtons()[8]);
-    EXPECT_TRUE(map->isLevelPresent("level1"));
-    EXPECT_FALSE(map->isLevelPresent("level8"));
-    const std::vector<std::string> keys = {"MaxUnlockedLevelIndex", "LevelIndex", "LevelName", "Scores", "Times"};
-    std::vector<std::string> before;
-    for (const std::string& key : keys) before.push_back(player->getString(key.c_str()).c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player->setInt("LevelIndex", c.location);
+        GMapScene* map = openMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->getSelected(), map->getLocationButtons()[c.location]);
+        EXPECT_TRUE(map->isLevelPresent("level1"));
+        EXPECT_FALSE(map->isLevelPresent(c.level));
+        const std::vector<std::string> keys = {"MaxUnlockedLevelIndex", "LevelIndex", "LevelName", "Scores",
+                                               "Times"};
+        std::vector<std::string> before;
+        for (const std::string& key : keys) before.push_back(player->getString(key.c_str()).c_str());
 
-    LogCapture log;
-    EXPECT_TRUE(press(*map, "PlayButton"));
-    EXPECT_TRUE(log.contains("The location's level is not in the content"));
-    EXPECT_TRUE(log.hasErrors());
-    // No loading scene: a notice over the map, which stays below it.
-    auto* box = dynamic_cast<MessageBoxNode*>(top());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getSceneBelow(), map);
-    EXPECT_EQ(stringc(box->getTitleText()), "%Map_NotYetOpenTitle%");
-    EXPECT_EQ(stringc(box->getBodyText()), "%Map_NotYetOpenBody%");
-    for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(player->getString(keys[k].c_str()).c_str(), before[k]) << keys[k];
+        LogCapture log;
+        EXPECT_TRUE(press(*map, "PlayButton"));
+        EXPECT_TRUE(log.contains("The location's level is not in the content"));
+        EXPECT_TRUE(log.hasErrors());
+        // No loading scene: a notice over the map, which stays below it.
+        auto* box = dynamic_cast<MessageBoxNode*>(top());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getSceneBelow(), map);
+        EXPECT_EQ(stringc(box->getTitleText()), c.title);
+        EXPECT_EQ(stringc(box->getBodyText()), c.body);
+        for (size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(player->getString(keys[k].c_str()).c_str(), before[k]) << keys[k];
 
-    // Its OK closes it; the map answers again, and a shipped level starts.
-    ASSERT_EQ(box->getButtonCount(), 1u);
-    CountedRef<NodePressedEvent> answer(new NodePressedEvent(box->getButton(0)));
-    box->handleEvent(answer.get());
-    for (int i = 0; i < 5; ++i) update(10);
-    EXPECT_EQ(top(), map);
-    EXPECT_TRUE(press(*map, map->getLocationButtons()[6]));
-    EXPECT_TRUE(press(*map, "PlayButton"));
-    auto* loading = dynamic_cast<GLoadingLevelScene*>(top());
-    ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->getLevelName(), "level7");
+        // Its OK closes it; the map answers again, and a shipped level starts.
+        ASSERT_EQ(box->getButtonCount(), 1u);
+        CountedRef<NodePressedEvent> answer(new NodePressedEvent(box->getButton(0)));
+        box->handleEvent(answer.get());
+        for (int i = 0; i < 5; ++i) update(10);
+        EXPECT_EQ(top(), map);
+        EXPECT_TRUE(press(*map, map->getLocationButtons()[6]));
+        EXPECT_TRUE(press(*map, "PlayButton"));
+        auto* loading = dynamic_cast<GLoadingLevelScene*>(top());
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->getLevelName(), "level7");
+        manager()->setScene(start.get());
+        update(10);
+    }
 }
 
 TEST_F(GMapSceneTest, BackEscAndScenesThatDoNotExistLeaveTheMapUsable) {
