@@ -469,8 +469,10 @@ void ProfileStore::selectProfile(uint32_t index) { current_ = getProfile(index);
 
 void ProfileStore::removeProfile(uint32_t index) {
     if (index >= players_.size()) return;
+    // Deleting another player must not take the one playing with it: the next
+    // save would store nobody as active, and the next start would greet nobody.
+    if (players_[index].get() == current_) current_ = nullptr;
     players_.erase(players_.begin() + index);
-    current_ = nullptr;
 }
 
 ProfileStore& getProfileStore() { return EngineSingleton<ProfileStore>::Instance(); }

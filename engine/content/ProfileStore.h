@@ -127,7 +127,8 @@ public:
     ProfileParameters* getProfile(uint32_t index) const;
     // Null current player for an index out of range.
     void selectProfile(uint32_t index);
-    // No player is current afterwards, whichever was.
+    // The current player stays current unless it is the one removed; then no
+    // player is current.
     void removeProfile(uint32_t index);
 
 protected:

@@ -83,6 +83,7 @@ const PropertyTable& EditNode::getPropertyTable() const { return classPropertyTa
 
 void EditNode::setText(const stringw& text) {
     text_ = text;
+    refusedCharacter_ = 0;
     if (!textChild_) return;
     textChild_->setText(text_);
     cursorLine_ = 0;
@@ -260,6 +261,7 @@ bool EditNode::onEvent31(KeyDownEvent* event) {
     if (static_cast<int32_t>(now() - lastTextTime_) <= keyDelay_) return true;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     CountedRef<TextNode> text = textChild_;
+    refusedCharacter_ = 0;
     // The cursor may stand past the last line after the text shrank; keys
     // that read a line work on a line the layout has.
     const int32_t lines = lineCount();
@@ -342,6 +344,15 @@ bool EditNode::onEvent31(KeyDownEvent* event) {
         const wchar_t ch = static_cast<wchar_t>(event->getCharacter() & 0xFFFF);
         if (ch == 0 || !acceptsCharacter(ch)) return ControlNode::onEvent31(event);
         if (full) return true;
+        // A letter the font has no glyph for would show as a gap, and the
+        // text would hold what nobody sees: it is refused, and the parent
+        // hears of it to tell the player.
+        BaseFont* font = text->getFont();
+        if (font && !font->getGlyphs().empty() && !font->hasCharacter(ch)) {
+            refusedCharacter_ = ch;
+            reportChange();
+            return true;
+        }
         text->insertCharacter(ch, cursorLine_, cursorColumn_ + 1);
         copyTextBack();
         ++cursorColumn_;

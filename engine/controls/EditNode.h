@@ -19,7 +19,10 @@
 //
 // Typed control characters (Escape, Control with a letter) are never
 // inserted, whatever the mask; line breaks come only from Enter, and only
-// when the mask accepts them.
+// when the mask accepts them. Nor is a character the text node's font has no
+// glyph for: the edit remembers it (getRefusedCharacter) and posts a
+// ValueChangedEvent with the text unchanged, so that the parent can say why
+// nothing appeared.
 #include "engine/core/ControlNode.h"
 
 namespace engine {
@@ -62,6 +65,9 @@ public:
     const stringc& getInputMask() const { return inputMask_; }
     int32_t getMaskFlags() const { return maskFlags_; }
     bool acceptsCharacter(wchar_t character) const;
+    // The character of the last key if it was refused because the font
+    // cannot draw it; 0 after any other key and once the text is set.
+    wchar_t getRefusedCharacter() const { return refusedCharacter_; }
 
     int32_t getCursorLine() const { return cursorLine_; }
     int32_t getCursorColumn() const { return cursorColumn_; }
@@ -111,6 +117,7 @@ private:
     stringc inputMask_;
     int32_t maskFlags_ = kMaskAll;
     int32_t keyDelay_ = 100;
+    wchar_t refusedCharacter_ = 0;
 };
 
 }  // namespace engine

@@ -157,6 +157,43 @@ stringc joinIntArray(const array<int32_t>& values) {
     return out;
 }
 
+stringw decodeUtf8(const char* text) {
+    stringw out;
+    if (!text) return out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        const unsigned char lead = *p;
+        uint32_t code = lead;
+        int32_t follow = 0;
+        uint32_t least = 0;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            code = lead & 0x07u, follow = 3, least = 0x10000;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            code = lead & 0x0Fu, follow = 2, least = 0x800;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            code = lead & 0x1Fu, follow = 1, least = 0x80;
+        }
+        int32_t read = 0;
+        while (read < follow && (p[1 + read] & 0xC0u) == 0x80u) {
+            code = (code << 6) | (p[1 + read] & 0x3Fu);
+            ++read;
+        }
+        const bool whole = lead < 0x80 ||
+                           (follow > 0 && read == follow && code >= least && code <= 0x10FFFF &&
+                            (code < 0xD800 || code > 0xDFFF));
+        if (whole) {
+            out.append(static_cast<wchar_t>(code));
+            p += 1 + follow;
+        } else {
+            // Not UTF-8: the byte shows as the Latin-1 letter it would be,
+            // rather than vanish.
+            out.append(static_cast<wchar_t>(lead));
+            ++p;
+        }
+    }
+    return out;
+}
+
 bool equalWide(const stringw& text, const wchar_t* other) {
     if (!other) return false;
     const wchar_t* mine = text.c_str();

@@ -34,6 +34,12 @@ array<int32_t> parseIntArray(const stringc& text, array<stringc>* written = null
 // The numbers in decimal joined by ';' (empty for an empty array).
 stringc joinIntArray(const array<int32_t>& values);
 
+// Text the system gives as UTF-8 bytes (a folder's path, say) as the
+// characters it names: "d\xc3\xa4" is "d\u00e4". A byte that does not begin
+// a whole, shortest UTF-8 sequence stands for the Latin-1 character of its
+// value. widen, by the engine's byte rule, is for the engine's own texts.
+stringw decodeUtf8(const char* text);
+
 // True when other is not null and holds the same characters as text.
 bool equalWide(const stringw& text, const wchar_t* other);
 

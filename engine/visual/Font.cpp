@@ -56,6 +56,11 @@ int32_t BaseFont::findGlyph(wchar_t character) const {
     return defaultGlyph_;
 }
 
+bool BaseFont::hasCharacter(wchar_t character) const {
+    uint16_t code = 0;
+    return toCode(character, code) && characterMap_.count(code) != 0;
+}
+
 int32_t BaseFont::getKerning(wchar_t first, wchar_t second) const {
     uint16_t a = 0;
     uint16_t b = 0;

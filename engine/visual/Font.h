@@ -69,6 +69,9 @@ public:
     // space's glyph, or glyph 0 when there is no space. -1 only for a font
     // without any glyph.
     int32_t findGlyph(wchar_t character) const;
+    // Whether the font has a glyph of its own for the character (findGlyph
+    // stands another in for one it lacks).
+    bool hasCharacter(wchar_t character) const;
     // The glyph at the index, or null outside the glyph array.
     const FontGlyph* getGlyph(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < glyphs_.size() ? &glyphs_[static_cast<size_t>(index)]

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextConvert.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/platform/EngineDevice.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
@@ -77,7 +78,9 @@ NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect ef
 
 NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
     NoticeTexts texts;
-    const stringw path = widen(notice.path.c_str());
+    // The folder's name as the system spells it (UTF-8), so that the player
+    // can find it: "d\u00e4 t\u00e4" must not lose its letters.
+    const stringw path = decodeUtf8(notice.path.c_str());
     switch (notice.kind) {
     case ProfileNotice::RestoredFromBackup:
         texts.title = noticeText("Notice_RestoredTitle", L"Progress restored");

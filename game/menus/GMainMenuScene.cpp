@@ -76,6 +76,29 @@ bool GMainMenuScene::onEvent74(NodeStateFinishedEvent* event) {
     return GBaseSceneNode::onEvent74(event);
 }
 
+stringw welcomeTextFor(const stringw& name, const IDictionary& dictionary, TextNode* box) {
+    const stringw whole = dictionary.format("MainMenu_WelcomeTxt", name);
+    BaseFont* font = box ? box->getFont() : nullptr;
+    if (!font) return whole;
+    const float scale = font->getScale(box->getFontSize());
+    const float room = box->getBounds().X;
+    const auto fits = [&](const stringw& text) {
+        return scale * font->getTextDimension(text, box->getKerning()).X <= room;
+    };
+    if (fits(whole)) return whole;
+    // The longest start of the name that fits with the mark of the cut; with
+    // none, the mark alone says a name is there.
+    stringw cut;
+    for (int32_t length = static_cast<int32_t>(name.size()) - 1; length >= 0; --length) {
+        stringw start = name.subString(0, length);
+        while (!start.empty() && (start.lastChar() == L' ' || start.lastChar() == L'\t'))
+            start = start.subString(0, static_cast<int32_t>(start.size()) - 1);
+        cut = dictionary.format("MainMenu_WelcomeTxt", start + L"...");
+        if (fits(cut)) break;
+    }
+    return cut;
+}
+
 void GMainMenuScene::updateWelcomeText() {
     if (!welcomeText_) return;
     ProfileParameters* player = getProfileStore().getCurrentProfile();
@@ -85,8 +108,7 @@ void GMainMenuScene::updateWelcomeText() {
     // Without the dictionary's entry the name alone still greets the player.
     // Nobody to greet while no player is chosen: no "Welcome, !".
     const bool greeting = player && dictionary && dictionary->hasKey("MainMenu_WelcomeTxt");
-    welcomeText_->setText(greeting ? dictionary->format("MainMenu_WelcomeTxt", name, stringw(), stringw(), stringw())
-                                   : name);
+    welcomeText_->setText(greeting ? welcomeTextFor(name, *dictionary, welcomeText_) : name);
 }
 
 bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {
@@ -146,9 +168,13 @@ bool GMainMenuScene::onSceneEvent37(SceneTransitionEndEvent* event) {
     if (GBaseSceneNode::onSceneEvent37(event)) return true;
     if (!event) return false;
     if (event->getSecondScene() == this) {
-        if (!getProfileStore().getCurrentProfile()) {
+        // Nobody chosen: the list asks who is playing. Only without any
+        // player does the name input open above it, as on a first start;
+        // players kept from before must not look lost.
+        ProfileStore& store = getProfileStore();
+        if (!store.getCurrentProfile()) {
             openOrLog(*this, kSelectPlayerScene, true, "NavFrom", "NavTo");
-            openOrLog(*this, kInputNameScene, true, "NavFrom", "NavTo");
+            if (store.getProfileCount() == 0) openOrLog(*this, kInputNameScene, true, "NavFrom", "NavTo");
         }
         // Landed on the menu after the last level: the credits roll now, or
         // after the closing sequence.

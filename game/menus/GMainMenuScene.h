@@ -10,6 +10,7 @@
 
 namespace engine {
 class ControlNode;
+class IDictionary;
 class TextNode;
 }  // namespace engine
 
@@ -19,6 +20,13 @@ class GLevelPaths;
 
 // The address "Baloon2" opens in the default browser.
 extern const char* const kPublisherWebPage;
+
+// The greeting of the named player ("MainMenu_WelcomeTxt") as the box shows
+// it: when the line is wider than the box at its font and size, the name is
+// cut short and ends in "...", so that a name of wide letters stays inside
+// the menu panel. Without a box or font, the whole greeting.
+engine::stringw welcomeTextFor(const engine::stringw& name, const engine::IDictionary& dictionary,
+                               engine::TextNode* box);
 
 class GMainMenuScene : public GBaseSceneNode {
     ENGINE_NODE_TYPE(GMainMenuScene, GBaseSceneNode, 1103)
@@ -39,7 +47,7 @@ public:
     // Brings the menu panel back and hides the closing sequence; immediate
     // skips the animations.
     void endScrolling(bool immediate);
-    // Writes the welcome line for the current player.
+    // Writes the welcome line for the current player (welcomeTextFor).
     void updateWelcomeText();
     // New Game: the first level without the map while no location is
     // finished, else the map; nothing without a current player.

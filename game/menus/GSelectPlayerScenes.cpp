@@ -12,6 +12,7 @@
 #include "game/common/GameServices.h"
 #include "game/common/AchievementsTracker.h"
 #include "game/common/ProfileNumbers.h"
+#include "game/menus/GMainMenuScene.h"
 
 namespace game {
 
@@ -33,9 +34,38 @@ bool isPressOf(NodePressedEvent* event, const char* name) {
 
 bool isKeyUp(KeyUpEvent* event, int32_t key) { return event && event->getKey() == key; }
 
+// The menus beneath greet whoever plays now, at once rather than when the
+// list closes: the greeting must not name a player just deleted.
+void greetCurrentPlayerBelow(SceneNode& scene) {
+    for (SceneNode* below = scene.getSceneBelow(); below; below = below->getSceneBelow()) {
+        if (GMainMenuScene* menu = nodeCast<GMainMenuScene>(below)) menu->updateWelcomeText();
+    }
+}
+
+// The text shown as it is: the box translates "%KEY%", so a player's "%" is doubled.
+stringw literalText(const stringw& text) {
+    stringw out;
+    for (uint32_t i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        if (text[i] == L'%') out.append(L'%');
+    }
+    return out;
+}
+
 }  // namespace
 
-const char* playerNameProblem(const stringw& name, int32_t maxLength) {
+stringw trimmedPlayerName(const stringw& name) {
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    uint32_t first = 0;
+    uint32_t end = name.size();
+    while (first < end && blank(name[first])) ++first;
+    while (end > first && blank(name[end - 1])) --end;
+    return name.subString(first, static_cast<int32_t>(end - first));
+}
+
+const char* playerNameProblem(const stringw& typed, int32_t maxLength) {
+    // " Anna " is Anna: the list and the greeting would show the two alike.
+    const stringw name = trimmedPlayerName(typed);
     bool blank = true;
     bool control = false;
     for (uint32_t i = 0; i < name.size(); ++i) {
@@ -156,8 +186,18 @@ bool GSelectPlayerScene::confirm() {
         gameServices()->applySoundSettings();
         loadPlayerProgress(player, gameServices()->getAchievementsTracker());
     }
+    greetCurrentPlayerBelow(*this);
     closeScene(0, kNoName, makeNameId("NavBackToSlide"));
     return true;
+}
+
+stringw GSelectPlayerScene::deleteQuestion() const {
+    const int32_t index = playersList_ ? playersList_->getSelectedItem() : -1;
+    ProfileParameters* player = index >= 0 ? getProfileStore().getProfile(static_cast<uint32_t>(index)) : nullptr;
+    EngineDevice* engine = getEngine();
+    Dictionary* dictionary = engine ? engine->getDictionary() : nullptr;
+    if (!player || !dictionary || !dictionary->hasKey("SelectPlayer_WantDelete")) return L"%SelectPlayer_WantDelete%";
+    return literalText(dictionary->format("SelectPlayer_WantDelete", player->getPlayerName()));
 }
 
 void GSelectPlayerScene::deleteSelected() {
@@ -176,6 +216,7 @@ void GSelectPlayerScene::deleteSelected() {
     // The next player can take the deleted one's row without a selection
     // change; and with nobody left, the defaults.
     hearSelected();
+    greetCurrentPlayerBelow(*this);
 }
 
 bool GSelectPlayerScene::onNodePressed(NodePressedEvent* event) {
@@ -190,8 +231,7 @@ bool GSelectPlayerScene::onNodePressed(NodePressedEvent* event) {
         array<stringw> buttons;
         buttons.push_back(L"%Yes%");
         buttons.push_back(L"%No%");
-        deleteAsked_ = showMessageBox(makeNameId("MessageBox2Buttons"), buttons, stringw(),
-                                      L"%SelectPlayer_WantDelete%") != nullptr;
+        deleteAsked_ = showMessageBox(makeNameId("MessageBox2Buttons"), buttons, stringw(), deleteQuestion()) != nullptr;
     } else {
         return false;
     }
@@ -213,9 +253,10 @@ bool GSelectPlayerScene::onEvent32(KeyUpEvent* event) {
         return true;
     }
     if (!isKeyUp(event, KeyCode::Escape)) return false;
-    // With nobody to go back as (no players yet, as on a first start), Esc
-    // would leave the player stuck here: it asks whether to leave the game.
-    if (!confirm()) openQuitConfirmation(*this);
+    // With nobody to go back as (no player yet, or the last one deleted),
+    // Esc leads on to making one, as a first start does; leaving the game
+    // stays with the list's Quit button.
+    if (!confirm()) openSceneOrLog(*this, "scenes/SelectPlayerInputNameScene.oscn", true, navFromName(), navToName());
     return true;
 }
 
@@ -237,10 +278,14 @@ void GSelectPlayerInputNameScene::checkName() {
     const char* problem = playerNameProblem(name, nameEdit_ ? nameEdit_->getMaxTextLength() : 0);
     enable(okButton_, !problem);
     if (!hintText_) return;
+    // A letter the field just refused is told first: nothing appeared for
+    // the key, and the player must know why.
+    const bool refused = nameEdit_ && nameEdit_->getRefusedCharacter() != 0;
+    if (refused) problem = "SelectPlayer_NameLetter";
     // An empty field needs no complaint before the player has typed.
     EngineDevice* engine = getEngine();
     Dictionary* dictionary = engine ? engine->getDictionary() : nullptr;
-    hintText_->setText(problem && !name.empty() && dictionary ? dictionary->lookup(problem) : stringw());
+    hintText_->setText(problem && (refused || !name.empty()) && dictionary ? dictionary->lookup(problem) : stringw());
 }
 
 bool GSelectPlayerInputNameScene::onSceneActivated(SceneActivatedEvent* event) {
@@ -262,7 +307,7 @@ bool GSelectPlayerInputNameScene::onValueChanged(ValueChangedEvent* event) {
 }
 
 bool GSelectPlayerInputNameScene::createPlayer() {
-    const stringw name = nameEdit_ ? nameEdit_->getText() : stringw();
+    const stringw name = trimmedPlayerName(nameEdit_ ? nameEdit_->getText() : stringw());
     if (playerNameProblem(name, nameEdit_ ? nameEdit_->getMaxTextLength() : 0)) {
         checkName();
         return false;

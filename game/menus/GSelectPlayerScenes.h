@@ -16,11 +16,15 @@ namespace game {
 
 constexpr uint32_t kMaxPlayers = 10;
 
+// The name without the spaces and tabs around it, as a new player gets it.
+engine::stringw trimmedPlayerName(const engine::stringw& name);
+
 // Why a name cannot become a new player: the dictionary key of the message
-// the name input shows, or null when the name is fine. Refused: empty or
-// blank names, names holding a control character (a line break, a tab),
-// names longer than maxLength characters (no bound when maxLength <= 0) and
-// names an existing player has (case-sensitive).
+// the name input shows, or null when the name is fine. The name is judged
+// trimmed (trimmedPlayerName). Refused: empty or blank names, names holding a
+// control character (a line break, a tab), names longer than maxLength
+// characters (no bound when maxLength <= 0) and names an existing player has
+// (case-sensitive).
 const char* playerNameProblem(const engine::stringw& name, int32_t maxLength);
 
 class GSelectPlayerScene : public GBaseSceneNode {
@@ -48,8 +52,12 @@ public:
     // and loads its achievements, then closes the list; false (the list
     // stays) when no player is highlighted.
     bool confirm();
-    // Removes the highlighted player after the Yes of the confirmation.
+    // Removes the highlighted player after the Yes of the confirmation; the
+    // current player stays current unless it is the one removed. The main
+    // menu beneath greets whoever is current at once.
     void deleteSelected();
+    // The confirmation's question, naming the highlighted player.
+    engine::stringw deleteQuestion() const;
 
     engine::ListNode* getPlayersList() const { return playersList_; }
 
@@ -82,10 +90,11 @@ public:
     bool onNodePressed(engine::NodePressedEvent* event) override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 
-    // Adds the typed name as a new player, saves the players and closes;
-    // false (the scene stays) when the name is refused.
+    // Adds the typed name, trimmed, as a new player, saves the players and
+    // closes; false (the scene stays) when the name is refused.
     bool createPlayer();
-    // Enables OK exactly for an acceptable name and shows why one is not.
+    // Enables OK exactly for an acceptable name and shows why one is not,
+    // or that the field refused a letter its font cannot show.
     void checkName();
 
 private:

@@ -344,6 +344,21 @@ TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
         << "the address as the box shows it";
 }
 
+// A notice about the saves names the folder or file as the system spells it
+// (UTF-8), so that the player finds it: no letter beyond ASCII is lost.
+TEST(PlayerNoticeTexts, NameTheDataFolderWithAllItsLetters) {
+    const std::string folder = "/home/d\xc3\xa4 t\xc3\xa4 \xc3\xb1/.local/share/game";
+    const std::wstring shown = L"/home/d\u00e4 t\u00e4 \u00f1/.local/share/game";
+    for (ProfileNotice::Kind kind : {ProfileNotice::CannotSave, ProfileNotice::Unreadable, ProfileNotice::RestoredFromBackup}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ProfileNotice notice;
+        notice.kind = kind;
+        notice.path = folder;
+        const NoticeTexts texts = profileNoticeTexts(notice);
+        EXPECT_NE(std::wstring(texts.body.c_str()).find(shown), std::wstring::npos) << narrow(texts.body).c_str();
+    }
+}
+
 // A damaged main menu leaves the player nothing to do: the notice says the
 // game closes, and it does once the player closed the box, not before.
 TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheBox) {

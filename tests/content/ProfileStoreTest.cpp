@@ -192,18 +192,56 @@ TEST(ProfileStoreTest, PlayerListOperations) {
     EXPECT_EQ(store.findProfile(L"b"), nullptr);
 
     store.selectProfile(2);
-    EXPECT_EQ(store.getCurrentProfile(), store.getProfile(2));
-    store.removeProfile(0);  // not the current one, still no current player after
-    EXPECT_EQ(store.getCurrentProfile(), nullptr);
+    ProfileParameters* c = store.getProfile(2);
+    EXPECT_EQ(store.getCurrentProfile(), c);
+    store.removeProfile(0);  // not the current one: C stays current
+    EXPECT_EQ(store.getCurrentProfile(), c);
     EXPECT_EQ(store.getProfile(0), b);
     store.removeProfile(5);
     EXPECT_EQ(store.getProfileCount(), 2u);
+    EXPECT_EQ(store.getCurrentProfile(), c);
+    store.removeProfile(1);  // the current one: nobody is current
+    EXPECT_EQ(store.getCurrentProfile(), nullptr);
+    EXPECT_EQ(store.getProfileCount(), 1u);
     store.selectProfile(9);
     EXPECT_EQ(store.getCurrentProfile(), nullptr);
     EXPECT_EQ(store.getProfile(2), nullptr);
 
     ProfileParameters stranger;
     EXPECT_FALSE(store.saveParameters(&stranger));
+}
+
+TEST(ProfileStoreTest, DeletingAPlayerKeepsWhoIsActiveThroughTheNextStart) {
+    const struct {
+        const char* what;
+        uint32_t current;
+        uint32_t removed;
+        const wchar_t* activeAfter;  // null: nobody
+    } cases[] = {
+        {"another player, listed before", 1, 0, L"Bj\u00f6rn"},
+        {"another player, listed after", 0, 1, L"Ann"},
+        {"the active player", 1, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        TestStore store(dir);
+        fillPlayers(store);
+        store.selectProfile(c.current);
+        store.removeProfile(c.removed);
+        ASSERT_TRUE(store.savePlayerProfiles()) << c.what;
+
+        TestStore next(dir);
+        fillDefaults(next);
+        ASSERT_TRUE(next.loadAll()) << c.what;
+        EXPECT_EQ(next.getProfileCount(), 1u) << c.what;
+        ProfileParameters* active = next.getCurrentProfile();
+        if (c.activeAfter) {
+            ASSERT_NE(active, nullptr) << c.what;
+            EXPECT_EQ(active->getPlayerName(), stringw(c.activeAfter)) << c.what;
+        } else {
+            EXPECT_EQ(active, nullptr) << c.what;
+        }
+    }
 }
 
 TEST(ProfileStoreTest, DuplicateAndNamelessProfilesAreSkippedWhole) {

@@ -268,6 +268,40 @@ TEST_F(ContentCheckerTest, AnUpgradeNameTooWideForTheShopCardIsReported) {
     }
 }
 
+// The main menu's greeting is measured with the widest name the name input
+// takes (as many of the font's widest letter as the field holds), as the
+// game fits it: cut short with "..." where the whole name does not fit. Only
+// a box too narrow for the cut greeting is reported.
+TEST_F(ContentCheckerTest, AGreetingThatCannotHoldTheWidestNameIsReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    dir.write("strings/Dictionary.xml",
+              "<Dictionary><s n=\"Hello\">Hello</s><s n=\"MainMenu_WelcomeTxt\">Hello #p</s></Dictionary>\n");
+    dir.write("scenes/SelectPlayerInputNameScene.oscn",
+              scene("SceneNode", "", R"(<SceneNode Type="EditNode"><Properties><string Name="Name" Value="NameEdit"/>)"
+                                     R"(<int Name="MaxTextLength" Value="3"/><string Name="InputMask" Value="P"/>)"
+                                     R"(</Properties></SceneNode>)"));
+    baseline = problems();
+    const struct {
+        const char* width;
+        bool reported;
+    } cases[] = {{"100", false}, {"80", false}, {"60", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        dir.write("scenes/MainMenuScene.oscn",
+                  scene("SceneNode", "",
+                        std::string(R"(<SceneNode Type="TextNode"><Properties><string Name="Name" Value="WelcomeText"/>)"
+                                    R"(<font Name="Font" Value="fonts/Tiny.ofnt"/><vector3d Name="Bounds" Value=")") +
+                            c.width + R"(;20;0"/></Properties></SceneNode>)"));
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+                      return p.rfind("scenes/MainMenuScene.oscn: text does not fit", 0) == 0 &&
+                             p.find("WelcomeText: \"Hello ") != std::string::npos;
+                  }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
+    }
+}
+
 // The words a replay's results write of the best are measured in their
 // boxes with the largest score a location's row names, in nines.
 TEST_F(ContentCheckerTest, AReplaysWordsOfTheBestTooWideForTheResultsAreReported) {

@@ -4,6 +4,8 @@
 #include "engine/core/PropertySet.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/platform/DeviceClock.h"
+#include "engine/core/XmlReader.h"
+#include "engine/visual/BitmapFont.h"
 #include "engine/visual/TextNode.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,37 @@ TEST_F(EditFixture, ASingleLineEditLeavesEnterToItsParentAndTypesNoControlCharac
     EXPECT_FALSE(keys({Key{'A', L'\x01'}}));
     EXPECT_EQ(std::wstring(edit->getText().c_str()), L"J\xfc");
     EXPECT_EQ(manager->changesTo(parent), 2);
+}
+
+TEST_F(EditFixture, ALetterTheFontCannotDrawIsRefusedAndTheParentHearsOfIt) {
+    // A font of the letters A to C and the space only.
+    std::string xml = "<Font Type=\"Bitmap\"><c c=\" \" r=\"0 0 0 0\" b=\"0 0\" a=\"5 0\" i=\"0\"/>";
+    for (const char* c : {"A", "B", "C"}) xml += std::string("<c c=\"") + c + "\" r=\"0 0 8 12\" b=\"1 4\" a=\"1 4\" i=\"0\"/>";
+    xml += "</Font>";
+    XmlReader reader(xml.data(), xml.size());
+    while (reader.read() && reader.getNodeName() != L"Font") {
+    }
+    CountedRef<BitmapFont> font(new BitmapFont(CreationContext()));
+    ASSERT_TRUE(font->readXml(reader));
+    show(L"");
+    edit->setInputMask("P");
+    ASSERT_NE(edit->getTextChild(), nullptr);
+    edit->getTextChild()->setFont(font.get());
+    manager->posted.clear();
+
+    EXPECT_TRUE(keys({type(L'A'), type(L'\x436')}));
+    EXPECT_EQ(edit->getRefusedCharacter(), L'\x436');
+    EXPECT_EQ(std::wstring(edit->getText().c_str()), L"A");
+    EXPECT_EQ(manager->changesTo(parent), 2);
+    EXPECT_TRUE(keys({type(L'\x65e5'), type(L'B'), type(L' '), type(L'C')}));
+    EXPECT_EQ(edit->getRefusedCharacter(), 0);
+    EXPECT_EQ(std::wstring(edit->getText().c_str()), L"AB C");
+    EXPECT_EQ(edit->getCursorColumn(), 3);
+    EXPECT_EQ(manager->changesTo(parent), 6);
+    // Setting the text forgets a refusal.
+    keys({type(L'\x436')});
+    edit->setText(L"C");
+    EXPECT_EQ(edit->getRefusedCharacter(), 0);
 }
 
 // ---- Mask ----------------------------------------------------------------------------------

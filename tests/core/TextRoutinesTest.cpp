@@ -189,6 +189,29 @@ TEST(TextRoutinesTest, NumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(narrowStd(formatWithSeparator(1234567, L',')), "1,234,567");
 }
 
+TEST(TextRoutinesTest, DecodeUtf8) {
+    const struct {
+        const char* bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"", L""},
+        {"plain/path", L"plain/path"},
+        {"d\xc3\xa4 t\xc3\xa4 \xc3\xb1", L"d\u00e4 t\u00e4 \u00f1"},
+        {"\xe2\x82\xac \xe6\x97\xa5", L"\u20ac \u65e5"},
+        {"\xf0\x9f\x98\x80", L"\U0001F600"},
+        // Not UTF-8: each byte stands for its Latin-1 letter.
+        {"caf\xe9", L"caf\u00e9"},
+        {"\xc3", L"\u00c3"},
+        {"\xc3(", L"\u00c3("},
+        {"\xc0\xaf", L"\u00c0\u00af"},          // an overlong "/"
+        {"\xed\xa0\x80", L"\u00ed\u00a0\u0080"},  // a surrogate
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(decodeUtf8(c.bytes) == stringw(c.text)) << c.bytes;
+    }
+    EXPECT_TRUE(decodeUtf8(nullptr).empty());
+}
+
 TEST(TextRoutinesTest, EqualWide) {
     struct Case {
         const wchar_t* text;

@@ -7,13 +7,19 @@
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TimerScheduler.h"
+#include "engine/content/Dictionary.h"
+#include "engine/core/XmlReader.h"
+#include "engine/visual/BitmapFont.h"
 #include "engine/visual/TextNode.h"
+#include "support/TempDir.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/menus/GMainMenuScene.h"
 #include "support/LevelResults.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
+#include <string>
 
 using namespace engine;
 using game::GMainMenuScene;
@@ -172,6 +178,77 @@ TEST_F(GMainMenuSceneTest, ArrivalGreetsTheCurrentPlayerOrAsksForOne) {
     CountedRef<SceneTransitionEndEvent> shown(new SceneTransitionEndEvent(nullptr, menu.get(), false));
     EXPECT_TRUE(menu->onSceneEvent37(shown.get()));
     EXPECT_FALSE(log.contains("SelectPlayer"));
+}
+
+// Players kept from before, none of them active (the last one active was
+// deleted): the list asks who is playing, without the first start's name
+// input over it.
+TEST_F(GMainMenuSceneTest, ArrivalWithPlayersButNoneActiveAsksWhoIsPlaying) {
+    ProfileStore& store = getProfileStore();
+    ASSERT_TRUE(store.addProfile(L"Ann"));
+    ASSERT_TRUE(store.addProfile(L"Bob"));
+    ASSERT_EQ(store.getCurrentProfile(), nullptr);
+    LogCapture log;
+    manager->setScene(menu.get());
+    manager->onTimer(0);
+    EXPECT_TRUE(log.contains("scenes/SelectPlayerScene.oscn"));
+    EXPECT_FALSE(log.contains("scenes/SelectPlayerInputNameScene.oscn"));
+}
+
+// The greeting fits its box: a name of wide letters is cut short and ends
+// in "...", while a name that fits is greeted whole.
+TEST(WelcomeText, ANameTooWideForTheBoxIsCutWithAnEllipsis) {
+    const std::string xml = [] {
+        // Every letter advances 10, the space 5, "." 4.
+        std::string font = "<Font Type=\"Bitmap\"><c c=\" \" r=\"0 0 0 0\" b=\"0 0\" a=\"5 0\" i=\"0\"/>"
+                           "<c c=\".\" r=\"0 0 2 2\" b=\"1 4\" a=\"1 4\" i=\"0\"/>";
+        for (char c = 'A'; c <= 'z'; ++c)
+            if (std::isalpha(static_cast<unsigned char>(c)) || c == '!' || c == ',')
+                font += std::string("<c c=\"") + c + "\" r=\"0 0 8 12\" b=\"1 4\" a=\"1 4\" i=\"0\"/>";
+        font += "<c c=\",\" r=\"0 0 2 2\" b=\"1 4\" a=\"1 4\" i=\"0\"/><c c=\"!\" r=\"0 0 2 2\" b=\"1 4\" a=\"1 4\" i=\"0\"/>";
+        return font + "</Font>";
+    }();
+    XmlReader reader(xml.data(), xml.size());
+    while (reader.read() && reader.getNodeName() != L"Font") {
+    }
+    CountedRef<BitmapFont> font(new BitmapFont(CreationContext()));
+    ASSERT_TRUE(font->readXml(reader));
+    Dictionary dictionary;
+    testing_support::TempDir dir;
+    dir.write("words.xml", "<Dictionary><s n=\"MainMenu_WelcomeTxt\">Hi, #p!</s></Dictionary>");
+    ASSERT_TRUE(dictionary.load(dir.file("words.xml").c_str()));
+    CountedRef<TextNode> box(new TextNode(nullptr, nullptr, nullptr));
+    box->setFont(font.get());
+    box->setFontSize(font->getOriginalSize());
+    box->setBounds(vector3df(100.0f, 20.0f, 0.0f));
+    const auto width = [&](const stringw& text) { return font->getTextDimension(text, vector2df(0, 0)).X; };
+
+    const struct {
+        const wchar_t* name;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Ann", L"Hi, Ann!"},
+        {L"WWWWWWWWWWWWWWWWWWWW", nullptr},
+        {L"Anna Maria Lee", nullptr},
+    };
+    for (const auto& c : cases) {
+        const stringw shown = game::welcomeTextFor(c.name, dictionary, box.get());
+        EXPECT_LE(width(shown), 100.0f) << stringc(shown).c_str();
+        if (c.shown) {
+            EXPECT_TRUE(shown == stringw(c.shown)) << stringc(shown).c_str();
+            continue;
+        }
+        const std::wstring text(shown.c_str());
+        ASSERT_GE(text.size(), 8u) << stringc(shown).c_str();
+        EXPECT_EQ(text.substr(0, 4), L"Hi, ");
+        EXPECT_EQ(text.substr(text.size() - 4), L"...!");
+        // The cut keeps as much of the name as fits, without a blank before the dots.
+        const std::wstring kept = text.substr(4, text.size() - 8);
+        EXPECT_EQ(std::wstring(c.name).rfind(kept, 0), 0u) << stringc(shown).c_str();
+        EXPECT_NE(kept.back(), L' ');
+        const std::wstring longer = L"Hi, " + std::wstring(c.name).substr(0, kept.size() + 1) + L"...!";
+        EXPECT_GT(width(stringw(longer.c_str())), 100.0f);
+    }
 }
 
 TEST_F(GMainMenuSceneTest, ReturnFromALevelWithoutAClosingSequenceKeepsThePanel) {

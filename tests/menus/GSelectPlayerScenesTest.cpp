@@ -7,9 +7,13 @@
 #include "engine/controls/ListNode.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/visual/TextNode.h"
+#include "game/menus/GMainMenuScene.h"
 #include "game/menus/GSelectPlayerScenes.h"
 #include "support/GameAppTest.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +78,11 @@ TEST_F(PlayerSelectionTest, NameRules) {
         {L"   ", "SelectPlayer_NameEmpty"},
         {L"Ann", "SelectPlayer_NameTaken"},
         {L"ann", nullptr},
-        {L" Ann", nullptr},
+        // Judged as the player gets it, without the blanks around it.
+        {L" Ann", "SelectPlayer_NameTaken"},
+        {L" Ann \t", "SelectPlayer_NameTaken"},
+        {L"  ABCDEFGHIJ  ", nullptr},
+        {L"An n", nullptr},
         {L"Zo\u00eb \u00c5sa", nullptr},
         {L"ABCDEFGHIJ", nullptr},
         {L"ABCDEFGHIJK", "SelectPlayer_NameTooLong"},
@@ -116,6 +124,16 @@ TEST_F(PlayerSelectionTest, NameInputCreatesOnlyAcceptableNamesAndKeepsThemIntac
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_FALSE(input->createPlayer());
     EXPECT_EQ(getProfileStore().getProfileCount(), 1u);
+
+    // Blanks around a name are not part of it: " Bea " is Bea, and Bea again
+    // is refused with them too.
+    for (const wchar_t* typed : {L" Bea ", L"Bea\t"}) {
+        edit->setText(typed);
+        input->onValueChanged(changed.get());
+        input->createPlayer();
+    }
+    ASSERT_EQ(getProfileStore().getProfileCount(), 2u);
+    EXPECT_TRUE(getProfileStore().getProfile(1)->getPlayerName() == stringw(L"Bea"));
 }
 
 TEST_F(PlayerSelectionTest, DeletingAfterYesLeavesAValidSelection) {
@@ -257,4 +275,61 @@ TEST_F(PlayerSoundTest, BeforeAPlayerIsChosenTheDefaultsAreHeardAndChoosingOrMak
     ASSERT_TRUE(list->confirm());
     EXPECT_EQ(store.getCurrentProfile(), ann);
     expectHeard(heard(), 0.8f, 0.2f);
+}
+
+// Deleting another player leaves the one playing as it was; deleting the one
+// playing leaves nobody. Either way the menu beneath greets whoever plays at
+// once, not only once the list has closed.
+TEST_F(PlayerSelectionTest, DeletingKeepsThePlayerWhoPlaysAndTheMenuBeneathGreetsAtOnce) {
+    ProfileStore& store = getProfileStore();
+    for (const wchar_t* name : {L"Ann", L"Bob", L"Cy"}) ASSERT_TRUE(store.addProfile(name));
+    store.selectProfile(0);
+    ProfileParameters* ann = store.getCurrentProfile();
+
+    CountedRef<game::GMainMenuScene> menu(new game::GMainMenuScene(nullptr, nullptr, nullptr));
+    BaseNode* menuPanel = new BaseNode(nullptr, menu.get(), nullptr);
+    menuPanel->setName(makeNameId("Scene"));
+    menuPanel->release();
+    addControl<TextNode>(menuPanel, "WelcomeText");
+    menu->onLoaded();
+    menu->updateWelcomeText();
+    ASSERT_TRUE(menu->getWelcomeText()->getText() == stringw(L"Ann"));
+
+    BaseNode* panel = nullptr;
+    CountedRef<AskedScene> list = makeScene<AskedScene>(&panel);
+    ListNode* players = addControl<ListNode>(panel, "PlayersList");
+    list->onLoaded();
+    list->setSceneBelow(menu.get());
+    CountedRef<SceneActivatedEvent> shown(new SceneActivatedEvent(nullptr, list.get(), true));
+    list->onSceneActivated(shown.get());
+
+    players->selectItem(1, true);  // Bob
+    EXPECT_TRUE(list->answer(0));
+    EXPECT_EQ(store.getProfileCount(), 2u);
+    EXPECT_EQ(store.getCurrentProfile(), ann);
+    EXPECT_TRUE(menu->getWelcomeText()->getText() == stringw(L"Ann"));
+
+    players->selectItem(0, true);  // Ann, who plays
+    EXPECT_TRUE(list->answer(0));
+    EXPECT_EQ(store.getProfileCount(), 1u);
+    EXPECT_EQ(store.getCurrentProfile(), nullptr);
+    EXPECT_TRUE(menu->getWelcomeText()->getText().empty()) << stringc(menu->getWelcomeText()->getText()).c_str();
+    list->setSceneBelow(nullptr);
+}
+
+// Esc on the list with nobody to choose leads on to making a player (the
+// name input opens), not to the question whether to leave the game.
+TEST_F(PlayerSelectionTest, EscapeWithNobodyToChooseAsksForAName) {
+    BaseNode* panel = nullptr;
+    CountedRef<GSelectPlayerScene> list = makeScene<GSelectPlayerScene>(&panel);
+    addControl<ListNode>(panel, "PlayersList");
+    list->onLoaded();
+    CountedRef<SceneActivatedEvent> shown(new SceneActivatedEvent(nullptr, list.get(), true));
+    list->onSceneActivated(shown.get());
+    testing_support::LogCapture log;
+    CountedRef<KeyUpEvent> escape(new KeyUpEvent(0, KeyCode::Escape, false, false));
+    EXPECT_TRUE(list->onEvent32(escape.get()));
+    // Without a scene manager the opening fails, and its error names the scene.
+    EXPECT_TRUE(log.contains("SelectPlayerInputNameScene")) << (log.entries().empty() ? "" : log.entries()[0].text);
+    EXPECT_FALSE(log.contains("QuitConfirmation"));
 }

@@ -1,6 +1,7 @@
 #include "tools/contentcheck/TextFit.h"
 #include "tools/contentcheck/ConfigScan.h"
 #include "engine/content/Dictionary.h"
+#include "engine/controls/EditNode.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/IContentManager.h"
 #include "engine/core/TextConvert.h"
@@ -225,7 +226,13 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         miniBests.push_back(words.c_str());
         miniBests.push_back((words + L" " + bestTime).c_str());
     }
+    // Why the name input refuses a name or a letter.
+    std::vector<std::wstring> nameHints;
+    for (const std::string& key : attributeValues(strings, "s", "n")) {
+        if (key.rfind("SelectPlayer_Name", 0) == 0) nameHints.push_back(wide("%" + key + "%"));
+    }
     return {
+        {"scenes/SelectPlayerInputNameScene.oscn", "HintText", nameHints},
         {"scenes/TemplateCollection.oscn", "ShopItem/Text", upgradeNames},
         {"scenes/TemplateCollection.oscn", "MessageBox1Button/BodyText", notices},
         {"scenes/TemplateCollection.oscn", "MessageBox1Button/TitleText", noticeTitles},
@@ -324,6 +331,59 @@ void checkCardLabels(IContentManager* content, Dictionary& dictionary,
     }
 }
 
+// The widest name the name input accepts: as many of the font's widest
+// character as the field takes (it takes only characters its font draws).
+// Empty without the name input.
+std::wstring widestPlayerName(IContentManager* content, BaseFont& font) {
+    const char* const file = "scenes/SelectPlayerInputNameScene.oscn";
+    if (!fs::exists(file)) return std::wstring();
+    CountedRef<BaseNode> root(content->loadSceneNode(file, false));
+    BaseNode* field = root ? root->findChild(makeNameId("NameEdit")) : nullptr;
+    auto* edit = nodeCast<EditNode>(field);
+    if (!edit) return std::wstring();
+    // A field without a limit still takes only so much before a player stops.
+    const int32_t length = edit->getMaxTextLength() > 0 ? edit->getMaxTextLength() : 100;
+    wchar_t widest = L'W';
+    float widestAdvance = font.getCharacterSize(widest, false).X;
+    for (uint32_t c = 0x20; c <= 0xFFFF; ++c) {
+        const auto character = static_cast<wchar_t>(c);
+        if ((c >= 0x7F && c <= 0x9F) || !font.hasCharacter(character) || !edit->acceptsCharacter(character)) continue;
+        const float advance = font.getCharacterSize(character, false).X;
+        if (advance > widestAdvance) widest = character, widestAdvance = advance;
+    }
+    return std::wstring(static_cast<size_t>(length), widest);
+}
+
+// The texts that name a player, with the widest name the name input takes:
+// the main menu's greeting as the game fits it to its box, and the question
+// before a player is deleted.
+void checkPlayerNames(IContentManager* content, Dictionary& dictionary,
+                      const std::function<void(const std::string& file, TextNode* box, const std::wstring& text)>& check) {
+    const char* const menu = "scenes/MainMenuScene.oscn";
+    if (fs::exists(menu)) {
+        CountedRef<BaseNode> root(content->loadSceneNode(menu, false));
+        std::vector<TextNode*> boxes;
+        findBoxes(root.get(), {"WelcomeText"}, 0, boxes);
+        for (TextNode* box : boxes) {
+            if (!box->getFont()) continue;
+            const std::wstring name = widestPlayerName(content, *box->getFont());
+            if (name.empty()) continue;
+            check(menu, box, game::welcomeTextFor(name.c_str(), dictionary, box).c_str());
+        }
+    }
+    const char* const templates = "scenes/TemplateCollection.oscn";
+    if (fs::exists(templates) && dictionary.hasKey("SelectPlayer_WantDelete")) {
+        CountedRef<BaseNode> root(content->loadSceneNode(templates, false));
+        std::vector<TextNode*> boxes;
+        findBoxes(root.get(), {"MessageBox2Buttons", "BodyText"}, 0, boxes);
+        for (TextNode* box : boxes) {
+            if (!box->getFont()) continue;
+            const std::wstring name = widestPlayerName(content, *box->getFont());
+            if (!name.empty()) check(templates, box, dictionary.format("SelectPlayer_WantDelete", name.c_str()).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 std::string textOverflow(TextNode* box, const std::wstring& text) {
@@ -392,6 +452,7 @@ void checkTextFit(IContentManager* content, Dictionary* dictionary,
             for (const std::wstring& text : written.texts) check(written.file, box, dictionary->translate(text.c_str()).c_str());
         }
     }
+    checkPlayerNames(content, *dictionary, check);
     checkCardLabels(content, *dictionary, problem);
     setCurrentDictionary(previous);
 }

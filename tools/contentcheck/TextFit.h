@@ -6,7 +6,9 @@
 // the shop's cards and the map's hints, the shop's upgrade notes, building
 // descriptions in the HUD's panels, the panels' titles with their amounts,
 // income and guests lines, the building and place panels' hints, the words
-// of the results on where a replay's best stands). A line wider than its box,
+// of the results on where a replay's best stands, the name input's hints,
+// and with the widest name the name input takes, the main menu's greeting as
+// the game fits it and the question before a player is deleted). A line wider than its box,
 // or more lines than its box holds, is a problem; so is a build card's label
 // whose letters reach the rim of the card's face.
 #include <functional>

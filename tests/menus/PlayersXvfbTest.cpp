@@ -1,0 +1,295 @@
+// The shipped player screens over the main menu in a real OpenGL window, at
+// 1024 x 768 and at 800 x 600, played as a player would: a start that finds
+// players but none active asks who is playing; a long list shows the players
+// in order with the active one in view and a scroll bar to the others;
+// deleting another player keeps the one playing, deleting the one playing
+// clears the greeting at once, and with nobody left Esc asks for a name; a
+// name of wide letters is greeted inside the menu panel; the name field
+// refuses a letter its font cannot draw and says so. Frames go to
+// screenshots/players-<size>-<moment>.png in the test's folder.
+#include "engine/content/ProfileStore.h"
+#include "engine/controls/ButtonNode.h"
+#include "engine/controls/EditNode.h"
+#include "engine/controls/ListNode.h"
+#include "engine/controls/MessageBoxNode.h"
+#include "engine/core/Event.h"
+#include "engine/core/KeyCodes.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TextConvert.h"
+#include "engine/visual/TextNode.h"
+#include "game/menus/GMainMenuScene.h"
+#include "game/menus/GSelectPlayerScenes.h"
+#include "menus/MenuWindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using device_test::waitStep;
+using menu_window_test::virtualCentre;
+
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+    const char* shotPrefix;
+};
+
+BaseNode* child(BaseNode* parent, const char* name) {
+    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
+}
+
+std::wstring textOf(BaseNode* node) {
+    auto* text = nodeCast<TextNode>(node);
+    return text ? std::wstring(text->getText().c_str()) : L"<none>";
+}
+
+class PlayersXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    PlayersXvfbTest() : MenuWindowTest(L"Lodgeroo players", GetParam().shotPrefix, GetParam().width, GetParam().height) {}
+
+    // Content, the players named (none active unless `active` >= 0) and the
+    // main menu opened over an empty start scene.
+    void openMenu(const std::vector<std::wstring>& players, int32_t active) {
+        loadContent();
+        if (HasFatalFailure()) return;
+        ProfileStore& store = getProfileStore();
+        for (const std::wstring& name : players) ASSERT_TRUE(store.addProfile(name.c_str()));
+        if (active >= 0) store.selectProfile(static_cast<uint32_t>(active));
+        scenes = app->getSceneManager(0);
+        const CreationContext context(app->getContentManager(), "");
+        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+        ASSERT_TRUE(scenes->setScene(start.get()));
+        menu = dynamic_cast<game::GMainMenuScene*>(start->openScene("scenes/MainMenuScene.oscn", true));
+        ASSERT_NE(menu, nullptr);
+    }
+
+    game::GSelectPlayerScene* playerList() const { return dynamic_cast<game::GSelectPlayerScene*>(scenes->getTopScene()); }
+    MessageBoxNode* question() const { return dynamic_cast<MessageBoxNode*>(scenes->getTopScene()); }
+    std::wstring greeting() const { return menu && menu->getWelcomeText() ? textOf(menu->getWelcomeText()) : L"<none>"; }
+
+    // The names the list's elements show, top to bottom ("-" for a hidden one).
+    static std::vector<std::wstring> shown(ListNode* list) {
+        std::vector<std::wstring> out;
+        for (int32_t i = 0; i < list->getElementCount(); ++i) {
+            BaseNode* element = list->getElement(i);
+            out.push_back(element->isVisible() ? textOf(child(element, "Text")) : L"-");
+        }
+        return out;
+    }
+
+    void key(int32_t code, wchar_t character) {
+        CountedRef<Event> down(new KeyDownEvent(character, code, false, false));
+        device->deliverEvent(down.get());
+        CountedRef<Event> up(new KeyUpEvent(character, code, false, false));
+        device->deliverEvent(up.get());
+    }
+    void clickOn(BaseNode* node) { click(virtualCentre(scenes, node)); }
+
+    void noErrorsLogged() {
+        for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+    }
+
+    SceneManager* scenes = nullptr;
+    game::GMainMenuScene* menu = nullptr;
+};
+
+}  // namespace
+
+// Players kept from before with none of them active: the list asks who is
+// playing and no first start's name box covers it; Enter plays as the
+// highlighted one, and the menu greets that player.
+TEST_P(PlayersXvfbTest, AStartWithPlayersButNoneActiveAsksWhoIsPlaying) {
+    openMenu({L"Ann", L"Bob"}, -1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(play({
+        {"list open", nullptr, [&] { return drawer->frames >= 3 && playerList() != nullptr; }},
+        waitStep("settled", 800),
+        {"still the list", nullptr, [&] { return playerList() != nullptr; }},
+        shot("who-is-playing"),
+        {"enter", [&] { key(KeyCode::Enter, L'\r'); }, [&] { return scenes->getTopScene() == menu; }},
+        waitStep("menu", 500),
+        shot("who-is-playing-chosen"),
+    }));
+    ASSERT_NE(getProfileStore().getCurrentProfile(), nullptr);
+    EXPECT_EQ(greeting(), L"Welcome, " + std::wstring(getProfileStore().getCurrentProfile()->getPlayerName().c_str()) + L"!");
+    noErrorsLogged();
+}
+
+// Ten players, the last one active: the list shows the last five in their
+// order with the active one among them, its scroll bar shows, and the wheel
+// brings the first ones into view in order.
+TEST_P(PlayersXvfbTest, ALongListShowsThePlayersInOrderWithTheActiveOneInViewAndAScrollBar) {
+    std::vector<std::wstring> names;
+    for (int i = 1; i <= 10; ++i) names.push_back(L"Player " + std::to_wstring(i));
+    openMenu(names, 9);
+    if (HasFatalFailure()) return;
+    ListNode* list = nullptr;
+    BaseNode* slider = nullptr;
+    const auto wheel = [&](float notches) {
+        const vector2df at = toWindow(virtualCentre(scenes, list->getElement(2)));
+        CountedRef<Event> turn(new MouseWheelEvent(static_cast<int32_t>(at.X), static_cast<int32_t>(at.Y), notches));
+        device->deliverEvent(turn.get());
+    };
+    ASSERT_TRUE(play({
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 500),
+        {"change player", [&] { clickOn(child(child(menu, "Scene"), "ChangePlayerButton")); },
+         [&] { return playerList() != nullptr; }},
+        {"list", nullptr,
+         [&] {
+             list = playerList()->getPlayersList();
+             ControlNode* root = list ? list->getTemplateRoot() : nullptr;
+             slider = root ? child(root, "Slider") : nullptr;
+             return list && list->getElementCount() == 5;
+         }},
+        waitStep("list shown", 600),
+        shot("list-last-active"),
+        {"the last five in order",
+         [&] {
+             EXPECT_EQ(shown(list),
+                       (std::vector<std::wstring>{L"Player 6", L"Player 7", L"Player 8", L"Player 9", L"Player 10"}));
+             EXPECT_EQ(list->getSelectedItem(), 9);
+             ASSERT_NE(slider, nullptr);
+             EXPECT_TRUE(slider->isVisible());
+         },
+         [] { return true; }},
+        {"pointer on the list", [&] { hover(virtualCentre(scenes, list->getElement(2))); }, [&] { return list->isFocused(); }},
+        {"wheel away from the player", [&] { wheel(5.0f); }, [&] { return list->getTopItem() == 0; }},
+        waitStep("scrolled", 300),
+        shot("list-top"),
+    }));
+    EXPECT_EQ(shown(list), (std::vector<std::wstring>{L"Player 1", L"Player 2", L"Player 3", L"Player 4", L"Player 5"}));
+    noErrorsLogged();
+}
+
+// Ann plays and deletes Bob: the question names Bob and their progress, and
+// Ann goes on playing. Then Ann deletes herself: the greeting behind the
+// list empties at once. With nobody left, Esc asks for a new player's name.
+TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingFollowsAtOnce) {
+    openMenu({L"Ann", L"Bob"}, 0);
+    if (HasFatalFailure()) return;
+    ListNode* list = nullptr;
+    const auto deleteHighlighted = [&](const char* what, int32_t item) -> std::vector<device_test::ScriptStep> {
+        return {
+            {std::string("choose ") + what, [&, item] { clickOn(list->getElement(item)); },
+             [&, item] { return list->getSelectedItem() == item; }},
+            {std::string("delete ") + what, [&] { clickOn(child(child(playerList(), "Scene"), "DeletePlayerButton")); },
+             [&] { return question() != nullptr; }},
+            waitStep("question shown", 400),
+            shot(std::string("delete-") + what),
+        };
+    };
+    const auto answerYes = [&](const char* what) -> device_test::ScriptStep {
+        return {std::string("yes ") + what, [&] { clickOn(question()->getButton(0)); },
+                [&] { return playerList() != nullptr; }};
+    };
+    std::vector<device_test::ScriptStep> steps = {
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 500),
+        {"change player", [&] { clickOn(child(child(menu, "Scene"), "ChangePlayerButton")); },
+         [&] { return playerList() != nullptr; }},
+        {"list", nullptr, [&] { return (list = playerList()->getPlayersList()) != nullptr; }},
+        waitStep("list shown", 600),
+    };
+    for (auto& step : deleteHighlighted("bob", 1)) steps.push_back(step);
+    steps.push_back({"the question names bob",
+                     [&] {
+                         const std::wstring body(question()->getBodyText().c_str());
+                         EXPECT_NE(body.find(L"Bob"), std::wstring::npos) << narrow(question()->getBodyText()).c_str();
+                         EXPECT_NE(body.find(L"their progress"), std::wstring::npos)
+                             << narrow(question()->getBodyText()).c_str();
+                     },
+                     [] { return true; }});
+    steps.push_back(answerYes("bob"));
+    steps.push_back(waitStep("bob deleted", 400));
+    steps.push_back(shot("bob-deleted"));
+    steps.push_back({"ann plays on",
+                     [&] {
+                         ASSERT_NE(getProfileStore().getCurrentProfile(), nullptr);
+                         EXPECT_EQ(std::wstring(getProfileStore().getCurrentProfile()->getPlayerName().c_str()), L"Ann");
+                         EXPECT_EQ(greeting(), L"Welcome, Ann!");
+                     },
+                     [] { return true; }});
+    for (auto& step : deleteHighlighted("ann", 0)) steps.push_back(step);
+    steps.push_back(answerYes("ann"));
+    steps.push_back({"nobody is greeted while the list is up", nullptr,
+                     [&] { return playerList() != nullptr && greeting().empty(); }});
+    steps.push_back(waitStep("ann deleted", 400));
+    steps.push_back(shot("nobody-left"));
+    steps.push_back({"escape", [&] { key(KeyCode::Escape, L'\x1b'); },
+                     [&] { return dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene()) != nullptr; }});
+    steps.push_back(waitStep("name input shown", 500));
+    steps.push_back(shot("nobody-left-escape"));
+    ASSERT_TRUE(play(steps));
+    EXPECT_EQ(getProfileStore().getProfileCount(), 0u);
+    noErrorsLogged();
+}
+
+// Twenty "W", as many of the widest letter as the name field takes: the
+// greeting stays inside the menu panel.
+TEST_P(PlayersXvfbTest, AGreetingOfTheWidestNameStaysInsideThePanel) {
+    const std::wstring name(20, L'W');
+    openMenu({name}, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(play({
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 600),
+        shot("greeting-widest"),
+    }));
+    TextNode* welcome = menu->getWelcomeText();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(welcome->getFont(), nullptr);
+    const std::wstring shown(welcome->getText().c_str());
+    EXPECT_EQ(shown.rfind(L"Welcome, WWW", 0), 0u) << narrow(welcome->getText()).c_str();
+    const float width = welcome->getFont()->getScale(welcome->getFontSize()) *
+                        welcome->getFont()->getTextDimension(welcome->getText(), welcome->getKerning()).X;
+    EXPECT_LE(width, welcome->getBounds().X);
+    BaseNode* panel = child(child(menu, "Scene"), "Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(welcome->getPosition().X, panel->getPosition().X);
+    EXPECT_LE(welcome->getPosition().X + welcome->getBounds().X, panel->getPosition().X + panel->getBounds().X);
+    noErrorsLogged();
+}
+
+// A letter of another script, which the game's font cannot draw, is not
+// taken into the name, and the field says why nothing appeared; letters it
+// draws ("\u00e4", "\u00f1") are taken.
+TEST_P(PlayersXvfbTest, TheNameFieldRefusesALetterItsFontCannotDrawAndSaysSo) {
+    openMenu({}, -1);
+    if (HasFatalFailure()) return;
+    game::GSelectPlayerInputNameScene* input = nullptr;
+    EditNode* edit = nullptr;
+    TextNode* hint = nullptr;
+    ASSERT_TRUE(play({
+        {"name input open", nullptr,
+         [&] {
+             input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene());
+             edit = input ? nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit")) : nullptr;
+             hint = input ? nodeCast<TextNode>(child(child(input, "Scene"), "HintText")) : nullptr;
+             return drawer->frames >= 3 && edit && hint && edit->isFocused();
+         }},
+        waitStep("shown", 600),
+        {"type", [&] { for (wchar_t c : std::wstring(L"D\u00e4\u0436")) key('A', c); },
+         [&] { return edit->getRefusedCharacter() == L'\u0436'; }},
+        waitStep("typed", 300),
+        shot("name-letter-refused"),
+        {"refused",
+         [&] {
+             EXPECT_EQ(std::wstring(edit->getText().c_str()), L"D\u00e4");
+             EXPECT_EQ(textOf(hint), L"The game cannot show that letter, so a name cannot hold it.");
+         },
+         [] { return true; }},
+        {"type on", [&] { key('A', L'\u00f1'); }, [&] { return edit->getText().size() == 3u; }},
+    }));
+    EXPECT_EQ(textOf(hint), L"");
+    noErrorsLogged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayersXvfbTest,
+                         ::testing::Values(WindowSize{1024, 768, "players-1024x768-"},
+                                           WindowSize{800, 600, "players-800x600-"}));
