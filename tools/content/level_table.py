@@ -443,30 +443,35 @@ TUTORIALS = {
          "CityMall")],
     9: [("Neighbours put their buildings up for sale: a price tag and a dial show how long the offer lasts. "
          "Select one to buy it before the dial runs out.", "")],
-    10: [("A statue raises the income of every hotel around it. Select a plot to see the area it will cover.",
-          "Statue")],
+    10: [("A statue raises the income of every hotel around it. Select an empty place, click Leisure and point "
+          "at the Statue card to see its area, then build the statue.", "Statue")],
     11: [("This old fishing centre needs restoring. Select it and restore it: once it runs it earns every day.",
           "")],
-    12: [("The estate agency gets you better prices. Put a building up for sale and wait for a buyer's call.",
-          "REAgency")],
+    12: [("The estate agency gets you better prices. Build an estate agency on an empty place.", "REAgency"),
+         ("Your estate agency is open! Select a building, click Sell and wait for a buyer's call. Click OK.", "")],
     14: [("Grand hotels: three levels of luxury. Build one and upgrade it as the money comes in.", "HotelN51")],
-    17: [("An aqua park makes hotels near it earn 15%% more and every hotel 5%% more; its wave show widens its reach.",
-          "AquaPark")],
+    17: [("An aqua park makes hotels near it earn 15%% more and every hotel 5%% more; its wave show widens its reach. "
+          "Build an aqua park on an empty place.", "AquaPark")],
     19: [("Restore the observation point: the hotels near it earn 10%% more, and its telescope night stops breakdowns for a while. Memorials are on sale too.", "")],
-    21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters.", "PRAgency")],
+    21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters. "
+          "Build a PR agency on an empty place.", "PRAgency")],
     22: [("The pyramid draws visitors. Restore it: then hotels on the two plots to its right and the two across "
           "the avenue earn a bonus, shown on their badges.", "")],
-    24: [("Palace hotels: the biggest and richest hotels of all.", "HotelN61")],
+    24: [("Palace hotels: the biggest and richest hotels of all. Build a palace hotel on an empty place.", "HotelN61")],
     26: [("Restore the railway station: grand and palace hotels earn 10%% more, business hotels and guest houses 5%% more.",
           "")],
     33: [("Your headquarters: restored, it makes workers cheaper and building work faster, and its board meeting makes materials cheaper too.", "")],
 }
 
-# What a note talks about in its town, so that its window stays off it: the
-# places of the buildings it names (the tutorial's Subject Nodes).
+# What a lesson talks about in its town, so that its window stays off it: the
+# places of the buildings it names, or of the hotels its level's goals count
+# (the tutorial's Subject Nodes).
 TUTORIAL_SUBJECTS = {
     4: "Place03",
     9: "Place04;Place08",
+    # The bonus goal's hotels: the lucky places of the lower row and the
+    # empty one beside them.
+    10: "Place05;Place06;Place07",
     11: "Place01",
     19: "Place01",
     22: "Place01;Place02;Place03;Place05;Place06",

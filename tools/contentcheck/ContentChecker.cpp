@@ -33,6 +33,7 @@
 #include "tools/contentcheck/LevelWords.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
+#include "tools/contentcheck/TutorialAsks.h"
 #include "tools/contentcheck/TextFit.h"
 #include "tools/contentcheck/WinterIcons.h"
 
@@ -151,6 +152,7 @@ public:
         for (const std::string& text : checkFeatureEffects(".")) problem("", text);
         for (const std::string& text : checkIntroNumbers(".")) problem("", text);
         for (const std::string& text : checkLevelWords(".")) problem("", text);
+        for (const std::string& text : checkTutorialAsks(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +
