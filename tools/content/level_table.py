@@ -147,7 +147,7 @@ LEVELS = {
             # The smile badges are on, so that the cafe lesson shows the camping's bonus.
             props={"IsSellOn": False, "InitRating": 0.0},
             goals=[("HaveTypedBuildingsCount", {"BuildingTypes": "Camping1;Camping2", "Value": 2, "MustOwn": "true"},
-                    "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 60000}, "%Obj_L1_Money%")],
+                    "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 70000}, "%Obj_L1_Money%")],
             events=[letters((45000, 60000), money=(0.5, 1.0), once=True),
                     weather((60000, 90000), (90000, 120000))],
             lesson="a first-time player learns to build, upgrade and fill campings. Plenty of money and "
@@ -241,7 +241,9 @@ LEVELS = {
              events=[broken(), regular("Sell", (30000, 50000), (60000, 90000)), letters(), weather()],
              intro="Estate agents open an office. Build one, sell a building at a good price and save up.",
              lesson="estate agencies; selling."),
-    13: dict(places=[P("Hostel2"), P("CityMall"), P("Hostel2"), E, E, E, L1, L2], money=110000, materials=350, workers=5, day=30,
+    # The mall starts with one hostel beside it (30 guests): the player fills
+    # the place on its other side to reach the goal's forty.
+    13: dict(places=[P("Hostel2"), P("CityMall"), E, E, E, E, L1, L2], money=110000, materials=350, workers=5, day=30,
              bonus=(20, -10),
              goals=[have("CityMall", 1, "Own a city mall that serves 40 guests or more", MinServedGuests=40),
                     income(30000)],
@@ -422,8 +424,8 @@ def goals(level):
             attrs["Value"] = nice(attrs["Value"] * factor, 10 if kind == "GuestsCount" else 1000)
             if kind == "Money":  # never a goal met with the starting money
                 attrs["Value"] = max(attrs["Value"], nice(LEVELS[level]["money"] * 1.2, 1000))
-        if kind == "Money":
-            assert attrs["Value"] >= LEVELS[level]["money"], "level %d: the money goal is below the starting money" % level
+        if kind == "Money":  # a goal the starting money meets is ticked before the player does anything
+            assert attrs["Value"] > LEVELS[level]["money"], "level %d: the starting money meets the money goal" % level
         if kind == "Money" and text and not text.startswith("%"):
             text = "Have $%s" % format(attrs["Value"], ",")
         out.append((kind, attrs, text))

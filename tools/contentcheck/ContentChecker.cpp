@@ -33,6 +33,7 @@
 #include "tools/contentcheck/LevelWords.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
+#include "tools/contentcheck/StartGoals.h"
 #include "tools/contentcheck/TutorialAsks.h"
 #include "tools/contentcheck/TextFit.h"
 #include "tools/contentcheck/WinterIcons.h"
@@ -159,6 +160,7 @@ public:
                                         ", in no atlas and no file");
         c_.reach_ = checkLevelReach(content_.get());
         for (const ReachProblem& reach : c_.reach_.problems) problem(reach.file, reach.text);
+        for (const std::string& text : checkStartGoals(content_.get())) problem("", text);
 
         content_.reset();
         processors_.reset();
