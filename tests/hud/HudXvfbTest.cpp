@@ -57,6 +57,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -2008,6 +2009,9 @@ struct ShownStep {
     const char* shot;
     // The selected building's first feature runs.
     bool featureRunning = false;
+    // The places the level's goals are about (";"-separated), which the
+    // step's window leaves in sight: their badges tell the goal's progress.
+    const char* goalPlaces = nullptr;
 };
 
 const ShownStep kShownSteps[] = {
@@ -2022,6 +2026,8 @@ const ShownStep kShownSteps[] = {
     {2, L"%Tutorial_L2_Goals%", {}, nullptr, "level2-goals"},
     {2, L"%Tutorial_L2_Hostel%", {{"Place05", "Hostel1"}}, nullptr, "level2-hostel-by-cafe"},
     {22, L"%Tutorial_L22_1%", {}, nullptr, "level22-pyramid"},
+    // The bonus goal's hotels go on the lucky places of the lower row.
+    {10, L"%Tutorial_L10_1%", {}, nullptr, "level10-statue", false, "Place05;Place06;Place07"},
 };
 
 using StepAndSize = std::tuple<size_t, int32_t>;
@@ -2091,6 +2097,16 @@ TEST_P(HudTutorialStepXvfb, TheStepKeepsWhatItTalksAboutInSight) {
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     for (const stringc& fault : tutorial->coverFaults(step)) ADD_FAILURE() << fault.c_str();
+    if (shown.goalPlaces) {
+        const rectf window = tutorial->windowRect(step);
+        std::stringstream names(shown.goalPlaces);
+        for (std::string name; std::getline(names, name, ';');) {
+            BaseNode* place = level->findChild(makeNameId(name.c_str()), -1);
+            ASSERT_TRUE(place) << name;
+            EXPECT_FALSE(window.isRectCollided(game::screenRectOf(place)))
+                << "the window covers " << name << ", a place the level's goals are about";
+        }
+    }
     if (shown.selected && step.subjectReach) {
         bool reach = false;
         for (const game::GTutorialSubject& subject : tutorial->stepSubjects(step)) {

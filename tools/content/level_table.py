@@ -147,7 +147,7 @@ LEVELS = {
             # The smile badges are on, so that the cafe lesson shows the camping's bonus.
             props={"IsSellOn": False, "InitRating": 0.0},
             goals=[("HaveTypedBuildingsCount", {"BuildingTypes": "Camping1;Camping2", "Value": 2, "MustOwn": "true"},
-                    "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 60000}, "%Obj_L1_Money%")],
+                    "%Obj_L1_Campings%"), guests(26), ("Money", {"Value": 70000}, "%Obj_L1_Money%")],
             events=[letters((45000, 60000), money=(0.5, 1.0), once=True),
                     weather((60000, 90000), (90000, 120000))],
             lesson="a first-time player learns to build, upgrade and fill campings. Plenty of money and "
@@ -241,7 +241,9 @@ LEVELS = {
              events=[broken(), regular("Sell", (30000, 50000), (60000, 90000)), letters(), weather()],
              intro="Estate agents open an office. Build one, sell a building at a good price and save up.",
              lesson="estate agencies; selling."),
-    13: dict(places=[P("Hostel2"), P("CityMall"), P("Hostel2"), E, E, E, L1, L2], money=110000, materials=350, workers=5, day=30,
+    # The mall starts with one hostel beside it (30 guests): the player fills
+    # the place on its other side to reach the goal's forty.
+    13: dict(places=[P("Hostel2"), P("CityMall"), E, E, E, E, L1, L2], money=110000, materials=350, workers=5, day=30,
              bonus=(20, -10),
              goals=[have("CityMall", 1, "Own a city mall that serves 40 guests or more", MinServedGuests=40),
                     income(30000)],
@@ -422,8 +424,8 @@ def goals(level):
             attrs["Value"] = nice(attrs["Value"] * factor, 10 if kind == "GuestsCount" else 1000)
             if kind == "Money":  # never a goal met with the starting money
                 attrs["Value"] = max(attrs["Value"], nice(LEVELS[level]["money"] * 1.2, 1000))
-        if kind == "Money":
-            assert attrs["Value"] >= LEVELS[level]["money"], "level %d: the money goal is below the starting money" % level
+        if kind == "Money":  # a goal the starting money meets is ticked before the player does anything
+            assert attrs["Value"] > LEVELS[level]["money"], "level %d: the starting money meets the money goal" % level
         if kind == "Money" and text and not text.startswith("%"):
             text = "Have $%s" % format(attrs["Value"], ",")
         out.append((kind, attrs, text))
@@ -443,30 +445,35 @@ TUTORIALS = {
          "CityMall")],
     9: [("Neighbours put their buildings up for sale: a price tag and a dial show how long the offer lasts. "
          "Select one to buy it before the dial runs out.", "")],
-    10: [("A statue raises the income of every hotel around it. Select a plot to see the area it will cover.",
-          "Statue")],
+    10: [("A statue raises the income of every hotel around it. Select an empty place, click Leisure and point "
+          "at the Statue card to see its area, then build the statue.", "Statue")],
     11: [("This old fishing centre needs restoring. Select it and restore it: once it runs it earns every day.",
           "")],
-    12: [("The estate agency gets you better prices. Put a building up for sale and wait for a buyer's call.",
-          "REAgency")],
+    12: [("The estate agency gets you better prices. Build an estate agency on an empty place.", "REAgency"),
+         ("Your estate agency is open! Select a building, click Sell and wait for a buyer's call. Click OK.", "")],
     14: [("Grand hotels: three levels of luxury. Build one and upgrade it as the money comes in.", "HotelN51")],
-    17: [("An aqua park makes hotels near it earn 15%% more and every hotel 5%% more; its wave show widens its reach.",
-          "AquaPark")],
+    17: [("An aqua park makes hotels near it earn 15%% more and every hotel 5%% more; its wave show widens its reach. "
+          "Build an aqua park on an empty place.", "AquaPark")],
     19: [("Restore the observation point: the hotels near it earn 10%% more, and its telescope night stops breakdowns for a while. Memorials are on sale too.", "")],
-    21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters.", "PRAgency")],
+    21: [("A PR agency raises the income of all your hotels, and its campaign brings money letters. "
+          "Build a PR agency on an empty place.", "PRAgency")],
     22: [("The pyramid draws visitors. Restore it: then hotels on the two plots to its right and the two across "
           "the avenue earn a bonus, shown on their badges.", "")],
-    24: [("Palace hotels: the biggest and richest hotels of all.", "HotelN61")],
+    24: [("Palace hotels: the biggest and richest hotels of all. Build a palace hotel on an empty place.", "HotelN61")],
     26: [("Restore the railway station: grand and palace hotels earn 10%% more, business hotels and guest houses 5%% more.",
           "")],
     33: [("Your headquarters: restored, it makes workers cheaper and building work faster, and its board meeting makes materials cheaper too.", "")],
 }
 
-# What a note talks about in its town, so that its window stays off it: the
-# places of the buildings it names (the tutorial's Subject Nodes).
+# What a lesson talks about in its town, so that its window stays off it: the
+# places of the buildings it names, or of the hotels its level's goals count
+# (the tutorial's Subject Nodes).
 TUTORIAL_SUBJECTS = {
     4: "Place03",
     9: "Place04;Place08",
+    # The bonus goal's hotels: the lucky places of the lower row and the
+    # empty one beside them.
+    10: "Place05;Place06;Place07",
     11: "Place01",
     19: "Place01",
     22: "Place01;Place02;Place03;Place05;Place06",

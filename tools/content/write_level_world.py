@@ -765,8 +765,10 @@ def tutorial(level):
     for i, (text, types) in enumerate(T.TUTORIALS[level]):
         key = "%%Tutorial_L%d_%d%%" % (level, i + 1)
         if types:
-            lines += ["  <Hint>", '    <Position Value="300;330;0"/>', '    <Text Value="%s"/>' % key,
-                      '    <Actions><Action Type="BuildingCompletedOrExist" BuildingTypes="%s"/></Actions>' % types,
+            lines += ["  <Hint>", '    <Position Value="300;330;0"/>', '    <Text Value="%s"/>' % key]
+            if level in T.TUTORIAL_SUBJECTS:
+                lines.append('    <Subject Nodes="%s"/>' % T.TUTORIAL_SUBJECTS[level])
+            lines += ['    <Actions><Action Type="BuildingCompletedOrExist" BuildingTypes="%s"/></Actions>' % types,
                       "  </Hint>"]
         else:
             lines += ['  <Hint MessageBox="true">', '    <Position Value="300;330;0"/>', '    <Text Value="%s"/>' % key]

@@ -34,6 +34,8 @@
 #include "tools/contentcheck/LevelWords.h"
 #include "tools/contentcheck/MiniGameScores.h"
 #include "tools/contentcheck/ObjectiveReach.h"
+#include "tools/contentcheck/StartGoals.h"
+#include "tools/contentcheck/TutorialAsks.h"
 #include "tools/contentcheck/TextFit.h"
 #include "tools/contentcheck/WinterIcons.h"
 
@@ -153,12 +155,14 @@ public:
         for (const std::string& text : checkFeatureSales(".")) problem("", text);
         for (const std::string& text : checkIntroNumbers(".")) problem("", text);
         for (const std::string& text : checkLevelWords(".")) problem("", text);
+        for (const std::string& text : checkTutorialAsks(".")) problem("", text);
         for (const NeededIcon& icon : winterIcons("."))
             if (!atlasEntries_.count(icon.image) && !exists(icon.image))
                 problem(icon.level, "a winter level whose information panel asks for " + icon.image +
                                         ", in no atlas and no file");
         c_.reach_ = checkLevelReach(content_.get());
         for (const ReachProblem& reach : c_.reach_.problems) problem(reach.file, reach.text);
+        for (const std::string& text : checkStartGoals(content_.get())) problem("", text);
 
         content_.reset();
         processors_.reset();

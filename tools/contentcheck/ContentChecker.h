@@ -10,8 +10,10 @@
 // each level's goals are within a player's reach (ObjectiveReach.h), every
 // feature changes something while it runs (FeatureEffects.h), its intro's
 // numbers are its goals' (IntroNumbers.h), its goals count what their words
-// name and its intro's purchases are for sale (LevelWords.h), and the joys'
-// reach keeps what the levels promise (LevelReach.h).
+// name and its intro's purchases are for sale (LevelWords.h), the joys'
+// reach keeps what the levels promise (LevelReach.h), every tutorial step
+// asks for what ends it (TutorialAsks.h) and no goal is met at a level's
+// start (StartGoals.h).
 #include "tools/contentcheck/LevelReach.h"
 
 #include <string>
