@@ -301,6 +301,12 @@ void collectScreenItems(const BaseNode* node, const std::vector<const BaseNode*>
         const rectf shown = shownRectOf(node);
         if (shown.getWidth() > 0.0f && shown.getHeight() > 0.0f) items.push_back({node, shown, false});
     }
+    // A control's look (a card's title, a button's caption) is drawn from
+    // its template, beside its children.
+    const auto* control = dynamic_cast<const ControlNode*>(node);
+    if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
+        collectScreenItems(look, skipped, false, items);
+    }
     // A list's items stand in its element container: each is one item.
     const auto* list = dynamic_cast<const ListNode*>(node);
     const BaseNode* container = list ? list->getElementContainer() : nullptr;

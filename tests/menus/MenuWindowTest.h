@@ -8,6 +8,7 @@
 // behind in the profile store.
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
+#include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -39,6 +40,24 @@ inline vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
     const vector3df& scale = scenes->getScale();
     const vector3df bounds = node->getBounds();
     return vector2df((m[12] - at.X) / scale.X + bounds.X / 2, (m[13] - at.Y) / scale.Y + bounds.Y / 2);
+}
+
+// The middle of a button's face (the first part its look draws), in virtual
+// units: the tutorial's window may stand shrunk, and its OK button's own
+// bounds are not its face.
+inline vector2df virtualFaceCentre(SceneManager* scenes, BaseNode* button) {
+    auto* control = dynamic_cast<ControlNode*>(button);
+    BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
+    for (uint32_t i = 0; i < look->getChildCount(); ++i) {
+        BaseNode* face = look->getChild(i);
+        const vector3df bounds = face->getBounds();
+        if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
+        const matrix4& m = face->getAbsoluteTransform();
+        const vector3df& at = scenes->getPosition();
+        const vector3df& scale = scenes->getScale();
+        return vector2df((m[12] + bounds.X * m[0] / 2 - at.X) / scale.X, (m[13] + bounds.Y * m[5] / 2 - at.Y) / scale.Y);
+    }
+    return virtualCentre(scenes, button);
 }
 
 class MenuWindowTest : public ::testing::Test, protected device_test::GameWindow {

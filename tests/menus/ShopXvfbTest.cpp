@@ -256,7 +256,7 @@ TEST_P(ShopAtSizeXvfbTest, LaggingCountersShowTheirPopupsOneAfterAnotherAndBuyNo
          [&] { return shop->getTutorial() && shop->getTutorial()->getWindow()->isVisible(); }},
         waitStep("tutorial shown", 500),
         shot("lagging-after"),
-        {"tutorial read", [&] { click(virtualCentre(scenes, shop->getTutorial()->getOkButton())); },
+        {"tutorial read", [&] { click(menu_window_test::virtualFaceCentre(scenes, shop->getTutorial()->getOkButton())); },
          [&] { return !shop->getTutorial(); }},
         {"hover bought", [&] { hover(virtualCentre(scenes, hostel())); },
          [&] {

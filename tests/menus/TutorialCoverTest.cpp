@@ -147,6 +147,10 @@ void collectShown(const BaseNode* node, const std::vector<const BaseNode*>& skip
         const rectf rect = game::screenRectOf(node);
         if (rect.getWidth() > 0.0f && rect.getHeight() > 0.0f) found.push_back({node, rect, name, false});
     }
+    const auto* control = dynamic_cast<const ControlNode*>(node);
+    if (const BaseNode* look = control ? control->getTemplateRoot() : nullptr) {
+        collectShown(look, skipped, false, found);
+    }
     const auto* list = dynamic_cast<const ListNode*>(node);
     for (uint32_t i = 0; i < node->getChildCount(); ++i) {
         const BaseNode* child = node->getChild(i);
