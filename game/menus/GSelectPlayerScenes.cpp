@@ -253,10 +253,9 @@ bool GSelectPlayerScene::onEvent32(KeyUpEvent* event) {
         return true;
     }
     if (!isKeyUp(event, KeyCode::Escape)) return false;
-    // With nobody to go back as (no player yet, or the last one deleted),
-    // Esc leads on to making one, as a first start does; leaving the game
-    // stays with the list's Quit button.
-    if (!confirm()) openSceneOrLog(*this, "scenes/SelectPlayerInputNameScene.oscn", true, navFromName(), navToName());
+    // With nobody to go back as (no players yet, as on a first start), Esc
+    // would leave the player stuck here: it asks whether to leave the game.
+    if (!confirm()) openQuitConfirmation(*this);
     return true;
 }
 

@@ -316,20 +316,3 @@ TEST_F(PlayerSelectionTest, DeletingKeepsThePlayerWhoPlaysAndTheMenuBeneathGreet
     EXPECT_TRUE(menu->getWelcomeText()->getText().empty()) << stringc(menu->getWelcomeText()->getText()).c_str();
     list->setSceneBelow(nullptr);
 }
-
-// Esc on the list with nobody to choose leads on to making a player (the
-// name input opens), not to the question whether to leave the game.
-TEST_F(PlayerSelectionTest, EscapeWithNobodyToChooseAsksForAName) {
-    BaseNode* panel = nullptr;
-    CountedRef<GSelectPlayerScene> list = makeScene<GSelectPlayerScene>(&panel);
-    addControl<ListNode>(panel, "PlayersList");
-    list->onLoaded();
-    CountedRef<SceneActivatedEvent> shown(new SceneActivatedEvent(nullptr, list.get(), true));
-    list->onSceneActivated(shown.get());
-    testing_support::LogCapture log;
-    CountedRef<KeyUpEvent> escape(new KeyUpEvent(0, KeyCode::Escape, false, false));
-    EXPECT_TRUE(list->onEvent32(escape.get()));
-    // Without a scene manager the opening fails, and its error names the scene.
-    EXPECT_TRUE(log.contains("SelectPlayerInputNameScene")) << (log.entries().empty() ? "" : log.entries()[0].text);
-    EXPECT_FALSE(log.contains("QuitConfirmation"));
-}

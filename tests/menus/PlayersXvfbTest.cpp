@@ -3,7 +3,7 @@
 // players but none active asks who is playing; a long list shows the players
 // in order with the active one in view and a scroll bar to the others;
 // deleting another player keeps the one playing, deleting the one playing
-// clears the greeting at once, and with nobody left Esc asks for a name; a
+// clears the greeting at once; a
 // name of wide letters is greeted inside the menu panel; the name field
 // refuses a letter its font cannot draw and says so. Frames go to
 // screenshots/players-<size>-<moment>.png in the test's folder.
@@ -169,7 +169,7 @@ TEST_P(PlayersXvfbTest, ALongListShowsThePlayersInOrderWithTheActiveOneInViewAnd
 
 // Ann plays and deletes Bob: the question names Bob and their progress, and
 // Ann goes on playing. Then Ann deletes herself: the greeting behind the
-// list empties at once. With nobody left, Esc asks for a new player's name.
+// list empties at once.
 TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingFollowsAtOnce) {
     openMenu({L"Ann", L"Bob"}, 0);
     if (HasFatalFailure()) return;
@@ -221,10 +221,6 @@ TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingF
                      [&] { return playerList() != nullptr && greeting().empty(); }});
     steps.push_back(waitStep("ann deleted", 400));
     steps.push_back(shot("nobody-left"));
-    steps.push_back({"escape", [&] { key(KeyCode::Escape, L'\x1b'); },
-                     [&] { return dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene()) != nullptr; }});
-    steps.push_back(waitStep("name input shown", 500));
-    steps.push_back(shot("nobody-left-escape"));
     ASSERT_TRUE(play(steps));
     EXPECT_EQ(getProfileStore().getProfileCount(), 0u);
     noErrorsLogged();
