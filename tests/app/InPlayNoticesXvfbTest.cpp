@@ -50,13 +50,7 @@ protected:
         fs::create_directories(root.file("data/Brightwick/Lodgeroo"));
     }
 
-    bool startServer() {
-        server = std::make_unique<XServer>(GetParam().width, GetParam().height);
-        if (!server->isRunning()) return false;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        probe = std::make_unique<device_test::XProbe>();
-        return probe->isOpen();
-    }
+    bool startServer() { return startPrivateDisplay(server, probe, GetParam().width, GetParam().height); }
 
     std::string profilePath() const { return root.file("data/Brightwick/Lodgeroo/profile.dat"); }
 
@@ -66,12 +60,8 @@ protected:
     void writeProfile(const std::string& progress) {
         std::string earned;
         for (int i = 0; i < 12; ++i) earned += std::string(i ? ";" : "") + "1000000000";
-        std::ofstream(profilePath()) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
-                                        "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
-                                        "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
-                                     << progress << "<string Name=\"AchievementsProgress\" Value=\"" << earned
-                                     << "\" />\n<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n"
-                                        "</Profile>\n</Profiles>\n";
+        std::ofstream(profilePath()) << annProfile(progress + "<string Name=\"AchievementsProgress\" Value=\"" +
+                                                   earned + "\" />\n");
     }
 
     // The profile as text (UTF-16 once the game saved it; the entries looked

@@ -233,14 +233,9 @@ TEST_F(NoticesTest, ACorrectedPlaceIsSavedAtTheFirstStartAndNotToldAtTheNext) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
     fs::create_directories(fs::path(profile).parent_path());
-    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
-                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
-                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
-                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"5\" />\n"
-                              "<int Name=\"LevelIndex\" Value=\"2147483647\" />\n"
-                              "<string Name=\"Scores\" Value=\"1000;3000;2500;4000;2900;9000\" />\n"
-                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
-                              "</Profiles>\n";
+    std::ofstream(profile) << annProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"5\" />\n"
+                                         "<int Name=\"LevelIndex\" Value=\"2147483647\" />\n"
+                                         "<string Name=\"Scores\" Value=\"1000;3000;2500;4000;2900;9000\" />\n");
     // The file is UTF-16 once the game saved it; the entries looked for are ASCII.
     const auto profileText = [&] {
         std::string text;
@@ -307,15 +302,10 @@ TEST_F(NoticesTest, ALastFinishedPlaceBelowTheMapKeepsThePlacesTheScoresShowFini
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
     fs::create_directories(fs::path(profile).parent_path());
-    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
-                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
-                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
-                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"-5\" />\n"
-                              "<int Name=\"LevelIndex\" Value=\"3\" />\n"
-                              "<string Name=\"Scores\" Value=\"1200;900;1500\" />\n"
-                              "<string Name=\"Times\" Value=\"80000;95000;70000\" />\n"
-                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
-                              "</Profiles>\n";
+    std::ofstream(profile) << annProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"-5\" />\n"
+                                         "<int Name=\"LevelIndex\" Value=\"3\" />\n"
+                                         "<string Name=\"Scores\" Value=\"1200;900;1500\" />\n"
+                                         "<string Name=\"Times\" Value=\"80000;95000;70000\" />\n");
     ProgramRun game(LODGEROO_PROGRAM, environment(), root.file("game.log"));
     ASSERT_TRUE(game.started());
     expectToldOnce(game, "Told the player about the saved progress", "screenshots/notice-corrected-last-finished.png");
@@ -367,14 +357,9 @@ TEST_F(NoticesTest, ASecondCopyOnTheSameSavedProgressSaysWhyItStopsOrRaisesTheFi
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
     fs::create_directories(fs::path(profile).parent_path());
-    std::ofstream(profile) << "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
-                              "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
-                              "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n"
-                              "<int Name=\"MaxUnlockedLevelIndex\" Value=\"1\" />\n"
-                              "<int Name=\"LevelIndex\" Value=\"2\" />\n"
-                              "<string Name=\"Scores\" Value=\"1200;900\" />\n"
-                              "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n"
-                              "</Profiles>\n";
+    std::ofstream(profile) << annProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"1\" />\n"
+                                         "<int Name=\"LevelIndex\" Value=\"2\" />\n"
+                                         "<string Name=\"Scores\" Value=\"1200;900\" />\n");
     ProgramRun first(LODGEROO_PROGRAM, environment(), root.file("first.log"));
     ASSERT_TRUE(first.started());
     const uint64_t window = waitForWindow(first);

@@ -38,13 +38,7 @@ protected:
         fs::create_directories(root.file("bin"));
     }
 
-    bool startServer() {
-        server = std::make_unique<XServer>(GetParam().width, GetParam().height);
-        if (!server->isRunning()) return false;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        probe = std::make_unique<device_test::XProbe>();
-        return probe->isOpen();
-    }
+    bool startServer() { return startPrivateDisplay(server, probe, GetParam().width, GetParam().height); }
 
     // The program finds only the test's own tools on its path: an opener of
     // web pages that finds no browser, as on a desktop without one.

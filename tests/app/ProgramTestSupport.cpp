@@ -105,8 +105,16 @@ XServer::XServer(int width, int height, bool resetWhenEmpty) {
     if (!number.empty()) display_ = ":" + number;
 }
 
-bool startPrivateDisplay(std::unique_ptr<XServer>& server, std::unique_ptr<device_test::XProbe>& probe) {
-    server = std::make_unique<XServer>(1024, 768);
+std::string annProfile(const std::string& parameters) {
+    return "<?xml version=\"1.0\"?>\n<Profiles>\n<CommonProfile>\n"
+           "<Parameters><bool Name=\"FullScreen\" Value=\"true\" /></Parameters>\n"
+           "</CommonProfile>\n<Profile Name=\"Ann\" Active=\"true\">\n<Parameters>\n" +
+           parameters + "<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n</Parameters>\n</Profile>\n</Profiles>\n";
+}
+
+bool startPrivateDisplay(std::unique_ptr<XServer>& server, std::unique_ptr<device_test::XProbe>& probe, int width,
+                         int height) {
+    server = std::make_unique<XServer>(width, height);
     if (!server->isRunning()) return false;
     setenv("DISPLAY", server->display().c_str(), 1);
     probe = std::make_unique<device_test::XProbe>();

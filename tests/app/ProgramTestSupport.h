@@ -33,9 +33,14 @@ private:
     std::string display_;
 };
 
-// A private 1024 x 768 server named in this process's DISPLAY, and a probe
-// connection to it; false when either cannot be had.
-bool startPrivateDisplay(std::unique_ptr<XServer>& server, std::unique_ptr<device_test::XProbe>& probe);
+// A saved profile of one active player, Ann, in full screen with the
+// tutorial off, whose other parameters are `parameters` (XML lines).
+std::string annProfile(const std::string& parameters);
+
+// A private server (1024 x 768 unless told) named in this process's DISPLAY,
+// and a probe connection to it; false when either cannot be had.
+bool startPrivateDisplay(std::unique_ptr<XServer>& server, std::unique_ptr<device_test::XProbe>& probe,
+                         int width = 1024, int height = 768);
 
 // One start of the program: its environment is the test's plus `environment`
 // ("NAME=value" entries replace the test's), its output goes to `logPath`.

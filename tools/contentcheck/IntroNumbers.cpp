@@ -1,5 +1,6 @@
 #include "tools/contentcheck/IntroNumbers.h"
 
+#include "tools/contentcheck/Sentences.h"
 #include "tools/contentcheck/XmlElements.h"
 
 #include "engine/content/Dictionary.h"
@@ -173,12 +174,6 @@ std::string numberText(double value) {
     return text;
 }
 
-std::string narrow(const engine::stringw& text) {
-    std::string out;
-    for (uint32_t i = 0; i < text.size(); ++i) out += static_cast<char>(text[i] < 128 ? text[i] : ' ');
-    return out;
-}
-
 std::string problemText(const std::string& config, const std::string& intro, const IntroNumber& number) {
     const std::string value = numberText(number.value);
     std::string says, goal;
@@ -227,7 +222,7 @@ std::vector<std::string> checkIntroNumbers(const std::string& root) {
             if (e.name == "Objective") goals.add(e);
         }
         if (description.empty()) continue;
-        const std::string intro = narrow(dictionary->translate(engine::stringw(description.c_str())));
+        const std::string intro = asciiText(dictionary->translate(engine::stringw(description.c_str())));
         for (const IntroNumber& number : introNumbers(intro))
             if (!goals.asks(number)) problems.push_back(problemText(config, intro, number));
     }

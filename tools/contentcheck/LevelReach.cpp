@@ -1,6 +1,7 @@
 #include "tools/contentcheck/LevelReach.h"
 
 #include "tools/contentcheck/ConfigScan.h"
+#include "tools/contentcheck/Sentences.h"
 
 #include "engine/core/BaseNode.h"
 #include "engine/core/IContentManager.h"
@@ -279,22 +280,9 @@ private:
 }  // namespace
 
 LevelReachReport checkLevelReach(IContentManager* content) {
-    namespace fs = std::filesystem;
     LevelReachReport report;
     if (!content) return report;
-    std::error_code error;
-    std::vector<std::string> folders;
-    for (const fs::directory_entry& entry : fs::directory_iterator("levels", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("level", 0) == 0 && fs::exists(entry.path() / "LevelConfiguration.xml") &&
-            fs::exists(entry.path() / "Level.oscn"))
-            folders.push_back(name);
-    }
-    // levels/level2 before levels/level10.
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        return std::atoi(a.c_str() + 5) != std::atoi(b.c_str() + 5) ? std::atoi(a.c_str() + 5) < std::atoi(b.c_str() + 5)
-                                                                     : a < b;
-    });
+    const std::vector<std::string> folders = levelFolders();
 
     CountedRef<game::BuildingsConfiguration> buildings = makeRef<game::BuildingsConfiguration>();
     if (!readXml("levels/common/BuildingsConfiguration.xml",

@@ -1,6 +1,7 @@
 #include "tools/contentcheck/LevelWords.h"
 
 #include "tools/contentcheck/ConfigScan.h"
+#include "tools/contentcheck/Sentences.h"
 #include "tools/contentcheck/XmlElements.h"
 
 #include "engine/content/Dictionary.h"
@@ -22,44 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Words = std::vector<std::string>;
-
-std::string narrow(const engine::stringw& text) {
-    std::string out;
-    for (uint32_t i = 0; i < text.size(); ++i) out += static_cast<char>(text[i] < 128 ? text[i] : ' ');
-    return out;
-}
-
 std::string nameText(engine::NameId id) { return engine::nameOfId(id).c_str(); }
-
-// A text's sentences (ended by ".", "!" or "?"), each as its words in lower
-// case; digits are words too ("2"), and so is a hyphenated word's each part.
-std::vector<Words> sentences(const std::string& text) {
-    std::vector<Words> out(1);
-    std::string word;
-    const auto endWord = [&] {
-        if (!word.empty()) out.back().push_back(word);
-        word.clear();
-    };
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '\'') {
-            word += static_cast<char>(std::tolower(c));
-            continue;
-        }
-        endWord();
-        if ((c == '.' || c == '!' || c == '?') && !out.back().empty()) out.emplace_back();
-    }
-    endWord();
-    if (out.back().empty()) out.pop_back();
-    return out;
-}
-
-Words wordsOf(const std::string& text) {
-    Words all;
-    for (const Words& sentence : sentences(text)) all.insert(all.end(), sentence.begin(), sentence.end());
-    return all;
-}
 
 std::string joined(const Words& words, const char* separator = " ") {
     std::string out;
@@ -123,7 +87,7 @@ public:
         for (const auto& entry : buildings_.records()) {
             const game::GBuildingConfig* record = entry.second;
             const std::string key = record->DisplayName.c_str();
-            const std::string shown = dictionary_->hasKey(key) ? narrow(dictionary_->lookup(key.c_str())) : key;
+            const std::string shown = dictionary_->hasKey(key) ? asciiText(dictionary_->lookup(key.c_str())) : key;
             kinds_[nameText(record->Name)] = {key, wordsOf(shown)};
             // "Business Hotel": "business" names a kind of hotel.
             const Words& words = kinds_[nameText(record->Name)].words;
@@ -166,12 +130,12 @@ private:
     }
 
     std::string translated(const std::string& text) const {
-        return narrow(dictionary_->translate(engine::stringw(text.c_str())));
+        return asciiText(dictionary_->translate(engine::stringw(text.c_str())));
     }
 
     // "hotel" or "hotels" with no kind's word before it.
     bool saysHotelsOfAnyKind(const std::string& text) const {
-        for (const Words& sentence : sentences(text)) {
+        for (const Words& sentence : sentencesOf(text)) {
             for (size_t i = 0; i < sentence.size(); ++i) {
                 if (sentence[i] != "hotel" && sentence[i] != "hotels") continue;
                 if (i == 0 || !qualifiers_.count(sentence[i - 1])) return true;
@@ -227,7 +191,7 @@ private:
                 }
             }
         }
-        for (const Words& sentence : sentences(intro)) {
+        for (const Words& sentence : sentencesOf(intro)) {
             const auto buy = std::find(sentence.begin(), sentence.end(), "buy");
             if (buy == sentence.end()) continue;
             const int count = countAfter(sentence, static_cast<size_t>(buy - sentence.begin()));

@@ -1,5 +1,7 @@
 #include "tools/contentcheck/StartGoals.h"
 
+#include "tools/contentcheck/Sentences.h"
+
 #include "engine/content/Dictionary.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/IContentManager.h"
@@ -20,29 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string narrow(const stringw& text) {
-    std::string out;
-    for (uint32_t i = 0; i < text.size(); ++i) out += static_cast<char>(text[i] < 128 ? text[i] : ' ');
-    return out;
-}
-
-// levels/level2 before levels/level10.
-std::vector<std::string> levelFolders() {
-    std::vector<std::string> folders;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("levels", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("level", 0) == 0 && fs::exists(entry.path() / "LevelConfiguration.xml") &&
-            fs::exists(entry.path() / "Level.oscn"))
-            folders.push_back(name);
-    }
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        const int na = std::atoi(a.c_str() + 5), nb = std::atoi(b.c_str() + 5);
-        return na != nb ? na < nb : a < b;
-    });
-    return folders;
-}
-
 }  // namespace
 
 std::vector<std::string> checkStartGoals(IContentManager* content) {
@@ -57,7 +36,7 @@ std::vector<std::string> checkStartGoals(IContentManager* content) {
     // The goals' words, as the player reads them.
     CountedRef<Dictionary> words = makeRef<Dictionary>(nullptr);
     if (fs::exists("strings/Dictionary.xml")) words->load("strings/Dictionary.xml");
-    const auto shown = [&](const stringw& text) { return narrow(words->translate(text)); };
+    const auto shown = [&](const stringw& text) { return asciiText(words->translate(text)); };
     for (const std::string& name : levelFolders()) {
         const std::string folder = "levels/" + name + "/";
         const std::string file = folder + "LevelConfiguration.xml";

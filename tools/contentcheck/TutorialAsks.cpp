@@ -1,6 +1,7 @@
 #include "tools/contentcheck/TutorialAsks.h"
 
 #include "tools/contentcheck/ConfigScan.h"
+#include "tools/contentcheck/Sentences.h"
 #include "tools/contentcheck/XmlElements.h"
 
 #include "engine/content/Dictionary.h"
@@ -20,43 +21,6 @@ namespace contentcheck {
 namespace fs = std::filesystem;
 
 namespace {
-
-using Words = std::vector<std::string>;
-
-std::string narrow(const engine::stringw& text) {
-    std::string out;
-    for (uint32_t i = 0; i < text.size(); ++i) out += static_cast<char>(text[i] < 128 ? text[i] : ' ');
-    return out;
-}
-
-// A text's sentences (ended by ".", "!" or "?"), each as its words in lower
-// case.
-std::vector<Words> sentencesOf(const std::string& text) {
-    std::vector<Words> out(1);
-    std::string word;
-    const auto endWord = [&] {
-        if (!word.empty()) out.back().push_back(word);
-        word.clear();
-    };
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '\'') {
-            word += static_cast<char>(std::tolower(c));
-            continue;
-        }
-        endWord();
-        if ((c == '.' || c == '!' || c == '?') && !out.back().empty()) out.emplace_back();
-    }
-    endWord();
-    if (out.back().empty()) out.pop_back();
-    return out;
-}
-
-Words wordsOf(const std::string& text) {
-    Words all;
-    for (const Words& sentence : sentencesOf(text)) all.insert(all.end(), sentence.begin(), sentence.end());
-    return all;
-}
 
 bool holds(const Words& sentence, const Words& any) {
     return std::any_of(any.begin(), any.end(),
@@ -177,7 +141,7 @@ public:
 
 private:
     std::string translated(const std::string& text) const {
-        return narrow(dictionary_->translate(engine::stringw(text.c_str())));
+        return asciiText(dictionary_->translate(engine::stringw(text.c_str())));
     }
 
     // The shown name of a record: its DisplayName through the dictionary; an
@@ -187,7 +151,7 @@ private:
         if (!record) return "";
         if (record->Level <= 0 || record->DisplayName.empty()) return "place";
         const std::string key = record->DisplayName.c_str();
-        return dictionary_->hasKey(key) ? narrow(dictionary_->lookup(key.c_str())) : key;
+        return dictionary_->hasKey(key) ? asciiText(dictionary_->lookup(key.c_str())) : key;
     }
 
     std::vector<std::string> shownNames(const std::vector<std::string>& types) const {
@@ -231,7 +195,7 @@ private:
                 if (index < 0 || static_cast<size_t>(index) >= features.size()) continue;
                 for (const engine::stringw& said : {features[static_cast<size_t>(index)].name,
                                                     features[static_cast<size_t>(index)].buttonInfoText}) {
-                    const std::string shown = narrow(dictionary_->translate(said));
+                    const std::string shown = asciiText(dictionary_->translate(said));
                     if (!wordsOf(shown).empty() && std::find(out.begin(), out.end(), shown) == out.end())
                         out.push_back(shown);
                 }
