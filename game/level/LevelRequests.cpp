@@ -288,7 +288,11 @@ bool GGameLevelScene::onWeatherRequest(GWeatherRequestEvent* event) {
 bool GGameLevelScene::onBuildingExistsQuery(GBuildingExistsQueryEvent* event) {
     if (!event) return true;
     for (const GBuildingNode* building : buildings) {
-        const GBuildingConfig* record = building->getRecord();
+        // A building under construction already carries the record it is
+        // becoming; until it is done only what stood there before exists.
+        const GBuildingConfig* record = building->getJobState() == GBuildingNode::kConstructionJob
+                                            ? building->getPreviousRecord()
+                                            : building->getRecord();
         if (building->isOwnedByThePlayer() && record && contains(event->getBuildingTypes(), record->Name)) {
             event->setAnswer(true);
             break;

@@ -3338,3 +3338,74 @@ TEST_P(HudSizesXvfb, LevelTwentyNinesPreviewGoesEveryWayOutOfTheMenu) {
     ASSERT_TRUE(runScript(steps));
     EXPECT_FALSE(anyPreview());
 }
+
+// Level 12's lesson played as its text says: an estate agency is built on an
+// empty place, its step ends when the agency is done (not when its
+// construction starts: the next message pauses the level and would leave the
+// agency unfinished under a window saying it is open), the message shows with
+// its OK, and OK closes it and lets the level run on. Shots
+// hud-estate-lesson-<size>-<moment>.png.
+class HudEstateLessonXvfb : public HudLevelSizeXvfb {};
+
+TEST_P(HudEstateLessonXvfb, TheLessonEndsAsItsTextSays) {
+    withTutorial = true;
+    openLevel(12);
+    if (HasFatalFailure()) return;
+    game::GTutorial* tutorial = hud->getTutorial();
+    ASSERT_TRUE(tutorial);
+    ASSERT_EQ(tutorial->getSteps().size(), 2u);
+    ASSERT_TRUE(tutorial->getSteps()[1].messageBox);
+    game::GBuildingNode *place = nullptr, *other = nullptr;
+    ASSERT_TRUE(twoOwnedEmptyPlaces(place, other));
+    game::GBuildingConfig* agency = level->buildingsConfiguration->find(makeNameId("REAgency"));
+    ASSERT_TRUE(agency);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    auto snap = [&](const char* moment) {
+        return device_test::ScriptStep{std::string("shot ") + moment,
+                                       [&, moment] { shotName = "hud-estate-lesson-" + size + "-" + moment; },
+                                       [&] { return shotName.empty(); }};
+    };
+    bool builtWhenTheStepEnded = false;
+    BaseNode* ok = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return tutorial->getWindow() && tutorial->getWindow()->isVisible(); }},
+        waitStep("lesson shown", 500),
+        snap("asks"),
+        {"build the agency", [&] { ASSERT_TRUE(level->build(place, agency)); },
+         [&] { return place->getJobState() == game::GBuildingNode::kConstructionJob; }},
+        waitStep("building", 1500),
+        snap("building"),
+        {"the step over", [&] { EXPECT_EQ(tutorial->getStepIndex(), 0) << "the step ended as the building began"; },
+         [&] {
+             if (tutorial->getStepIndex() == 0) return false;
+             builtWhenTheStepEnded = place->getJobState() == game::GBuildingNode::kNoJob;
+             return true;
+         }},
+        {"the message and its OK",
+         [&] {
+             BaseNode* window = tutorial->getWindow();
+             ok = window ? window->findChild(makeNameId("Button"), 1) : nullptr;
+         },
+         [&] { return ok && game::isShown(ok) && tutorial->getWindow()->isVisible(); }},
+        waitStep("message shown", 600),
+        snap("open"),
+        {"OK", [&] { click(centreOf(ok)); }, [&] { return tutorial->getStepIndex() == 2; }},
+        waitStep("closed", 600),
+        snap("closed")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_TRUE(builtWhenTheStepEnded) << "the lesson said the agency was open before it was built";
+    ASSERT_TRUE(place->getRecord());
+    EXPECT_EQ(place->getRecord()->Name, agency->Name);
+    EXPECT_EQ(place->getJobState(), game::GBuildingNode::kNoJob);
+    EXPECT_FALSE(tutorial->getWindow() && tutorial->getWindow()->isVisible());
+    EXPECT_FALSE(level->paused) << "the message's OK left the level paused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudEstateLessonXvfb,
+                         ::testing::Values(LevelAndSize(12, 1024, 768), LevelAndSize(12, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
