@@ -151,6 +151,12 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
 }
 
 bool EngineDeviceBase::deliverEvent(Event* event) {
+    if (event && event->getCategory() == EventCategory::Mouse) {
+        const MouseEvent* mouse = static_cast<const MouseEvent*>(event);
+        pointerSeen_ = true;
+        pointerX_ = mouse->getX();
+        pointerY_ = mouse->getY();
+    }
     return deliver(DeliveryMode::HandleThenChildren, event);
 }
 
@@ -231,6 +237,11 @@ SceneManager* EngineDeviceBase::createSceneManager() {
 }
 
 bool EngineDeviceBase::getCursorPosition(int32_t& x, int32_t& y) const {
+    if (pointerSeen_) {
+        x = pointerX_;
+        y = pointerY_;
+        return true;
+    }
     const CursorControl* cursor = getCursorControl();
     if (!cursor) return false;
     const irr::core::position2d<irr::s32> position = cursor->getPosition();

@@ -82,8 +82,12 @@ public:
     bool addEventReceiver(EventReceiver* receiver, int32_t order) override;
     // Removes the first entry of the receiver and drops its reference.
     void removeEventReceiver(EventReceiver* receiver) override;
-    // The last position the cursor control read, in client coordinates;
-    // false while there is no cursor control (no window yet).
+    // Where the game last saw the pointer: the position of the last mouse
+    // event delivered, in client coordinates. Before any, the position the
+    // cursor control reads; false while there is no cursor control (no
+    // window yet). Hover states that follow a still pointer go by what the
+    // game's own input said, not by a pointer another client may have moved
+    // on a shared display.
     bool getCursorPosition(int32_t& x, int32_t& y) const override;
 
     // Delivers an event the device made to itself (and so to the receivers);
@@ -144,6 +148,10 @@ protected:
     bool running_ = false;
 
 private:
+    // The last mouse event delivered, if any.
+    bool pointerSeen_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
     array<ReceiverEntry> receivers_;
     array<ReceiverEntry> pendingAdditions_;
     array<EventReceiver*> pendingRemovals_;

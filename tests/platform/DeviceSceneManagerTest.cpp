@@ -162,26 +162,34 @@ TEST_F(DeviceScenesTest, TheManagerIsMadeEmptyAndWiredToTheDevice) {
 // manager. When its opening transition ends, the manager sends the scene a
 // mouse move at the pointer (delivered at the next update), so hover follows a
 // pointer that did not move; without a window there is no pointer and no move.
+// Once the game's own input placed the pointer, that place counts, not where
+// the display says a pointer is (another client may move it on a shared one).
 TEST_F(DeviceScenesTest, ScenesTickOnTheDeviceAndHoverFollowsThePointerOnceOpen) {
     struct Case {
         const char* what;
         bool window;
         int32_t x, y;
         bool hovered;
+        bool delivered;  // the pointer came there by a mouse event the game had
     };
     const Case cases[] = {
-        {"no window", false, 0, 0, false},
-        {"pointer over the button", true, 30, 40, true},
-        {"pointer elsewhere", true, 300, 40, false},
+        {"no window", false, 0, 0, false, false},
+        {"pointer over the button", true, 30, 40, true, false},
+        {"pointer elsewhere", true, 300, 40, false, false},
+        {"game's pointer over the button, the display's elsewhere", true, 30, 40, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         make(c.window);
         if (HasFatalFailure()) return;
         if (c.window) {
-            displays->current->pointerX = c.x;
+            displays->current->pointerX = c.delivered ? c.x + 270 : c.x;
             displays->current->pointerY = c.y;
             device->getCursorControl()->updatePosition();
+        }
+        if (c.delivered) {
+            CountedRef<MouseMoveEvent> move(new MouseMoveEvent(c.x, c.y));
+            device->deliverEvent(move.get());
         }
         TestScene play;
         auto seen = makeRef<RecordingReceiver>("button");
