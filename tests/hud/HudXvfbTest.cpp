@@ -139,8 +139,11 @@ protected:
         ASSERT_TRUE(store.addProfile(L"Ann"));
         store.selectProfile(0);
         ProfileParameters* player = store.getCurrentProfile();
-        player->setInt("LevelIndex", number - 1);
-        player->setInt("MaxUnlockedLevelIndex", number - 2);
+        // The map's location that plays level <number>: every eighth
+        // location is a mini-game, so later levels sit further along.
+        const int32_t location = (number - 1) + (number - 1) / 7;
+        player->setInt("LevelIndex", location);
+        player->setInt("MaxUnlockedLevelIndex", location - 1);
         player->setBool("ShowTutorialOn", withTutorial);
         player->setInt("ShowTutorialLevel", -1);
         if (!boughtUpgrades.empty()) player->setString("BoughtUpgrades", boughtUpgrades.c_str());
@@ -3256,6 +3259,136 @@ INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
                                            std::make_tuple(30, "AquaPark", 800, 600),
                                            std::make_tuple(31, "AquaPark", 1024, 768),
                                            std::make_tuple(31, "AquaPark", 800, 600)));
+
+// The figure of a money text: "Income: $60,813 a day" and "$60,813" read 60813.
+int64_t figureOf(const std::wstring& text) {
+    int64_t figure = 0;
+    for (wchar_t c : text) {
+        if (c >= L'0' && c <= L'9') figure = figure * 10 + (c - L'0');
+    }
+    return figure;
+}
+
+// Level 26 with its station restored: the palace hotel's card on every empty
+// place, one after another, says what the palace built there then earns on
+// its panel, and the HUD's "Per day" rises by just that. Shots
+// hud-[800x600-]card-26-place<i>-card.png and -built.png.
+class HudCardEveryPlaceXvfb : public HudCardXvfb {};
+
+TEST_P(HudCardEveryPlaceXvfb, ThePalaceCardOnEachPlaceSaysWhatThePalaceThenEarns) {
+    const int number = std::get<0>(GetParam());
+    const NameId kind = makeNameId(std::get<1>(GetParam()));
+    boughtUpgrades = "HotelN5;HotelN6;AquaPark;Statue;Memorial";
+    openLevel(number);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* station = nullptr;
+    std::vector<game::GBuildingNode*> places;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (record && record->Name == makeNameId("Station")) station = building;
+        if (building->isOwnedByThePlayer() && record && record->Level == 0) places.push_back(building);
+    }
+    ASSERT_TRUE(station);
+    ASSERT_FALSE(places.empty());
+    game::GBuildingConfig* record = level->buildingsConfiguration->find(kind);
+    ASSERT_TRUE(record);
+    ListNode* list = hud->getBuildList(game::GGamePlayScene::kHotelsKind);
+    auto* button = hud->getTab(9)->findChild(makeNameId("HotelsButton"), 1);
+    ASSERT_TRUE(list && button && hud->getIncomeText());
+    const auto settled = [&] { return hud->getActionsTabs()->getPendingTransitions() == 0; };
+    const auto quick = [&] {
+        stockMoney(5000000.0f);
+        level->materials = 2000.0f;
+        level->workers = 20;
+        level->refresh();
+        level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+        if (game::GRandomEventList* events = level->levelConfig->randomEvents.get()) {
+            for (uint32_t i = 0; i < events->size(); ++i) events->at(i)->setPaused(true);
+        }
+    };
+    const auto perDay = [&] { return figureOf(hud->getIncomeText()->getText().c_str()); };
+    struct Reading {
+        std::wstring card, built;
+        int64_t before = 0, after = 0;
+    };
+    std::vector<Reading> readings(places.size());
+    int32_t item = -1;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    steps.push_back({"station restored",
+                     [&] {
+                         quick();
+                         ASSERT_TRUE(level->restore(station));
+                     },
+                     [&] { return station->isOperating(); }});
+    for (size_t i = 0; i < places.size(); ++i) {
+        game::GBuildingNode* place = places[i];
+        Reading* reading = &readings[i];
+        const std::string name = label() + "-place" + std::to_string(i);
+        const std::vector<device_test::ScriptStep> more = {
+            {name + ": select place",
+             [&, place] {
+                 quick();
+                 CountedRef<NodePressedEvent> pressed(new NodePressedEvent(place));
+                 level->onNodePressed(pressed.get());
+             },
+             [&] { return activeTab() == 9 && settled(); }},
+            {name + ": open list", [&] { click(centreOf(button)); },
+             [&] { return activeTab() == game::GGamePlayScene::kHotelsKind && settled(); }},
+            {name + ": scroll",
+             [&] {
+                 item = -1;
+                 for (int32_t k = 0; k < list->getItemCount(); ++k) {
+                     auto* each = dynamic_cast<game::GBuildingConfig*>(list->getItemData(k));
+                     if (each && each->Name == kind) item = k;
+                 }
+                 ASSERT_GE(item, 0);
+                 list->scrollTo(item);
+             },
+             [&] { return item >= 0 && list->elementIndexOfItem(item) >= 0; }},
+            {name + ": hover card", [&] { hover(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
+             [&, place] {
+                 return hud->getHoveredRecord() && hud->getHoveredRecord()->Name == kind && place->getBuildPreview();
+             }},
+            waitStep((name + ": card shown").c_str(), 400),
+            {name + ": read card",
+             [&, reading] {
+                 reading->card = incomeLine(hud->getTab(game::GGamePlayScene::kHotelsKind));
+                 reading->before = perDay();
+             },
+             [] { return true; }},
+            HudXvfbTest::shot(name + "-card"),
+            {name + ": build", [&] { click(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
+             [&, place] { return place->getRecord()->Name == kind; }},
+            {name + ": stands", nullptr,
+             [&, place] {
+                 return place->getJobState() == game::GBuildingNode::kNoJob && place->isOperating() && activeTab() == 5;
+             }},
+            waitStep((name + ": panel shown").c_str(), 400),
+            {name + ": read panel",
+             [&, reading] {
+                 hud->refreshBuildingTab();
+                 reading->built = incomeLine(hud->getTab(5));
+                 reading->after = perDay();
+             },
+             [] { return true; }},
+            HudXvfbTest::shot(name + "-built")};
+        steps.insert(steps.end(), more.begin(), more.end());
+    }
+    ASSERT_TRUE(runScript(steps));
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Reading& reading = readings[i];
+        SCOPED_TRACE("place " + std::to_string(i));
+        EXPECT_FALSE(reading.card.empty());
+        EXPECT_EQ(reading.card, reading.built)
+            << narrow(reading.card.c_str()).c_str() << " / " << narrow(reading.built.c_str()).c_str();
+        EXPECT_GT(figureOf(reading.card), 0);
+        EXPECT_EQ(reading.after - reading.before, figureOf(reading.card));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palace, HudCardEveryPlaceXvfb,
+                         ::testing::Values(std::make_tuple(26, "HotelN61", 1024, 768),
+                                           std::make_tuple(26, "HotelN61", 800, 600)));
 
 // Level 29: the intro says what the goal asks; the Memorial's preview on an
 // empty lower place goes when the pointer leaves the menu for a building
