@@ -2211,6 +2211,14 @@ protected:
         height = GetParam().second;
     }
     std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // The first of the player's buildings of that kind on the level, if any.
+    game::GBuildingNode* ownedBuilding(const char* kind) const {
+        for (game::GBuildingNode* building : level->buildings) {
+            const game::GBuildingConfig* record = building->getRecord();
+            if (building->isOwnedByThePlayer() && record && record->Name == makeNameId(kind)) return building;
+        }
+        return nullptr;
+    }
     // A step that gives the level money to spare and this much stock, and
     // lets the HUD follow.
     device_test::ScriptStep stock(const char* name, float materials, int32_t workers) {
@@ -2677,11 +2685,7 @@ TEST_P(HudPickXvfb, ACaughtLetterLeavesOneSelectionOutline) {
 TEST_P(HudPickXvfb, ABrokenHostelsRunIsPausedAndItsGreyedButtonsSayWhy) {
     openLevel(5);
     if (HasFatalFailure()) return;
-    game::GBuildingNode* hostel = nullptr;
-    for (game::GBuildingNode* building : level->buildings) {
-        const game::GBuildingConfig* record = building->getRecord();
-        if (!hostel && building->isOwnedByThePlayer() && record && record->Name == makeNameId("Hostel1")) hostel = building;
-    }
+    game::GBuildingNode* hostel = ownedBuilding("Hostel1");
     ASSERT_TRUE(hostel);
     BaseNode* buttons = hud->getTab(5)->findChild(makeNameId("HotelButtonsNode"), 1);
     ASSERT_TRUE(buttons);
@@ -2762,11 +2766,7 @@ TEST_P(HudPickXvfb, ABrokenHostelsRunIsPausedAndItsGreyedButtonsSayWhy) {
 TEST_P(HudPickXvfb, AFeatureTheShopSellsOnlyLaterSaysAfterWhichLevel) {
     openLevel(25);
     if (HasFatalFailure()) return;
-    game::GBuildingNode* park = nullptr;
-    for (game::GBuildingNode* building : level->buildings) {
-        const game::GBuildingConfig* record = building->getRecord();
-        if (!park && building->isOwnedByThePlayer() && record && record->Name == makeNameId("AquaPark")) park = building;
-    }
+    game::GBuildingNode* park = ownedBuilding("AquaPark");
     ASSERT_TRUE(park);
     BaseNode* buttons = hud->getTab(5)->findChild(makeNameId("JoyButtonsNode"), 1);
     ASSERT_TRUE(buttons);
