@@ -2708,7 +2708,7 @@ TEST_P(HudPickXvfb, ABrokenHostelsRunIsPausedAndItsGreyedButtonsSayWhy) {
     vector2df still;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
-        {"the issue's stock",
+        {"the reported stock",
          [&] {
              level->money = 54125.0f;
              level->materials = 200.0f;
