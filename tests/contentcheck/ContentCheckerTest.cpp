@@ -348,7 +348,7 @@ TEST_F(ContentCheckerTest, APlayerListRowUnderItsScrollBarIsReported) {
             << (found.empty() ? "nothing reported" : found.front());
         // The cut name fits whatever box it is cut to.
         EXPECT_FALSE(std::any_of(found.begin(), found.end(), [](const std::string& p) {
-            return p.find("text does not fit") != std::string::npos && p.find("PlayersList") != std::string::npos;
+            return p.find("PlayersList/Element/Text: \"") != std::string::npos && p.find("px wide in a box") != std::string::npos;
         })) << found.front();
     }
 }

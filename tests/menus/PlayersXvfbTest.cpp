@@ -10,6 +10,7 @@
 // highlighted after a new player, and every refusal of the name field says
 // why. Frames go to
 // screenshots/players-<size>-<moment>.png in the test's folder.
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/ButtonNode.h"
 #include "engine/controls/EditNode.h"
@@ -481,12 +482,10 @@ TEST_P(PlayersXvfbTest, EveryRefusalOfTheNameFieldSaysWhy) {
         waitStep("shown", 600),
     };
     for (const Case& c : cases) {
-        steps.push_back({std::string("type before ") + c.what,
-                         [&, c] {
-                             edit->setText(stringw());
-                             for (wchar_t letter : c.before) key('A', letter);
-                         },
+        // The field takes no key for a moment after its text is set.
+        steps.push_back({std::string("text before ") + c.what, [&, c] { edit->setText(stringw(c.before.c_str())); },
                          [&, c] { return edit->getText() == stringw(c.before.c_str()); }});
+        steps.push_back(waitStep("key delay", 300));
         steps.push_back({std::string("type ") + c.what, [&, c] { key('A', c.typed); },
                          [&, c] { return textOf(hint) == c.hint; }});
         steps.push_back(waitStep("told", 300));
