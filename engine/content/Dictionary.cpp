@@ -140,6 +140,18 @@ stringw Dictionary::format(const stringc& key, const stringw& a1, const stringw&
     return out;
 }
 
+stringw typedText(const stringw& text) {
+    if (!getCurrentDictionary()) return text;
+    // translate turns each "%%" back into one "%" and reads nothing else of
+    // the doubled text as markup.
+    stringw out;
+    for (uint32_t i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        if (text[i] == L'%') out.append(L'%');
+    }
+    return out;
+}
+
 bool Dictionary::load(const stringc& path) {
     CountedRef<XmlReader> reader;
     if (fileSystem_) {

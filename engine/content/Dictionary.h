@@ -85,4 +85,12 @@ inline IDictionary*& currentDictionarySlot() {
 inline void setCurrentDictionary(IDictionary* dictionary) { currentDictionarySlot() = dictionary; }
 inline IDictionary* getCurrentDictionary() { return currentDictionarySlot(); }
 
+// What the player typed (a name), ready to stand in a shown text: the
+// current dictionary's translate gives it back exactly as typed, so none of
+// its "%" is read as a key, an escape or a cut. Put it into the game's words
+// after they are looked up and their "#p" filled (as an argument of format),
+// never before. As typed while no dictionary is installed, since then
+// nothing is translated.
+stringw typedText(const stringw& text);
+
 }  // namespace engine

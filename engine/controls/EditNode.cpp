@@ -84,6 +84,7 @@ const PropertyTable& EditNode::getPropertyTable() const { return classPropertyTa
 void EditNode::setText(const stringw& text) {
     text_ = text;
     refusedCharacter_ = 0;
+    pastLimitCharacter_ = 0;
     if (!textChild_) return;
     textChild_->setText(text_);
     cursorLine_ = 0;
@@ -262,6 +263,7 @@ bool EditNode::onEvent31(KeyDownEvent* event) {
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     CountedRef<TextNode> text = textChild_;
     refusedCharacter_ = 0;
+    pastLimitCharacter_ = 0;
     // The cursor may stand past the last line after the text shrank; keys
     // that read a line work on a line the layout has.
     const int32_t lines = lineCount();
@@ -341,9 +343,17 @@ bool EditNode::onEvent31(KeyDownEvent* event) {
         if (cursorColumn_ >= lineLength(cursorLine_)) cursorColumn_ = lineLength(cursorLine_) - 1;
         break;
     default: {
-        const wchar_t ch = static_cast<wchar_t>(event->getCharacter() & 0xFFFF);
+        // The whole character: one beyond 16 bits (an emoji) must not become
+        // another one by losing its high bits.
+        const wchar_t ch = static_cast<wchar_t>(event->getCharacter());
         if (ch == 0 || !acceptsCharacter(ch)) return ControlNode::onEvent31(event);
-        if (full) return true;
+        // A letter past the limit would vanish without a word: the parent
+        // hears of it as of a letter the font lacks.
+        if (full) {
+            pastLimitCharacter_ = ch;
+            reportChange();
+            return true;
+        }
         // A letter the font has no glyph for would show as a gap, and the
         // text would hold what nobody sees: it is refused, and the parent
         // hears of it to tell the player.

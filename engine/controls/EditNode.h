@@ -20,9 +20,10 @@
 // Typed control characters (Escape, Control with a letter) are never
 // inserted, whatever the mask; line breaks come only from Enter, and only
 // when the mask accepts them. Nor is a character the text node's font has no
-// glyph for: the edit remembers it (getRefusedCharacter) and posts a
-// ValueChangedEvent with the text unchanged, so that the parent can say why
-// nothing appeared.
+// glyph for, nor one typed while the text already holds MaxTextLength
+// characters: the edit remembers it (getRefusedCharacter, or
+// getCharacterPastLimit) and posts a ValueChangedEvent with the text
+// unchanged, so that the parent can say why nothing appeared.
 #include "engine/core/ControlNode.h"
 
 namespace engine {
@@ -68,6 +69,10 @@ public:
     // The character of the last key if it was refused because the font
     // cannot draw it; 0 after any other key and once the text is set.
     wchar_t getRefusedCharacter() const { return refusedCharacter_; }
+    // The character of the last key if it was refused because the text
+    // already held MaxTextLength characters; 0 after any other key and once
+    // the text is set.
+    wchar_t getCharacterPastLimit() const { return pastLimitCharacter_; }
 
     int32_t getCursorLine() const { return cursorLine_; }
     int32_t getCursorColumn() const { return cursorColumn_; }
@@ -118,6 +123,7 @@ private:
     int32_t maskFlags_ = kMaskAll;
     int32_t keyDelay_ = 100;
     wchar_t refusedCharacter_ = 0;
+    wchar_t pastLimitCharacter_ = 0;
 };
 
 }  // namespace engine

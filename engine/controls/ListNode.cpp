@@ -329,7 +329,6 @@ void ListNode::updateElements() {
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     const int32_t n = getItemCount();
     const int32_t m = getElementCount();
-    const int32_t selectedElement = elementIndexOfItem(selectedItem_);
     const NameId checkBoxName = nameOf("CheckBox");
     for (int32_t i = 0; i < m; ++i) {
         CountedRef<BaseNode> element = CountedRef<BaseNode>::share(getElement(i));
@@ -359,17 +358,34 @@ void ListNode::updateElements() {
                 sprite->setAtlasTexture(k < item.images.size() ? item.images[k].get() : nullptr);
         }
         if (control) control->setEnabled(item.enabled);
-        // The selected item's element shows the focus, unless its control
-        // shows more: a disabled item keeps its disabled look (it must not
-        // look available), a hovered one its hover look.
-        const bool ownLook = control && (!control->isEnabled() || control->isHovered());
-        if (i == selectedElement && !ownLook) {
-            element->enterSubtreeState(controlStateNames().focus, &controlStateTransition);
-        }
         BaseNode* box = element->findChild(checkBoxName, 1);
         if (box && box->isOfType(kCheckBoxTypeId)) setByName(box, "IsChecked", boolValue(item.checked));
     }
+    showSelection();
     updateSlider();
+}
+
+void ListNode::showSelection() {
+    const int32_t selected = elementIndexOfItem(selectedItem_);
+    const int32_t count = getElementCount();
+    // A control that shows more keeps its look: a disabled item its disabled
+    // look (it must not look available), a hovered one its hover look.
+    const auto ownLook = [](ControlNode* control) { return control && (!control->isEnabled() || control->isHovered()); };
+    if (focusLookElement_ >= 0 && focusLookElement_ < count && focusLookElement_ != selected) {
+        // An element given the look without taking the focus has no loss of
+        // focus to take it back: without this two rows would look selected.
+        BaseNode* element = getElement(focusLookElement_);
+        ControlNode* control = nodeCast<ControlNode>(element);
+        if (element && !ownLook(control) && !(control && control->isFocused()))
+            element->enterSubtreeState(controlStateNames().killFocus, &controlStateTransition);
+    }
+    focusLookElement_ = -1;
+    if (selected < 0 || selected >= count) return;
+    // The selected item's element shows the focus, the list's own or not.
+    BaseNode* element = getElement(selected);
+    if (!element || !element->isVisible() || ownLook(nodeCast<ControlNode>(element))) return;
+    element->enterSubtreeState(controlStateNames().focus, &controlStateTransition);
+    focusLookElement_ = selected;
 }
 
 void ListNode::updateSlider() {
@@ -411,6 +427,7 @@ void ListNode::selectItem(int32_t a, bool scrollIntoView) {
         if (scrollIntoView) scrollTo(selectedItem_);
     }
     if (selectedItem_ != old) {
+        showSelection();
         CountedRef<ListSelectionChangedEvent> event(new ListSelectionChangedEvent(this, selectedItem_));
         post(event.get());
     }

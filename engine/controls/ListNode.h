@@ -125,6 +125,9 @@ private:
     void updateGridSize();
     void layoutElements();
     void updateSlider();
+    // The selected item's element shows the focus look, and the element that
+    // was given it for an earlier selection gives it back.
+    void showSelection();
     void adoptContainer();
     int32_t elementIndexOf(const BaseNode* node) const;
     void post(Event* event) { postToParent(DeliveryMode::HandleThenParent, event); }
@@ -144,6 +147,8 @@ private:
     CountedRef<ControlNode> slider_;
     std::vector<uint32_t> textChildIndexes_;
     std::vector<uint32_t> imageChildIndexes_;
+    // The element showSelection gave the focus look, or -1.
+    int32_t focusLookElement_ = -1;
 };
 
 }  // namespace engine

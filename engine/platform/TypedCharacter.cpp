@@ -2,6 +2,13 @@
 
 namespace engine {
 
+namespace {
+
+// A Unicode character: within its range and not half of a UTF-16 pair.
+bool isCharacter(uint32_t code) { return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF); }
+
+}  // namespace
+
 int32_t typedCharacter(uint32_t reported) {
     if (reported < 0x100) return static_cast<int32_t>(reported);
     uint8_t bytes[4];
@@ -22,17 +29,17 @@ int32_t typedCharacter(uint32_t reported) {
         code = lead & 0x07;
     }
     if (length == 0 || length != count) {
-        // Not packed bytes: a wide character as it stands, when it fits.
-        return reported <= 0xFFFF ? static_cast<int32_t>(reported) : 0;
+        // Not packed bytes: a wide character as it stands, when it is one.
+        return isCharacter(reported) ? static_cast<int32_t>(reported) : 0;
     }
     for (int i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) return reported <= 0xFFFF ? static_cast<int32_t>(reported) : 0;
+        if ((bytes[i] & 0xC0) != 0x80) return isCharacter(reported) ? static_cast<int32_t>(reported) : 0;
         code = (code << 6) | (bytes[i] & 0x3F);
     }
     // Overlong forms and surrogates are no characters.
     static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return code <= 0xFFFF ? static_cast<int32_t>(code) : 0;
+    if (code < smallest[length]) return 0;
+    return isCharacter(code) ? static_cast<int32_t>(code) : 0;
 }
 
 }  // namespace engine

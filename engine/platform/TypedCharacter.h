@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// The typed character as a 16-bit code (the key events carry no more), or 0
-// when nothing the events can carry was typed: a character beyond the 16-bit
-// range, or bytes that are not one whole UTF-8 sequence.
+// The typed character's code (any Unicode character, those beyond 16 bits
+// such as emoji too, so that a field can say it refused one), or 0 when no
+// character was typed: bytes that are not one whole UTF-8 sequence, or a
+// value that is no character.
 int32_t typedCharacter(uint32_t reported);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/flow/GLevelCompletedScene.h"
 #include "engine/core/MathRoutines.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Logger.h"
@@ -153,7 +154,7 @@ void GLevelCompletedScene::setUp() {
         hide(scoreNode_);
     }
     ProfileParameters* player = getProfileStore().getCurrentProfile();
-    const stringw name = player ? player->getPlayerName() : stringw();
+    const stringw name = typedText(player ? player->getPlayerName() : stringw());
     if (noteText_) {
         noteText_->setVisible(number == kLastLevel || replayWithoutGain);
         if (number == kLastLevel) {

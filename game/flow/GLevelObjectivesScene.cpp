@@ -1,5 +1,6 @@
 #include "game/flow/GLevelObjectivesScene.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextRoutines.h"
@@ -60,7 +61,7 @@ void GLevelObjectivesScene::fillTexts() {
     if (welcomeText_) {
         welcomeText_->setVisible(levelIndex == 0);
         if (levelIndex == 0) {
-            welcomeText_->setText(formatKey("MainMenu_WelcomeTxt", player ? player->getPlayerName() : stringw()));
+            welcomeText_->setText(formatKey("MainMenu_WelcomeTxt", typedText(player ? player->getPlayerName() : stringw())));
         }
     }
     if (infoText_) infoText_->setText(level->description);

@@ -9,6 +9,7 @@
 #include "engine/platform/CursorControl.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
+#include "game/common/NameText.h"
 #include "game/config/LevelPaths.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/flow/GLoadingLevelScene.h"
@@ -77,26 +78,7 @@ bool GMainMenuScene::onEvent74(NodeStateFinishedEvent* event) {
 }
 
 stringw welcomeTextFor(const stringw& name, const IDictionary& dictionary, TextNode* box) {
-    const stringw whole = dictionary.format("MainMenu_WelcomeTxt", name);
-    BaseFont* font = box ? box->getFont() : nullptr;
-    if (!font) return whole;
-    const float scale = font->getScale(box->getFontSize());
-    const float room = box->getBounds().X;
-    const auto fits = [&](const stringw& text) {
-        return scale * font->getTextDimension(text, box->getKerning()).X <= room;
-    };
-    if (fits(whole)) return whole;
-    // The longest start of the name that fits with the mark of the cut; with
-    // none, the mark alone says a name is there.
-    stringw cut;
-    for (int32_t length = static_cast<int32_t>(name.size()) - 1; length >= 0; --length) {
-        stringw start = name.subString(0, length);
-        while (!start.empty() && (start.lastChar() == L' ' || start.lastChar() == L'\t'))
-            start = start.subString(0, static_cast<int32_t>(start.size()) - 1);
-        cut = dictionary.format("MainMenu_WelcomeTxt", start + L"...");
-        if (fits(cut)) break;
-    }
-    return cut;
+    return fittedNameText(name, box, [&](const stringw& shown) { return dictionary.format("MainMenu_WelcomeTxt", shown); });
 }
 
 void GMainMenuScene::updateWelcomeText() {
@@ -108,7 +90,7 @@ void GMainMenuScene::updateWelcomeText() {
     // Without the dictionary's entry the name alone still greets the player.
     // Nobody to greet while no player is chosen: no "Welcome, !".
     const bool greeting = player && dictionary && dictionary->hasKey("MainMenu_WelcomeTxt");
-    welcomeText_->setText(greeting ? welcomeTextFor(name, *dictionary, welcomeText_) : name);
+    welcomeText_->setText(greeting ? welcomeTextFor(name, *dictionary, welcomeText_) : typedText(name));
 }
 
 bool GMainMenuScene::onSceneActivated(SceneActivatedEvent* event) {

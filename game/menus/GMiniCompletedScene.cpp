@@ -1,4 +1,5 @@
 #include "game/menus/GMiniCompletedScene.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
@@ -65,7 +66,7 @@ void GMiniCompletedScene::onLoaded() {
 
 void GMiniCompletedScene::showStanding() {
     ProfileParameters* player = getProfileStore().getCurrentProfile();
-    const stringw name = player ? player->getPlayerName() : stringw();
+    const stringw name = typedText(player ? player->getPlayerName() : stringw());
     if (!standingKnown_) {
         if (doneText_) doneText_->setText(formatKey("LevelCompleted_Done", name));
         return;

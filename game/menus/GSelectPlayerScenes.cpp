@@ -11,6 +11,7 @@
 #include "engine/visual/TextNode.h"
 #include "game/common/GameServices.h"
 #include "game/common/AchievementsTracker.h"
+#include "game/common/NameText.h"
 #include "game/common/ProfileNumbers.h"
 #include "game/menus/GMainMenuScene.h"
 
@@ -40,16 +41,6 @@ void greetCurrentPlayerBelow(SceneNode& scene) {
     for (SceneNode* below = scene.getSceneBelow(); below; below = below->getSceneBelow()) {
         if (GMainMenuScene* menu = nodeCast<GMainMenuScene>(below)) menu->updateWelcomeText();
     }
-}
-
-// The text shown as it is: the box translates "%KEY%", so a player's "%" is doubled.
-stringw literalText(const stringw& text) {
-    stringw out;
-    for (uint32_t i = 0; i < text.size(); ++i) {
-        out.append(text[i]);
-        if (text[i] == L'%') out.append(L'%');
-    }
-    return out;
 }
 
 }  // namespace
@@ -151,9 +142,13 @@ void GSelectPlayerScene::fillList(bool selectCurrent) {
     if (!playersList_) return;
     ProfileStore& store = getProfileStore();
     playersList_->setItemCount(static_cast<int32_t>(store.getProfileCount()));
+    // Every row is cut to the width of its text box, which keeps clear of
+    // the scroll bar beside it.
+    BaseNode* element = playersList_->getElementCount() > 0 ? playersList_->getElement(0) : nullptr;
+    TextNode* row = nodeCast<TextNode>(findDirect(element, "Text"));
     for (uint32_t i = 0; i < store.getProfileCount(); ++i) {
         ProfileParameters* player = store.getProfile(i);
-        playersList_->setItemText(static_cast<int32_t>(i), 0, player ? player->getPlayerName() : stringw());
+        playersList_->setItemText(static_cast<int32_t>(i), 0, fittedName(player ? player->getPlayerName() : stringw(), row));
         if (selectCurrent && player && player == store.getCurrentProfile())
             playersList_->selectItem(static_cast<int32_t>(i), true);
     }
@@ -197,7 +192,11 @@ stringw GSelectPlayerScene::deleteQuestion() const {
     EngineDevice* engine = getEngine();
     Dictionary* dictionary = engine ? engine->getDictionary() : nullptr;
     if (!player || !dictionary || !dictionary->hasKey("SelectPlayer_WantDelete")) return L"%SelectPlayer_WantDelete%";
-    return literalText(dictionary->format("SelectPlayer_WantDelete", player->getPlayerName()));
+    // Deleting the one who plays leaves nobody playing: the question says so.
+    const char* key = player == getProfileStore().getCurrentProfile() && dictionary->hasKey("SelectPlayer_WantDeleteCurrent")
+                          ? "SelectPlayer_WantDeleteCurrent"
+                          : "SelectPlayer_WantDelete";
+    return dictionary->format(key, typedText(player->getPlayerName()));
 }
 
 void GSelectPlayerScene::deleteSelected() {
@@ -279,12 +278,16 @@ void GSelectPlayerInputNameScene::checkName() {
     if (!hintText_) return;
     // A letter the field just refused is told first: nothing appeared for
     // the key, and the player must know why.
-    const bool refused = nameEdit_ && nameEdit_->getRefusedCharacter() != 0;
-    if (refused) problem = "SelectPlayer_NameLetter";
+    const bool unshown = nameEdit_ && nameEdit_->getRefusedCharacter() != 0;
+    const bool pastLimit = nameEdit_ && nameEdit_->getCharacterPastLimit() != 0;
+    if (unshown) problem = "SelectPlayer_NameLetter";
+    if (pastLimit) problem = "SelectPlayer_NameFull";
     // An empty field needs no complaint before the player has typed.
     EngineDevice* engine = getEngine();
     Dictionary* dictionary = engine ? engine->getDictionary() : nullptr;
-    hintText_->setText(problem && (refused || !name.empty()) && dictionary ? dictionary->lookup(problem) : stringw());
+    const bool told = problem && (unshown || pastLimit || !name.empty()) && dictionary;
+    const stringw limit(nameEdit_ ? nameEdit_->getMaxTextLength() : 0);
+    hintText_->setText(told ? dictionary->format(problem, limit) : stringw());
 }
 
 bool GSelectPlayerInputNameScene::onSceneActivated(SceneActivatedEvent* event) {

@@ -302,6 +302,57 @@ TEST_F(ContentCheckerTest, AGreetingThatCannotHoldTheWidestNameIsReported) {
     }
 }
 
+// A row of the player list shows the widest name the name input takes as
+// the game cuts it to the row's text box, and that box keeps clear of the
+// list's scroll bar beside it: a box reaching under the bar is reported.
+TEST_F(ContentCheckerTest, APlayerListRowUnderItsScrollBarIsReported) {
+    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    dir.write("scenes/SelectPlayerInputNameScene.oscn",
+              scene("SceneNode", "", R"(<SceneNode Type="EditNode"><Properties><string Name="Name" Value="NameEdit"/>)"
+                                     R"(<int Name="MaxTextLength" Value="6"/><string Name="InputMask" Value="P"/>)"
+                                     R"(</Properties></SceneNode>)"));
+    baseline = problems();
+    const struct {
+        const char* what;
+        const char* rowLeft;
+        const char* rowWidth;
+        bool reported;
+    } cases[] = {
+        {"beside the bar", "0", "50", false},
+        {"narrower than the name, which is cut to it", "0", "30", false},
+        {"reaching under the bar", "0", "80", true},
+        {"starting under the bar", "65", "20", true},
+        {"right of the bar", "75", "20", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string row = std::string(R"(<SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/>)"
+                                            R"(<font Name="Font" Value="fonts/Tiny.ofnt"/><vector3d Name="Position" Value=")") +
+                                c.rowLeft + R"(;0;1"/><vector3d Name="Bounds" Value=")" + c.rowWidth + R"(;20;0"/></Properties></SceneNode>)";
+        dir.write("scenes/TemplateCollection.oscn",
+                  scene("TemplateCollectionNode", "",
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>)"
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="PlayersList"/></Properties>)"
+                        R"(<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Element"/>)"
+                        R"(<vector3d Name="Bounds" Value="100;20;0"/></Properties>)" +
+                            row +
+                            R"(</SceneNode><SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Slider"/>)"
+                            R"(<vector3d Name="Position" Value="60;0;1"/><vector3d Name="Bounds" Value="12;100;0"/>)"
+                            R"(</Properties></SceneNode></SceneNode>)"));
+        const std::vector<std::string> found = added();
+        EXPECT_EQ(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+                      return p.find("PlayersList/Element/Text: a row's text") != std::string::npos &&
+                             p.find("under the list's scroll bar") != std::string::npos;
+                  }),
+                  c.reported)
+            << (found.empty() ? "nothing reported" : found.front());
+        // The cut name fits whatever box it is cut to.
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(), [](const std::string& p) {
+            return p.find("PlayersList/Element/Text: \"") != std::string::npos && p.find("px wide in a box") != std::string::npos;
+        })) << found.front();
+    }
+}
+
 // The words a replay's results write of the best are measured in their
 // boxes with the largest score a location's row names, in nines.
 TEST_F(ContentCheckerTest, AReplaysWordsOfTheBestTooWideForTheResultsAreReported) {

@@ -138,7 +138,7 @@ TEST_F(EditFixture, KeysEditTheTextAndMoveTheCursor) {
     const std::vector<KeyCase> cases = {
         {"typing into an empty edit", L"", "", -1, {type(L'a'), type(L'b')}, L"ab", 0, 1, true, 2},
         {"typing between characters", L"ac", "", -1, {press(kRight), type(L'b')}, L"abc", 0, 1, true, 1},
-        {"a full edit swallows the key", L"abc", "", 3, {press(kEnd), type(L'd')}, L"abc", 0, 2, true, 0},
+        {"a full edit refuses the key and tells the parent", L"abc", "", 3, {press(kEnd), type(L'd')}, L"abc", 0, 2, true, 1},
         {"a full edit refuses Enter", L"abc", "", 3, {press(kEnter)}, L"abc", 0, -1, true, 0},
         {"mask 0 passes a letter on", L"", "0", -1, {type(L'x')}, L"", 0, -1, false, 0},
         {"mask 0 takes a digit", L"", "0", -1, {type(L'5')}, L"5", 0, 0, true, 1},
@@ -277,10 +277,24 @@ TEST_F(EditFixture, ALetterTheFontCannotDrawIsRefusedAndTheParentHearsOfIt) {
     EXPECT_EQ(std::wstring(edit->getText().c_str()), L"AB C");
     EXPECT_EQ(edit->getCursorColumn(), 3);
     EXPECT_EQ(manager->changesTo(parent), 6);
+    // A character beyond 16 bits (an emoji) is refused as itself, not as
+    // the character its low bits would make.
+    EXPECT_TRUE(keys({type(static_cast<wchar_t>(0x1F600))}));
+    EXPECT_EQ(static_cast<int32_t>(edit->getRefusedCharacter()), 0x1F600);
+    EXPECT_EQ(std::wstring(edit->getText().c_str()), L"AB C");
+    EXPECT_EQ(manager->changesTo(parent), 7);
+    // A letter past the limit is refused too, and the parent hears which.
+    edit->setMaxTextLength(4);
+    EXPECT_TRUE(keys({type(L'A')}));
+    EXPECT_EQ(edit->getCharacterPastLimit(), L'A');
+    EXPECT_EQ(edit->getRefusedCharacter(), 0);
+    EXPECT_EQ(std::wstring(edit->getText().c_str()), L"AB C");
+    EXPECT_EQ(manager->changesTo(parent), 8);
     // Setting the text forgets a refusal.
     keys({type(L'\x436')});
     edit->setText(L"C");
     EXPECT_EQ(edit->getRefusedCharacter(), 0);
+    EXPECT_EQ(edit->getCharacterPastLimit(), 0);
 }
 
 // ---- Mask ----------------------------------------------------------------------------------

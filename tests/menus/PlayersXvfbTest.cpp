@@ -5,8 +5,12 @@
 // deleting another player keeps the one playing, deleting the one playing
 // clears the greeting at once; a
 // name of wide letters is greeted inside the menu panel; the name field
-// refuses a letter its font cannot draw and says so. Frames go to
+// refuses a letter its font cannot draw and says so; names of markup show
+// as typed, wide names are cut beside the list's scroll bar, one row is
+// highlighted after a new player, and every refusal of the name field says
+// why. Frames go to
 // screenshots/players-<size>-<moment>.png in the test's folder.
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/ButtonNode.h"
 #include "engine/controls/EditNode.h"
@@ -283,6 +287,214 @@ TEST_P(PlayersXvfbTest, TheNameFieldRefusesALetterItsFontCannotDrawAndSaysSo) {
         {"type on", [&] { key('A', L'\u00f1'); }, [&] { return edit->getText().size() == 3u; }},
     }));
     EXPECT_EQ(textOf(hint), L"");
+    noErrorsLogged();
+}
+
+// The rows of the list as they stand in the window, in virtual units: where
+// each shown row's letters begin and end, and where the scroll bar begins.
+struct RowSpan {
+    std::wstring text;
+    float rowLeft;
+    float lettersLeft;
+    float lettersRight;
+};
+
+// A name of markup ("%Yes%" is a text key, "#p" a placeholder, "%" opens a
+// key) is greeted, listed and asked about as typed; a name of twenty of the
+// widest letters, and one of twenty "M", are cut with "..." to their rows,
+// which keep clear of the scroll bar.
+TEST_P(PlayersXvfbTest, NamesShowAsTypedAndAWideNameIsCutToItsRowBesideTheScrollBar) {
+    const std::wstring markup = L"%Yes% #p 50%";
+    const std::wstring wides(20, L'W'), ems(20, L'M');
+    openMenu({wides, ems, markup, L"Dee", L"Eve", L"Fay", L"Gus"}, 2);
+    if (HasFatalFailure()) return;
+    ListNode* list = nullptr;
+    BaseNode* slider = nullptr;
+    const vector3df& origin = scenes->getPosition();
+    const vector3df& scale = scenes->getScale();
+    const auto left = [&](BaseNode* node) { return (node->getAbsoluteTransform()[12] - origin.X) / scale.X; };
+    const auto rows = [&] {
+        std::vector<RowSpan> out;
+        for (int32_t i = 0; i < list->getElementCount(); ++i) {
+            BaseNode* element = list->getElement(i);
+            auto* text = nodeCast<TextNode>(child(element, "Text"));
+            if (!element->isVisible() || !text || !text->getFont() || text->getLineCount() == 0) continue;
+            const float width = text->getFont()->getScale(text->getFontSize()) *
+                                text->getFont()->getTextDimension(text->getLine(0), text->getKerning()).X;
+            const float start = left(text) + static_cast<float>(text->getLineLeft(0));
+            out.push_back({std::wstring(text->getLine(0).c_str()), left(element), start, start + width});
+        }
+        return out;
+    };
+    ASSERT_TRUE(play({
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 600),
+        shot("markup-greeted"),
+        {"greeted as typed",
+         [&] {
+             TextNode* welcome = menu->getWelcomeText();
+             ASSERT_NE(welcome, nullptr);
+             ASSERT_EQ(welcome->getLineCount(), 1u);
+             EXPECT_EQ(std::wstring(welcome->getLine(0).c_str()), L"Welcome, " + markup + L"!");
+         },
+         [] { return true; }},
+        {"change player", [&] { clickOn(child(child(menu, "Scene"), "ChangePlayerButton")); },
+         [&] { return playerList() != nullptr; }},
+        {"list", nullptr,
+         [&] {
+             list = playerList()->getPlayersList();
+             ControlNode* root = list ? list->getTemplateRoot() : nullptr;
+             slider = root ? child(root, "Slider") : nullptr;
+             return list && slider && list->getElementCount() == 5;
+         }},
+        {"the first rows in view", [&] { list->scrollTo(0); }, [&] { return list->getTopItem() == 0; }},
+        waitStep("list shown", 600),
+        shot("list-wide-names"),
+        {"rows beside the scroll bar",
+         [&] {
+             ASSERT_TRUE(slider->isVisible());
+             const std::vector<RowSpan> shownRows = rows();
+             ASSERT_EQ(shownRows.size(), 5u);
+             EXPECT_EQ(shownRows[0].text.rfind(L"WWW", 0), 0u);
+             EXPECT_EQ(shownRows[0].text.substr(shownRows[0].text.size() - 3), L"...");
+             EXPECT_EQ(shownRows[1].text.rfind(L"MMM", 0), 0u);
+             EXPECT_EQ(shownRows[1].text.substr(shownRows[1].text.size() - 3), L"...");
+             EXPECT_EQ(shownRows[2].text, markup);
+             for (const RowSpan& row : shownRows) {
+                 SCOPED_TRACE(narrow(stringw(row.text.c_str())).c_str());
+                 EXPECT_GE(row.lettersLeft, row.rowLeft);
+                 EXPECT_LE(row.lettersRight, left(slider));
+             }
+         },
+         [] { return true; }},
+        {"choose the one playing", [&] { clickOn(list->getElement(2)); }, [&] { return list->getSelectedItem() == 2; }},
+        {"delete", [&] { clickOn(child(child(playerList(), "Scene"), "DeletePlayerButton")); },
+         [&] { return question() != nullptr; }},
+        waitStep("question shown", 400),
+        shot("delete-the-one-playing"),
+        {"the question names the one playing as typed",
+         [&] {
+             const std::wstring body(getCurrentDictionary()->translate(question()->getBodyText()).c_str());
+             EXPECT_EQ(body.rfind(markup + L" is playing now.", 0), 0u) << narrow(stringw(body.c_str())).c_str();
+         },
+         [] { return true; }},
+        {"no", [&] { clickOn(question()->getButton(1)); }, [&] { return playerList() != nullptr; }},
+    }));
+    EXPECT_EQ(getProfileStore().getProfileCount(), 7u);
+    noErrorsLogged();
+}
+
+// Back on the list after a new player is created, by Enter or by Create:
+// one row is highlighted, the new player's, and Enter plays as that one.
+TEST_P(PlayersXvfbTest, AfterANewPlayerOnlyTheNewPlayersRowIsHighlighted) {
+    openMenu({L"Ann", L"Bob", L"Cy"}, 0);
+    if (HasFatalFailure()) return;
+    const SColor focusTint(0xffb04a1a);
+    ListNode* list = nullptr;
+    game::GSelectPlayerInputNameScene* input = nullptr;
+    const auto highlighted = [&] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < list->getElementCount(); ++i) {
+            BaseNode* element = list->getElement(i);
+            BaseNode* text = child(element, "Text");
+            if (element->isVisible() && text && text->getTintColor() == focusTint) out.push_back(i);
+        }
+        return out;
+    };
+    // A new player typed and created by Enter or by a click on Create: the
+    // list's item `item`.
+    const auto create = [&](const std::wstring& name, bool byEnter, int32_t item) -> std::vector<device_test::ScriptStep> {
+        const std::string what = byEnter ? "by enter" : "by create";
+        return {
+            {"new player " + what, [&] { clickOn(child(child(playerList(), "Scene"), "NewPlayerButton")); },
+             [&] { return (input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene())) != nullptr; }},
+            waitStep("name input shown", 500),
+            {"type " + what, [&, name] { for (wchar_t c : name) key('A', c); },
+             [&, name] {
+                 auto* edit = nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit"));
+                 return edit && edit->getText() == stringw(name.c_str());
+             }},
+            {"create " + what,
+             [&, byEnter] {
+                 if (byEnter)
+                     key(KeyCode::Enter, L'\r');
+                 else
+                     clickOn(child(child(input, "Scene"), "OkButton"));
+             },
+             [&, item] { return playerList() != nullptr && getProfileStore().getProfileCount() == static_cast<uint32_t>(item + 1); }},
+            waitStep("back on the list", 600),
+            shot(byEnter ? "created-by-enter" : "created-by-click"),
+            {"one row highlighted " + what,
+             [&, item, what] {
+                 EXPECT_EQ(list->getSelectedItem(), item) << what;
+                 EXPECT_EQ(highlighted(), std::vector<int32_t>{list->elementIndexOfItem(item)}) << what;
+             },
+             [] { return true; }},
+        };
+    };
+    std::vector<device_test::ScriptStep> steps = {
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 400),
+        {"change player", [&] { clickOn(child(child(menu, "Scene"), "ChangePlayerButton")); },
+         [&] { return playerList() != nullptr; }},
+        {"list", nullptr, [&] { return (list = playerList()->getPlayersList()) != nullptr; }},
+        waitStep("list shown", 600),
+        {"the one playing highlighted", nullptr, [&] { return highlighted() == std::vector<int32_t>{0}; }},
+    };
+    for (auto& step : create(L"Dee", true, 3)) steps.push_back(step);
+    for (auto& step : create(L"Eve", false, 4)) steps.push_back(step);
+    steps.push_back({"enter", [&] { key(KeyCode::Enter, L'\r'); }, [&] { return scenes->getTopScene() == menu; }});
+    ASSERT_TRUE(play(steps));
+    ASSERT_NE(getProfileStore().getCurrentProfile(), nullptr);
+    EXPECT_EQ(std::wstring(getProfileStore().getCurrentProfile()->getPlayerName().c_str()), L"Eve");
+    noErrorsLogged();
+}
+
+// Every refusal of the name field says why: a letter past the field's
+// twenty, and an emoji (a character beyond 16 bits, which the font cannot
+// draw), as the letters of other scripts the font lacks.
+TEST_P(PlayersXvfbTest, EveryRefusalOfTheNameFieldSaysWhy) {
+    openMenu({}, -1);
+    if (HasFatalFailure()) return;
+    game::GSelectPlayerInputNameScene* input = nullptr;
+    EditNode* edit = nullptr;
+    TextNode* hint = nullptr;
+    struct Case {
+        const char* what;
+        std::wstring before;  // the field's text before the key
+        wchar_t typed;
+        const wchar_t* hint;
+    };
+    const Case cases[] = {
+        {"emoji", L"Ann", static_cast<wchar_t>(0x1F600), L"The game cannot show that letter, so a name cannot hold it."},
+        {"a 21st letter", std::wstring(20, L'a'), L'b', L"A name can hold no more than 20 letters."},
+        {"an emoji past the limit", std::wstring(20, L'a'), static_cast<wchar_t>(0x1F600),
+         L"A name can hold no more than 20 letters."},
+    };
+    std::vector<device_test::ScriptStep> steps = {
+        {"name input open", nullptr,
+         [&] {
+             input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene());
+             edit = input ? nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit")) : nullptr;
+             hint = input ? nodeCast<TextNode>(child(child(input, "Scene"), "HintText")) : nullptr;
+             return drawer->frames >= 3 && edit && hint && edit->isFocused();
+         }},
+        waitStep("shown", 600),
+    };
+    for (const Case& c : cases) {
+        // The field takes no key for a moment after its text is set.
+        steps.push_back({std::string("text before ") + c.what, [&, c] { edit->setText(stringw(c.before.c_str())); },
+                         [&, c] { return edit->getText() == stringw(c.before.c_str()); }});
+        steps.push_back(waitStep("key delay", 300));
+        steps.push_back({std::string("type ") + c.what, [&, c] { key('A', c.typed); },
+                         [&, c] { return textOf(hint) == c.hint; }});
+        steps.push_back(waitStep("told", 300));
+        steps.push_back(shot(std::string("name-refused-") + (c.typed == L'b' ? "21st" : c.before.size() > 3 ? "emoji-full" : "emoji")));
+        steps.push_back({std::string("kept ") + c.what,
+                         [&, c] { EXPECT_EQ(std::wstring(edit->getText().c_str()), c.before) << c.what; },
+                         [] { return true; }});
+    }
+    ASSERT_TRUE(play(steps));
     noErrorsLogged();
 }
 

@@ -30,11 +30,12 @@ TEST(TypedCharacterTest, PackedUtf8BytesBecomeTheirCharacter) {
         {"\xc3\x9f", 0x00DF},  // ß
         {"\xe2\x82\xac", 0x20AC},  // €
         {"\xd0\x96", 0x0416},      // Cyrillic Zhe
+        {"\xf0\x9f\x98\x80", 0x1F600},  // an emoji, beyond 16 bits: the field must hear of it to refuse it
     };
     for (const auto& c : cases) EXPECT_EQ(typedCharacter(packed(c.utf8)), c.character) << c.utf8;
 }
 
-TEST(TypedCharacterTest, PlainCodesStayAndWhatTheEventsCannotCarryIsNoCharacter) {
+TEST(TypedCharacterTest, PlainCodesStayAndWhatIsNoCharacterIsNone) {
     const struct {
         uint32_t reported;
         int32_t character;
@@ -43,7 +44,9 @@ TEST(TypedCharacterTest, PlainCodesStayAndWhatTheEventsCannotCarryIsNoCharacter)
         {13, 13},
         {0xFC, 0xFC},          // a Latin-1 locale's ü, one byte
         {0x20AC, 0x20AC},      // a wide character as it stands (0xAC is no lead byte)
-        {packed("\xf0\x9f\x98\x80"), 0},  // beyond 16 bits
+        {0x1F600, 0x1F600},               // a wide character beyond 16 bits, as it stands
+        {0x110000, 0},                    // past the last character
+        {packed("\xf4\x90\x80\x80"), 0},  // bytes of a code past the last character
         {packed("\xc0\xaf"), 0},          // an overlong "/"
         {packed("\xed\xa0\x80"), 0},      // a surrogate
         {0x0000BCE3, 0xBCE3},             // a lead byte short of its followers: kept as it stands

@@ -7,6 +7,7 @@
 #include "engine/core/TextConvert.h"
 #include "engine/io/PathUtils.h"
 #include "engine/visual/TextNode.h"
+#include "game/common/NameText.h"
 #include "game/hud/HudText.h"
 #include "game/menus/GMainMenuScene.h"
 
@@ -229,7 +230,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     // Why the name input refuses a name or a letter.
     std::vector<std::wstring> nameHints;
     for (const std::string& key : attributeValues(strings, "s", "n")) {
-        if (key.rfind("SelectPlayer_Name", 0) == 0) nameHints.push_back(wide("%" + key + "%"));
+        // A hint that names the field's limit names at most two digits.
+        if (key.rfind("SelectPlayer_Name", 0) == 0) nameHints.push_back(dictionary.format(key.c_str(), L"99").c_str());
     }
     return {
         {"scenes/SelectPlayerInputNameScene.oscn", "HintText", nameHints},
@@ -354,11 +356,20 @@ std::wstring widestPlayerName(IContentManager* content, BaseFont& font) {
     return std::wstring(static_cast<size_t>(length), widest);
 }
 
+// Where a node lies across, left and right, in the node `top` above it.
+std::pair<float, float> spanIn(const BaseNode* node, const BaseNode* top) {
+    float left = 0.0f;
+    for (const BaseNode* up = node; up && up != top; up = up->getParent()) left += up->getPosition().X;
+    return {left, left + node->getBounds().X};
+}
+
 // The texts that name a player, with the widest name the name input takes:
-// the main menu's greeting as the game fits it to its box, and the question
-// before a player is deleted.
+// the main menu's greeting as the game fits it to its box, a row of the
+// player list as the game cuts it to its box (which keeps clear of the
+// list's scroll bar), and the questions before a player is deleted.
 void checkPlayerNames(IContentManager* content, Dictionary& dictionary,
-                      const std::function<void(const std::string& file, TextNode* box, const std::wstring& text)>& check) {
+                      const std::function<void(const std::string& file, TextNode* box, const std::wstring& text)>& check,
+                      const std::function<void(const std::string& file, const std::string& text)>& problem) {
     const char* const menu = "scenes/MainMenuScene.oscn";
     if (fs::exists(menu)) {
         CountedRef<BaseNode> root(content->loadSceneNode(menu, false));
@@ -372,14 +383,33 @@ void checkPlayerNames(IContentManager* content, Dictionary& dictionary,
         }
     }
     const char* const templates = "scenes/TemplateCollection.oscn";
-    if (fs::exists(templates) && dictionary.hasKey("SelectPlayer_WantDelete")) {
-        CountedRef<BaseNode> root(content->loadSceneNode(templates, false));
-        std::vector<TextNode*> boxes;
-        findBoxes(root.get(), {"MessageBox2Buttons", "BodyText"}, 0, boxes);
-        for (TextNode* box : boxes) {
-            if (!box->getFont()) continue;
-            const std::wstring name = widestPlayerName(content, *box->getFont());
-            if (!name.empty()) check(templates, box, dictionary.format("SelectPlayer_WantDelete", name.c_str()).c_str());
+    if (!fs::exists(templates)) return;
+    CountedRef<BaseNode> root(content->loadSceneNode(templates, false));
+    std::vector<TextNode*> questions;
+    findBoxes(root.get(), {"MessageBox2Buttons", "BodyText"}, 0, questions);
+    for (TextNode* box : questions) {
+        if (!box->getFont()) continue;
+        const std::wstring name = widestPlayerName(content, *box->getFont());
+        if (name.empty()) continue;
+        for (const char* key : {"SelectPlayer_WantDelete", "SelectPlayer_WantDeleteCurrent"}) {
+            if (dictionary.hasKey(key)) check(templates, box, dictionary.format(key, typedText(name.c_str())).c_str());
+        }
+    }
+    std::vector<TextNode*> rows;
+    findBoxes(root.get(), {"PlayersList", "Element", "Text"}, 0, rows);
+    for (TextNode* box : rows) {
+        if (!box->getFont()) continue;
+        const std::wstring name = widestPlayerName(content, *box->getFont());
+        if (!name.empty()) check(templates, box, game::fittedName(name.c_str(), box).c_str());
+        const BaseNode* list = box;
+        while (list && std::string(nameOfId(list->getName()).c_str()) != "PlayersList") list = list->getParent();
+        const BaseNode* slider = list ? list->findChild(makeNameId("Slider"), 1) : nullptr;
+        if (!slider) continue;
+        const std::pair<float, float> row = spanIn(box, list), bar = spanIn(slider, list);
+        if (row.first < bar.second - kSlack && bar.first < row.second - kSlack) {
+            problem(templates, pathOf(box) + ": a row's text (" + number(row.first) + " to " + number(row.second) +
+                                   " px) lies under the list's scroll bar (" + number(bar.first) + " to " +
+                                   number(bar.second) + " px)");
         }
     }
 }
@@ -452,7 +482,7 @@ void checkTextFit(IContentManager* content, Dictionary* dictionary,
             for (const std::wstring& text : written.texts) check(written.file, box, dictionary->translate(text.c_str()).c_str());
         }
     }
-    checkPlayerNames(content, *dictionary, check);
+    checkPlayerNames(content, *dictionary, check, problem);
     checkCardLabels(content, *dictionary, problem);
     setCurrentDictionary(previous);
 }

@@ -8,9 +8,11 @@
 // income and guests lines, the building and place panels' hints, the words
 // of the results on where a replay's best stands, the name input's hints,
 // and with the widest name the name input takes, the main menu's greeting as
-// the game fits it and the question before a player is deleted). A line wider than its box,
-// or more lines than its box holds, is a problem; so is a build card's label
-// whose letters reach the rim of the card's face.
+// the game fits it, a row of the player list as the game cuts it and the
+// questions before a player is deleted). A line wider than its box, or more
+// lines than its box holds, is a problem; so is a build card's label whose
+// letters reach the rim of the card's face, and a row of the player list
+// whose text box reaches under the list's scroll bar.
 #include <functional>
 #include <string>
 
