@@ -271,4 +271,8 @@ void GLevelCompletedScene::continueAfterLevel() {
     }
 }
 
+std::vector<const char*> GLevelCompletedScene::controlsToGoOn() const { return {"OkButton"}; }
+
+void GLevelCompletedScene::goOnWithoutLostControls() { continueAfterLevel(); }
+
 }  // namespace game
