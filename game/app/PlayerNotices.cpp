@@ -208,9 +208,12 @@ bool PlayerNotices::showNext(SceneManager* manager) {
         closingReason_ = "another copy of the game uses its saved progress";
         savesInUse_.clear();
     } else if (problem) {
-        if (gameCannotGoOnWithout(file) || effect == ContentProblemEffect::GameCloses) {
+        if (gameCannotGoOnWithout(file)) {
             closingBox_ = CountedRef<SceneNode>::share(box);
             closingReason_ = "it cannot go on without its main menu";
+        } else if (effect == ContentProblemEffect::GameCloses) {
+            closingBox_ = CountedRef<SceneNode>::share(box);
+            closingReason_ = "it cannot go on without a damaged file";
         }
         dropContentProblem();
     } else if (webPage) {

@@ -189,11 +189,19 @@ TEST_F(NoticesTest, ADamagedScreenIsToldAndNeverLeavesThePlayerWithoutAWayOn) {
                 << game.log();
             press(game, "scenes/MainMenuScene.oscn", c.opener, std::string("Node was pressed: ") + c.opener);
         }
-        expectToldOnce(game, std::string("Told the player about the file ") + c.file,
-                       std::string("screenshots/damaged-") + c.label + ".png");
+        const std::string shot = std::string("screenshots/damaged-") + c.label + ".png";
+        expectToldOnce(game, std::string("Told the player about the file ") + c.file, shot);
         if (HasFatalFailure()) return;
-        if (c.opener || c.closes)
+        // The box's panel reaches left of where a screen's own panel can be
+        // cream (the name entry's stands right): the notice is drawn.
+        Frame frame;
+        EXPECT_TRUE(waitForFrame(*probe, instanceWindow(root.file("runtime")), frame, [](const Frame& f) {
+            return near(f.at(800, 300), 0xFFFFF8ECu, 8) && near(f.at(200, 300), 0xFFFFF8ECu, 8);
+        })) << "no notice box on the screen";
+        frame.save(shot);
+        if (c.opener || c.closes) {
             EXPECT_EQ(game.countInLog("The scene lost a control the player needs to go on"), 1u) << game.log();
+        }
         if (c.closes) {
             EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
             Box ok;

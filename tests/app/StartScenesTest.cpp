@@ -433,10 +433,11 @@ TEST_F(StartScenesTest, AShippedScreenCutToHalfIsToldAndLeftNotShownWithoutItsWa
         updateFor(3000);
         // A screen the game cannot go on without stays beneath the notice
         // that ends the game.
-        if (c.told == closes)
+        if (c.told == closes) {
             EXPECT_EQ(manager()->getTopScene(), opened.get());
-        else
+        } else {
             EXPECT_FALSE(inStack(*manager(), opened.get())) << "left on screen without its way on";
+        }
         EXPECT_TRUE(log.contains("The scene lost a control the player needs to go on"));
         ContentProblemEffect told = ContentProblemEffect::PartMayNotWork;
         EXPECT_TRUE(takeProblemOf(c.file, told)) << "the player is not told";
