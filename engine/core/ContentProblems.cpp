@@ -1,7 +1,7 @@
 #include "engine/core/ContentProblems.h"
 #include <deque>
+#include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 
 namespace engine {
@@ -13,7 +13,8 @@ namespace {
 struct Problems {
     std::mutex lock;
     std::deque<std::pair<std::string, ContentProblemEffect>> waiting;
-    std::set<std::string> reported;
+    // The gravest cost each file was reported with.
+    std::map<std::string, ContentProblemEffect> reported;
 };
 
 Problems& problems() {
@@ -27,13 +28,19 @@ void reportContentProblem(const std::string& file, ContentProblemEffect effect) 
     if (file.empty()) return;
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);
-    if (p.reported.insert(file).second) {
+    const auto known = p.reported.emplace(file, effect);
+    if (known.second) {
         p.waiting.emplace_back(file, effect);
         return;
     }
-    if (effect != ContentProblemEffect::NotStarted) return;
-    for (auto& waiting : p.waiting)
-        if (waiting.first == file) waiting.second = effect;
+    if (effect <= known.first->second) return;
+    known.first->second = effect;
+    for (auto& waiting : p.waiting) {
+        if (waiting.first != file) continue;
+        waiting.second = effect;
+        return;
+    }
+    p.waiting.emplace_back(file, effect);
 }
 
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {

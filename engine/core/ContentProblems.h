@@ -10,14 +10,16 @@
 
 namespace engine {
 
-// What the problem cost: a part of what uses the file may be missing, or what
-// needed the file was given up and did not start.
-enum class ContentProblemEffect { PartMayNotWork, NotStarted };
+// What the problem cost, from the lightest: a part of what uses the file may
+// be missing; the screen the file holds lost what the player needs to go on
+// from it, so it was left as its way on leads; what needed the file was given
+// up and did not start; the game cannot go on and closes once told.
+enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCloses };
 
-// Queues the file unless it was reported before in this run; a report that
-// something did not start, of a file still waiting, says so of the waiting
-// report (the loader that met the file first cannot know it). Empty names are
-// ignored.
+// Queues the file unless it was reported before in this run. A graver report
+// of a file says so of its report still waiting (the loader that met the file
+// first cannot know what it will cost), or queues the file once more when it
+// was told with a lighter cost. Empty names are ignored.
 void reportContentProblem(const std::string& file,
                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
 // The oldest report not yet taken and, when asked, what it cost; false when

@@ -9,6 +9,7 @@
 #include "engine/core/XmlWriter.h"
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ std::string comparableName(const stringc& fileName) {
     return std::filesystem::path(text).lexically_normal().generic_string();
 }
 
+// The files whose last reading ended before their root element did.
+std::set<std::string>& filesReadInPart() {
+    static std::set<std::string> files;
+    return files;
+}
+
 class OpenFileEntry {
 public:
     explicit OpenFileEntry(std::string name) { openSceneFiles().push_back(std::move(name)); }
@@ -42,7 +49,8 @@ public:
 }  // namespace
 
 BaseNode* readSceneFile(XmlReader& reader, const CreationContext& context, const stringc& fileName,
-                        NodeFactory* factory) {
+                        NodeFactory* factory, bool* readWhole) {
+    if (readWhole) *readWhole = false;
     if (!reader.isValid()) {
         getLogger().log("Could not read scene file", fileName.c_str(), LOG_ERROR);
         reportContentProblem(fileName.c_str());
@@ -60,6 +68,7 @@ BaseNode* readSceneFile(XmlReader& reader, const CreationContext& context, const
     if (!factory) factory = &getNodeFactory();
 
     BaseNode* result = nullptr;
+    bool rootEnded = false;
     while (reader.read()) {
         const irr::io::EXML_NODE type = reader.getNodeType();
         const stringw& element = reader.getNodeName();
@@ -82,8 +91,18 @@ BaseNode* readSceneFile(XmlReader& reader, const CreationContext& context, const
             FolderScope folder(context.getContentManager(), fileName);
             node->readFromXml(&reader, factory);
         }
+        // A node's reading ends on its end tag, or with the input.
+        rootEnded = reader.getNodeType() == irr::io::EXN_ELEMENT_END;
         if (result) result->release();
         result = node;
+    }
+    const bool whole = result && rootEnded;
+    if (readWhole) *readWhole = whole;
+    if (!fileName.empty()) {
+        if (whole)
+            filesReadInPart().erase(name);
+        else
+            filesReadInPart().insert(name);
     }
     getLogger().log("Loaded scene node", fileName.c_str(), LOG_DEBUG);
     if (!result) {
@@ -91,6 +110,10 @@ BaseNode* readSceneFile(XmlReader& reader, const CreationContext& context, const
         reportContentProblem(fileName.c_str());
     }
     return result;
+}
+
+bool sceneFileReadInPart(const stringc& fileName) {
+    return filesReadInPart().count(comparableName(fileName)) > 0;
 }
 
 bool writeSceneFile(BaseNode* node, XmlWriter& writer, const stringc& fileName) {

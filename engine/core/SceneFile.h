@@ -33,9 +33,16 @@ class XmlWriter;
 // reads). Returns the root with one reference for the caller, or null. A file
 // that is already being read further up the chain of includes is refused, so
 // a file that includes itself cannot recurse. `fileName` names the file in
-// messages and on the folder stack.
+// messages and on the folder stack. `readWhole`, when given, is set to whether
+// the root element was read to its end: a file cut short or broken gives the
+// nodes read before the break, and false. A named file read in part is
+// remembered (sceneFileReadInPart).
 BaseNode* readSceneFile(XmlReader& reader, const CreationContext& context, const stringc& fileName,
-                        NodeFactory* factory = nullptr);
+                        NodeFactory* factory = nullptr, bool* readWhole = nullptr);
+
+// Whether the named scene file was read in part at its last reading in this
+// run (any spelling of the same path); false for a file read whole or never.
+bool sceneFileReadInPart(const stringc& fileName);
 
 // Writes the XML header and the node's tree. With a file name, it is pushed on
 // the node's content manager while writing. False without a node or when the

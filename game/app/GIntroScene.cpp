@@ -75,10 +75,10 @@ bool GIntroScene::onTimer(uint32_t periodMs) {
             ++nextStep_;
         } else if (shownWeight_ == targetWeight_) {
             const SceneTransitionNames& names = sceneTransitionNames();
-            if (openScene(kMainMenuScene, false, names.navFrom, names.navTo)) {
+            // Tried once: the game closes once the player was told.
+            if (!menuFailureLogged_ && openScene(kMainMenuScene, false, names.navFrom, names.navTo)) {
                 keep = false;
             } else if (!menuFailureLogged_) {
-                // Tried again on every later gated call; said once.
                 menuFailureLogged_ = true;
                 getLogger().log("Could not open the main menu", kMainMenuScene, LOG_ERROR);
                 reportContentProblem(kMainMenuScene);

@@ -57,7 +57,8 @@ public:
     uint32_t getNextStep() const { return nextStep_; }
     size_t getHeldAtlasCount() const { return heldAtlases_.size(); }
     size_t getHeldParticleCollectionCount() const { return heldParticleCollections_.size(); }
-    // Loaded everything and cannot open the main menu: the player waits here.
+    // Loaded everything and could not open the main menu (asked for once):
+    // the player waits here for the notice that closes the game.
     bool isStuck() const { return menuFailureLogged_; }
 
 private:

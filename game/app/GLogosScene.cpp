@@ -3,12 +3,14 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/IContentManager.h"
 #include "engine/core/ContentType.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/AtlasTexture.h"
 #include "engine/visual/SpriteNode.h"
 #include "game/app/GGameApp.h"
+#include "game/app/GIntroScene.h"
 #include "game/app/GLogosConfiguration.h"
 
 namespace game {
@@ -118,13 +120,19 @@ bool GLogosScene::onTimer(uint32_t periodMs) {
         return true;
     }
     const SceneTransitionNames& names = sceneTransitionNames();
-    if (openScene(kIntroScene, false, names.navFrom, names.navTo)) return false;
-    // Without the intro the game would stay on an empty screen: say so once
-    // and try again on the following calls.
+    if (!introFailureLogged_ && openScene(kIntroScene, false, names.navFrom, names.navTo)) return false;
+    // Without its file the intro has no backdrop and no bar, but its loading
+    // is what the game needs: it runs bare, the player is told once, and the
+    // file is not asked for again.
     if (!introFailureLogged_) {
         introFailureLogged_ = true;
-        getLogger().log("Could not open the intro scene", kIntroScene, LOG_ERROR);
+        getLogger().log("Could not open the intro scene; the game loads without it", kIntroScene, LOG_ERROR);
+        reportContentProblem(kIntroScene, ContentProblemEffect::ScreenLeft);
     }
+    const CreationContext context(getContentManager(), kIntroScene);
+    CountedRef<GIntroScene> intro(new GIntroScene(&context, nullptr, nullptr));
+    intro->onLoaded();
+    if (pushScene(intro.get(), false, names.navFrom, names.navTo)) return false;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The first scene: shows the logos of the logos list one after another, each
-// for its own time (a click ends a skippable one), then opens the intro. When
-// it becomes active it loads the dictionary and sets the window caption.
+// for its own time (a click ends a skippable one), then opens the intro (a
+// bare one, told, when its file cannot be opened). When it becomes active it
+// loads the dictionary and sets the window caption.
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/HeldNode.h"
 

@@ -55,7 +55,7 @@ bool gameCannotGoOnWithout(const std::string& file) { return file == "scenes/Mai
 NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect effect) {
     NoticeTexts texts;
     texts.title = noticeText("Notice_FileTitle", L"A game file is missing or damaged");
-    if (gameCannotGoOnWithout(file)) {
+    if (gameCannotGoOnWithout(file) || effect == ContentProblemEffect::GameCloses) {
         texts.body = noticeText("Notice_FileClosesBody",
                                 L"The game could not use the file #p and cannot go on without it, so it closes. "
                                 L"Installing the game again repairs it.",
@@ -65,6 +65,11 @@ NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect ef
         texts.body = noticeText("Notice_LevelBody",
                                 L"The game could not use the file #p, which this level needs, so the level cannot "
                                 L"start and you are back where you chose it. Installing the game again repairs it.",
+                                widen(file.c_str()));
+    } else if (effect == ContentProblemEffect::ScreenLeft) {
+        texts.body = noticeText("Notice_ScreenBody",
+                                L"The game could not use the file #p, so this screen cannot be shown and the game "
+                                L"goes on without it. Installing the game again repairs it.",
                                 widen(file.c_str()));
     } else {
         texts.body = noticeText("Notice_FileBody",
@@ -206,6 +211,9 @@ bool PlayerNotices::showNext(SceneManager* manager) {
         if (gameCannotGoOnWithout(file)) {
             closingBox_ = CountedRef<SceneNode>::share(box);
             closingReason_ = "it cannot go on without its main menu";
+        } else if (effect == ContentProblemEffect::GameCloses) {
+            closingBox_ = CountedRef<SceneNode>::share(box);
+            closingReason_ = "it cannot go on without a damaged file";
         }
         dropContentProblem();
     } else if (webPage) {

@@ -5,8 +5,9 @@
 // notices); and a web page the desktop could not open, which would otherwise
 // leave the player's click without an answer. Each is shown once, in a one-button message box over the top
 // scene, when that scene is at rest. A file the game cannot go on without
-// (its main menu, from which everything else is reached) is told as such, and
-// the game closes once the player closed the box.
+// (its main menu, from which everything else is reached, or a screen whose
+// loss leaves nothing to do, reported as such) is told as such, and the game
+// closes once the player closed the box.
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/RefCounted.h"

@@ -4,6 +4,7 @@
 #include "engine/core/ContentProblems.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 
 #include <string>
@@ -98,8 +99,40 @@ bool GBaseSceneNode::onSceneActivated(SceneActivatedEvent* event) {
     return false;
 }
 
+const char* GBaseSceneNode::firstLostControl() const {
+    for (const char* name : controlsToGoOn()) {
+        if (!findChild(makeNameId(name), -1)) return name;
+    }
+    return nullptr;
+}
+
+void GBaseSceneNode::goOnWithoutLostControls() {
+    const SceneTransitionNames& names = sceneTransitionNames();
+    closeScene(0, names.navBackFrom, names.navBackTo);
+}
+
+bool GBaseSceneNode::leaveIfControlsLost() {
+    if (controlsChecked_) return false;
+    controlsChecked_ = true;
+    // A file read whole has what its author put in it; one cut short or
+    // broken may have lost what the player needs.
+    const std::string file = getCreationContext().getName().c_str();
+    if (file.empty() || !sceneFileReadInPart(file.c_str())) return false;
+    const char* lost = firstLostControl();
+    if (!lost) return false;
+    const std::string detail = file + " (" + lost + ")";
+    getLogger().log("The scene lost a control the player needs to go on; it is left", detail.c_str(), LOG_ERROR);
+    const ContentProblemEffect effect = lostControlsEffect();
+    reportContentProblem(file, effect);
+    // A game that closes once told keeps the screen beneath the notice:
+    // leaving it could reveal a scene that opens it again.
+    if (effect != ContentProblemEffect::GameCloses) goOnWithoutLostControls();
+    return true;
+}
+
 bool GBaseSceneNode::onSceneEvent37(SceneTransitionEndEvent* event) {
     if (!event || event->getSecondScene() != this) return false;
+    if (leaveIfControlsLost()) return true;
     elapsedMs_ = 0;
     SceneManager* manager = getSceneManager();
     TimerScheduler* wanted = manager ? manager->getTimerScheduler() : nullptr;

@@ -4,8 +4,11 @@
 // and hover cues of buttons and list items, can close the scene on Esc or
 // Enter, and counts the milliseconds the scene has been shown with the focus
 // on a timer that runs only while the scene is the shown top scene.
+#include "engine/core/ContentProblems.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TimerListener.h"
+
+#include <vector>
 
 namespace game {
 
@@ -46,6 +49,25 @@ public:
     // Adds the time while the scene holds the focus; keeps the timer.
     bool onTimer(uint32_t periodMs) override;
 
+    // The controls (node names, found at any depth) without which the player
+    // cannot leave this scene or go on from it: a scene file read in part may
+    // have lost them. A scene whose file was read in part and lacks one is
+    // reported and left once its opening ended, never shown without its way
+    // on. None by default.
+    virtual std::vector<const char*> controlsToGoOn() const { return {}; }
+    // The first of controlsToGoOn the scene lacks; null when it has them all.
+    // A scene whose way on needs more than named controls adds its own.
+    virtual const char* firstLostControl() const;
+    // What a scene that lost a control does instead of waiting on the player:
+    // what pressing its way on would do. By default it closes, as Back does.
+    virtual void goOnWithoutLostControls();
+    // How that loss is told; by default the game goes on without the screen.
+    // Where the game cannot go on (GameCloses), the screen stays beneath the
+    // notice, whose closing ends the game.
+    virtual engine::ContentProblemEffect lostControlsEffect() const {
+        return engine::ContentProblemEffect::ScreenLeft;
+    }
+
     uint32_t getElapsedMs() const { return elapsedMs_; }
     bool getCloseOnEscapeOrEnter() const { return closeOnEscapeOrEnter_; }
     void setCloseOnEscapeOrEnter(bool close) { closeOnEscapeOrEnter_ = close; }
@@ -53,6 +75,13 @@ public:
 protected:
     uint32_t elapsedMs_ = 0;
     bool closeOnEscapeOrEnter_ = false;
+
+private:
+    // Checks the controls once, when the scene is first shown: true when it
+    // lost one, was reported and left.
+    bool leaveIfControlsLost();
+
+    bool controlsChecked_ = false;
 };
 
 // Opens a scene above the given one (SceneNode::openScene); a scene file that

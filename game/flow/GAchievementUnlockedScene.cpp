@@ -60,4 +60,6 @@ bool GAchievementUnlockedScene::onNodePressed(NodePressedEvent* event) {
     return true;
 }
 
+std::vector<const char*> GAchievementUnlockedScene::controlsToGoOn() const { return {"OkButton"}; }
+
 }  // namespace game

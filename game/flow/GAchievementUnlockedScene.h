@@ -24,6 +24,7 @@ public:
     void showAchievement(int32_t index);
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
 
     engine::SpriteNode* getImage() const { return image_; }
     engine::TextNode* getNameText() const { return name_; }

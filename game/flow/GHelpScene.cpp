@@ -50,4 +50,6 @@ bool GHelpScene::onNodePressed(NodePressedEvent* event) {
     return false;
 }
 
+std::vector<const char*> GHelpScene::controlsToGoOn() const { return {"CloseButton"}; }
+
 }  // namespace game

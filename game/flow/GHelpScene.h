@@ -22,6 +22,7 @@ public:
     void onLoaded() override;
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
 
     engine::TabSceneNode* getTabScene() const { return tabScene_; }
     engine::ButtonNode* getBackButton() const { return backButton_; }

@@ -62,4 +62,6 @@ bool GInGameMenuScene::onNodePressed(NodePressedEvent* event) {
     return true;
 }
 
+std::vector<const char*> GInGameMenuScene::controlsToGoOn() const { return {"ResumeButton"}; }
+
 }  // namespace game

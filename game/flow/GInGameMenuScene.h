@@ -19,6 +19,7 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onSceneEvent37(engine::SceneTransitionEndEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
 };
 
 }  // namespace game

@@ -272,4 +272,8 @@ void GLevelCompletedScene::continueAfterLevel() {
     }
 }
 
+std::vector<const char*> GLevelCompletedScene::controlsToGoOn() const { return {"OkButton"}; }
+
+void GLevelCompletedScene::goOnWithoutLostControls() { continueAfterLevel(); }
+
 }  // namespace game

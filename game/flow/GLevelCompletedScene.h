@@ -33,6 +33,8 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onTimer(uint32_t periodMs) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 
     // Sets up the texts, the layout and the count from the level's results.

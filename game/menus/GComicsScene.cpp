@@ -343,4 +343,8 @@ bool GComicsScene::onTimer(uint32_t periodMs) {
     return true;
 }
 
+std::vector<const char*> GComicsScene::controlsToGoOn() const { return {"BackButton"}; }
+
+void GComicsScene::goOnWithoutLostControls() { closeComic(); }
+
 }  // namespace game

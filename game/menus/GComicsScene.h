@@ -41,6 +41,8 @@ public:
     bool onSceneEvent37(engine::SceneTransitionEndEvent* event) override;
     // BackButton closes the comic; any other press advances the text.
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
     // Esc closes the comic.
     bool onEvent32(engine::KeyUpEvent* event) override;
     // A part's appearing or disappearing has ended in all its children.

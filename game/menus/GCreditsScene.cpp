@@ -95,4 +95,8 @@ bool GDebugStatsScene::onTimer(uint32_t periodMs) {
     return true;
 }
 
+std::vector<const char*> GCreditsScene::controlsToGoOn() const { return {"BackButton"}; }
+
+void GCreditsScene::goOnWithoutLostControls() { closeWithSlide(*this); }
+
 }  // namespace game

@@ -21,6 +21,8 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     // "BackButton" closes the scene; the menu below slides back in.
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
     // Esc and Enter close it the same way.
     bool onEvent32(engine::KeyUpEvent* event) override;
 };

@@ -203,4 +203,8 @@ void GMiniCompletedScene::leave() {
     getLogger().log("The mini-game results scene cannot close", "", LOG_ERROR);
 }
 
+std::vector<const char*> GMiniCompletedScene::controlsToGoOn() const { return {"OkButton"}; }
+
+void GMiniCompletedScene::goOnWithoutLostControls() { leave(); }
+
 }  // namespace game

@@ -47,6 +47,8 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onTimer(uint32_t periodMs) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 
     // Empties the level manager and closes this scene, the mini-game and the

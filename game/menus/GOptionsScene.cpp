@@ -227,4 +227,8 @@ bool GOptionsScene::onEvent32(KeyUpEvent* event) {
     return true;
 }
 
+std::vector<const char*> GOptionsScene::controlsToGoOn() const { return {"BackButton"}; }
+
+void GOptionsScene::goOnWithoutLostControls() { close(); }
+
 }  // namespace game

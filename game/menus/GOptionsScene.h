@@ -48,6 +48,8 @@ public:
     // Shows the stored choices when the scene comes to the top.
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
     bool onValueChanged(engine::ValueChangedEvent* event) override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 

@@ -45,4 +45,10 @@ bool GQuitConfirmationScene::onEvent32(KeyUpEvent* event) {
     return false;
 }
 
+std::vector<const char*> GQuitConfirmationScene::controlsToGoOn() const { return {"YesButton", "NoButton"}; }
+
+void GQuitConfirmationScene::goOnWithoutLostControls() { answerNo(*this); }
+
+ContentProblemEffect GQuitConfirmationScene::lostControlsEffect() const { return ContentProblemEffect::GameCloses; }
+
 }  // namespace game

@@ -15,6 +15,9 @@ public:
 
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    void goOnWithoutLostControls() override;
+    engine::ContentProblemEffect lostControlsEffect() const override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 };
 

@@ -43,6 +43,13 @@ void greetCurrentPlayerBelow(SceneNode& scene) {
     }
 }
 
+// Without a player nothing else of the game can be reached: a screen that
+// cannot make one ends the game once told.
+ContentProblemEffect withoutPlayersTheGameCloses() {
+    return getProfileStore().getProfileCount() == 0 ? ContentProblemEffect::GameCloses
+                                                    : ContentProblemEffect::ScreenLeft;
+}
+
 }  // namespace
 
 stringw trimmedPlayerName(const stringw& name) {
@@ -346,5 +353,17 @@ bool GSelectPlayerInputNameScene::onEvent32(KeyUpEvent* event) {
     }
     return false;
 }
+
+std::vector<const char*> GSelectPlayerScene::controlsToGoOn() const { return {"PlayersList", "OkButton"}; }
+
+// Without a chosen player the main menu asks for one again as soon as it is
+// revealed: the list that cannot choose one ends the game once told.
+ContentProblemEffect GSelectPlayerScene::lostControlsEffect() const {
+    return getProfileStore().getCurrentProfile() ? ContentProblemEffect::ScreenLeft : ContentProblemEffect::GameCloses;
+}
+
+std::vector<const char*> GSelectPlayerInputNameScene::controlsToGoOn() const { return {"NameEdit", "OkButton"}; }
+
+ContentProblemEffect GSelectPlayerInputNameScene::lostControlsEffect() const { return withoutPlayersTheGameCloses(); }
 
 }  // namespace game

@@ -38,6 +38,8 @@ public:
     void onLoaded() override;
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    engine::ContentProblemEffect lostControlsEffect() const override;
     bool onMessageBoxResult(engine::MessageBoxResultEvent* event) override;
     bool onEvent32(engine::KeyUpEvent* event) override;
     // The highlighted player is heard at once (hearSelected).
@@ -88,6 +90,8 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onValueChanged(engine::ValueChangedEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    engine::ContentProblemEffect lostControlsEffect() const override;
     bool onEvent32(engine::KeyUpEvent* event) override;
 
     // Adds the typed name, trimmed, as a new player, saves the players and

@@ -457,4 +457,23 @@ bool GShopScene::onEvent32(KeyUpEvent* event) {
     return GBaseSceneNode::onEvent32(event);
 }
 
+std::vector<const char*> GShopScene::controlsToGoOn() const { return {"BackButton"}; }
+
+const char* GShopScene::firstLostControl() const {
+    if (const char* lost = GBaseSceneNode::firstLostControl()) return lost;
+    UpgradesConfiguration* upgrades = catalogue();
+    if (!upgrades) return nullptr;
+    for (const auto& entry : upgrades->upgrades()) {
+        const Upgrade* upgrade = entry.second;
+        if (!upgrade || upgrade->ObligatoryLevel < 1 || upgrade->Price == 0) continue;
+        const bool shown = std::any_of(shopButtons_.begin(), shopButtons_.end(), [&](const auto& button) {
+            return button && button->getUpgradeName() == entry.first;
+        });
+        if (!shown) return nameOfId(entry.first).c_str();
+    }
+    return nullptr;
+}
+
+void GShopScene::goOnWithoutLostControls() { closeBack(); }
+
 }  // namespace game

@@ -43,6 +43,11 @@ public:
     bool onSceneActivated(engine::SceneActivatedEvent* event) override;
     bool onSceneEvent37(engine::SceneTransitionEndEvent* event) override;
     bool onNodePressed(engine::NodePressedEvent* event) override;
+    std::vector<const char*> controlsToGoOn() const override;
+    // Besides Back, a card for each upgrade the map requires before a level:
+    // without it that level could never be played.
+    const char* firstLostControl() const override;
+    void goOnWithoutLostControls() override;
     bool onNodeHovered(engine::NodeHoveredEvent* event) override;
     bool onNodeUnhovered(engine::NodeUnhoveredEvent* event) override;
     bool onTimer(uint32_t periodMs) override;

@@ -1,6 +1,7 @@
 // The real program with the shipped content, damaged as a player's copy can
-// be: a main menu cut off mid-file, a level without its configuration, a data
-// folder that cannot be written, saved progress with numbers out of range.
+// be: a main menu cut off mid-file, screens cut off or gone, a level without
+// its configuration, a data folder that cannot be written, saved progress
+// with numbers out of range.
 // Each time the player is told once, on screen; the game goes on, or,
 // without its main menu, closes once the player closed the notice. The screens are saved under "screenshots/" in the test's
 // folder.
@@ -36,8 +37,8 @@ protected:
     }
 
     // The program beside a copy of the shipped content the test may damage.
-    std::string installProgram() {
-        const std::string folder = root.file("game");
+    std::string installProgram(const std::string& name = "game") {
+        const std::string folder = root.file(name);
         fs::create_directories(folder);
         fs::copy_file(LODGEROO_PROGRAM, folder + "/lodgeroo");
         fs::permissions(folder + "/lodgeroo", fs::perms::owner_all);
@@ -141,6 +142,88 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
     EXPECT_EQ(status, 0) << game.log();
     expectToldOnlyOnce(game);
     EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
+}
+
+// A screen damaged as an interrupted copy leaves it (cut to half, or gone) is
+// told once, with what follows, and never leaves the player without a way on:
+// the game goes on where the screen would have been left to, and the menu's
+// other ways on still work; or, where nothing could be done without the
+// screen (nobody to play as, a quit question without its answers), the game
+// closes once the player closed the notice.
+TEST_F(NoticesTest, ADamagedScreenIsToldAndNeverLeavesThePlayerWithoutAWayOn) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const struct {
+        const char* label;
+        const char* file;
+        bool removed;        // else cut to half
+        bool withPlayer;     // else a first start
+        const char* opener;  // the main menu's button that opens the screen; none for a start screen
+        bool closes;
+    } cases[] = {
+        {"intro-removed", "scenes/IntroScene.oscn", true, true, nullptr, false},
+        {"name-entry-cut-at-first-start", "scenes/SelectPlayerInputNameScene.oscn", false, false, nullptr, true},
+        {"options-cut", "scenes/OptionsScene.oscn", false, true, "OptionsButton", false},
+        {"credits-cut", "scenes/CreditsScene.oscn", false, true, "CreditsButton", false},
+        {"change-player-cut", "scenes/SelectPlayerScene.oscn", false, true, "ChangePlayerButton", false},
+        {"quit-question-cut", "scenes/QuitConfirmationScene.oscn", false, true, "QuitButton", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string program = installProgram(c.label);
+        const std::string damaged = root.file(std::string(c.label) + "/assets/" + c.file);
+        if (c.removed)
+            fs::remove(damaged);
+        else
+            fs::resize_file(damaged, fs::file_size(damaged) / 2);
+        fs::remove_all(root.file("data"));
+        if (c.withPlayer) {
+            const std::string profile = root.file("data/Brightwick/Lodgeroo/profile.dat");
+            fs::create_directories(fs::path(profile).parent_path());
+            std::ofstream(profile) << annProfile("");
+        }
+        told_.clear();
+        ProgramRun game(program, environment(), root.file(std::string(c.label) + ".log"));
+        ASSERT_TRUE(game.started());
+        if (c.opener) {
+            ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+                << game.log();
+            press(game, "scenes/MainMenuScene.oscn", c.opener, std::string("Node was pressed: ") + c.opener);
+        }
+        const std::string shot = std::string("screenshots/damaged-") + c.label + ".png";
+        expectToldOnce(game, std::string("Told the player about the file ") + c.file, shot);
+        if (HasFatalFailure()) return;
+        // The box's panel reaches left of where a screen's own panel can be
+        // cream (the name entry's stands right): the notice is drawn.
+        Frame frame;
+        EXPECT_TRUE(waitForFrame(*probe, instanceWindow(root.file("runtime")), frame, [](const Frame& f) {
+            return near(f.at(800, 300), 0xFFFFF8ECu, 8) && near(f.at(200, 300), 0xFFFFF8ECu, 8);
+        })) << "no notice box on the screen";
+        frame.save(shot);
+        if (c.opener || c.closes) {
+            EXPECT_EQ(game.countInLog("The scene lost a control the player needs to go on"), 1u) << game.log();
+        }
+        if (c.closes) {
+            EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
+            Box ok;
+            ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
+            int status = -2;
+            ASSERT_TRUE(waitUntil([&] {
+                clickAt(server->display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
+                return seenWithin(1500, [&] { return game.hasEnded(status); });
+            })) << "still running after clicks on OK\n" << game.log();
+            EXPECT_EQ(status, 0) << game.log();
+            EXPECT_EQ(game.countInLog("The game closes: it cannot go on without a damaged file"), 1u) << game.log();
+            expectToldOnlyOnce(game);
+            continue;
+        }
+        press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+        press(game, "scenes/MainMenuScene.oscn", "AchievementsButton", "Node was pressed: AchievementsButton");
+        EXPECT_TRUE(waitUntil([&] {
+            return game.countInLog("Loaded scene node: scenes/AchievementsScene.oscn") > 0;
+        })) << game.log();
+        closeAndExpectCleanExit(game);
+        if (HasFatalFailure()) return;
+    }
 }
 
 // Play with the first level's configuration missing: the level cannot start,

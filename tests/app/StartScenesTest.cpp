@@ -3,6 +3,7 @@
 // bar, what happens when the scene that follows each of them is missing or
 // damaged, and which content the game mounts.
 #include "engine/content/CContentManager.h"
+#include "engine/content/ProfileStore.h"
 #include "engine/controls/ButtonNode.h"
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/core/ContentProblems.h"
@@ -10,6 +11,7 @@
 #include "engine/core/TextConvert.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/PropertySet.h"
 #include "engine/io/FileSystem.h"
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 using namespace engine;
@@ -145,6 +149,15 @@ size_t countMessages(const testing_support::LogCapture& log, const std::string& 
     return count;
 }
 
+// How often the content manager was asked for a file it could not open.
+size_t timesAskedFor(const testing_support::LogCapture& log, const std::string& file) {
+    size_t count = 0;
+    for (const auto& entry : log.entries())
+        if (entry.text.find("can't open content file") != std::string::npos && entry.hint.find(file) != std::string::npos)
+            ++count;
+    return count;
+}
+
 }  // namespace
 
 TEST_F(StartScenesTest, LogosFollowEachOtherAndOpenTheIntroWhenItArrives) {
@@ -185,16 +198,21 @@ TEST_F(StartScenesTest, LogosFollowEachOtherAndOpenTheIntroWhenItArrives) {
     EXPECT_STREQ(textureName(logo1).c_str(), "logos/C.png");
     EXPECT_STREQ(textureName(logo2).c_str(), "none");
 
-    // Without the intro the logos stay, with one error, and the game tries again.
+    // Without the intro's file the game loads all the same on a bare intro:
+    // the file is asked for once, and the player is to be told once.
+    clearContentProblems();
     testing_support::LogCapture log;
     updateFor(1200);
-    EXPECT_EQ(manager()->getTopScene(), scene);
-    EXPECT_EQ(countMessages(log, "Could not open the intro scene"), 1u);
-
-    folder.write("scenes/IntroScene.oscn", kIntroScene);
-    updateFor(40);
     ASSERT_NE(manager()->getTopScene(), scene);
     EXPECT_TRUE(manager()->getTopScene()->isOfType(GIntroScene::kTypeId));
+    EXPECT_EQ(countMessages(log, "Could not open the intro scene"), 1u);
+    EXPECT_EQ(timesAskedFor(log, "scenes/IntroScene.oscn"), 1u);
+    std::string file;
+    ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
+    ASSERT_TRUE(peekContentProblem(file, &effect));
+    EXPECT_EQ(file, "scenes/IntroScene.oscn");
+    EXPECT_EQ(effect, ContentProblemEffect::ScreenLeft);
+    clearContentProblems();
 }
 
 TEST_F(StartScenesTest, ALogosSceneWithoutLogosOpensTheIntroAfterTheClosingSecond) {
@@ -234,17 +252,15 @@ TEST_F(StartScenesTest, IntroRunsOneStepPerGatedCallAndOpensTheMenuWhenTheBarIsF
     callTimer();
     EXPECT_EQ(intro->getNextStep(), 12u);
 
-    // Without the main menu the intro keeps trying and says so once.
+    // Without the main menu the intro asks for it once, says so once and
+    // waits for the notice that closes the game.
     while (call < 80) EXPECT_TRUE(callTimer());
     EXPECT_FLOAT_EQ(intro->getShownWeight(), 160.0f);
     EXPECT_FLOAT_EQ(progress->getBounds().X, 800.0f);
     EXPECT_EQ(manager()->getTopScene(), intro);
     EXPECT_EQ(countMessages(log, "Could not open the main menu"), 1u);
-
-    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
-    EXPECT_TRUE(callTimer());  // not a gated call
-    EXPECT_FALSE(callTimer());
-    EXPECT_NE(manager()->getTopScene(), intro);
+    EXPECT_EQ(timesAskedFor(log, "scenes/MainMenuScene.oscn"), 1u);
+    EXPECT_TRUE(intro->isStuck());
 }
 
 TEST_F(StartScenesTest, IntroOpensTheMenuOnTheFiftyFourthCall) {
@@ -309,10 +325,166 @@ TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
     clearContentProblems();
 }
 
+namespace {
+
+std::string shippedFile(const std::string& file) {
+    const std::filesystem::path path = std::filesystem::path(LODGEROO_PROGRAM).parent_path() / "assets" / file;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool inStack(SceneManager& manager, const SceneNode* scene) {
+    for (const SceneNode* shown = manager.getTopScene(); shown; shown = shown->getSceneBelow())
+        if (shown == scene) return true;
+    return false;
+}
+
+// What the player is to be told of the file, taking every waiting report.
+bool takeProblemOf(const std::string& file, ContentProblemEffect& effect) {
+    bool found = false;
+    std::string next;
+    ContentProblemEffect nextEffect = ContentProblemEffect::PartMayNotWork;
+    while (peekContentProblem(next, &nextEffect)) {
+        if (next == file) {
+            found = true;
+            effect = nextEffect;
+        }
+        dropContentProblem();
+    }
+    return found;
+}
+
+}  // namespace
+
+// The screens a player leaves only through a control of theirs, as shipped.
+// Whole, each has every control it needs to be left. Cut to half, as an
+// interrupted copy leaves a file, the reader says it read the file in part,
+// and the screen is not left without a way on: it is gone once its opening
+// ended and the game goes on without it, or, where nobody could play or the
+// game could not be quit, it stays beneath the notice that ends the game.
+TEST_F(StartScenesTest, AShippedScreenCutToHalfIsToldAndLeftNotShownWithoutItsWayOn) {
+    const ContentProblemEffect left = ContentProblemEffect::ScreenLeft;
+    const ContentProblemEffect closes = ContentProblemEffect::GameCloses;
+    const struct {
+        const char* file;
+        bool withPlayer;
+        ContentProblemEffect told;
+    } cases[] = {
+        {"scenes/OptionsScene.oscn", true, left},
+        {"scenes/CreditsScene.oscn", true, left},
+        {"scenes/SelectPlayerScene.oscn", true, left},
+        {"scenes/SelectPlayerScene.oscn", false, closes},
+        {"scenes/SelectPlayerInputNameScene.oscn", true, left},
+        {"scenes/SelectPlayerInputNameScene.oscn", false, closes},
+        {"scenes/LevelCompletedScene.oscn", true, left},
+        {"scenes/MiniCompletedScene.oscn", true, left},
+        {"scenes/InGameMenuScene.oscn", true, left},
+        {"scenes/ShopScene.oscn", true, left},
+        {"scenes/QuitConfirmationScene.oscn", true, closes},
+        {"scenes/ComicsScene1.oscn", true, left},
+        {"scenes/ComicsScene2.oscn", true, left},
+        {"scenes/ComicsScene3.oscn", true, left},
+        {"scenes/ComicsScene4.oscn", true, left},
+        {"scenes/AchievementUnlockedScene.oscn", true, left},
+        {"scenes/HelpScene.oscn", true, left},
+    };
+    ::registerGameNodeKinds();
+    // The shop's cards are checked against the upgrades the map requires.
+    const std::string upgrades = shippedFile("levels/common/UpgradesConfiguration.xml");
+    ASSERT_FALSE(upgrades.empty()) << "the content was not built beside " << LODGEROO_PROGRAM;
+    folder.write("levels/common/UpgradesConfiguration.xml", upgrades);
+    app->loadGameConfiguration();
+    folder.write("scenes/Base.oscn", kMenuScene);
+    ProfileStore& players = getProfileStore();
+    while (players.getProfileCount() > 0) players.removeProfile(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.withPlayer ? " with a player" : " with nobody"));
+        const std::string bytes = shippedFile(c.file);
+        ASSERT_FALSE(bytes.empty());
+        if (c.withPlayer) {
+            ASSERT_TRUE(players.addProfile(L"Ann"));
+            players.selectProfile(0);
+        }
+
+        folder.write(c.file, bytes);
+        app->getContentManager()->clearCache();
+        {
+            CountedRef<Content> loaded(app->getContentManager()->load(ContentType::SceneNode, c.file, false));
+            auto* scene = nodeCast<GBaseSceneNode>(loaded.get());
+            ASSERT_NE(scene, nullptr);
+            EXPECT_FALSE(scene->controlsToGoOn().empty());
+            const char* lost = scene->firstLostControl();
+            EXPECT_EQ(lost, nullptr) << "the shipped file lacks " << lost;
+            EXPECT_FALSE(sceneFileReadInPart(c.file));
+        }
+
+        folder.write(c.file, bytes.substr(0, bytes.size() / 2));
+        app->getContentManager()->clearCache();
+        clearContentProblems();
+        testing_support::LogCapture log;
+        SceneNode* base = start("scenes/Base.oscn");
+        ASSERT_NE(base, nullptr);
+        CountedRef<SceneNode> opened =
+            CountedRef<SceneNode>::share(openSceneOrLog(*base, c.file, true, navFromName(), navToName()));
+        ASSERT_TRUE(opened) << "a cut file gives the nodes read before the cut";
+        EXPECT_TRUE(sceneFileReadInPart(c.file));
+        updateFor(3000);
+        // A screen the game cannot go on without stays beneath the notice
+        // that ends the game.
+        if (c.told == closes) {
+            EXPECT_EQ(manager()->getTopScene(), opened.get());
+        } else {
+            EXPECT_FALSE(inStack(*manager(), opened.get())) << "left on screen without its way on";
+        }
+        EXPECT_TRUE(log.contains("The scene lost a control the player needs to go on"));
+        ContentProblemEffect told = ContentProblemEffect::PartMayNotWork;
+        EXPECT_TRUE(takeProblemOf(c.file, told)) << "the player is not told";
+        EXPECT_EQ(static_cast<int>(told), static_cast<int>(c.told));
+        while (players.getProfileCount() > 0) players.removeProfile(0);
+    }
+    clearContentProblems();
+}
+
+// A shop that cannot show a card the map requires before a level would leave
+// that level closed for good: the shop is told as damaged and left.
+TEST_F(StartScenesTest, AShopWithoutACardTheMapRequiresIsToldAndLeft) {
+    ::registerGameNodeKinds();
+    folder.write("levels/common/UpgradesConfiguration.xml", R"(<?xml version="1.0"?>
+<UpgradesConfiguration>
+  <Upgrade><Name Value="Hostel"/><Price Value="100"/><Level Value="1"/></Upgrade>
+  <Upgrade><Name Value="Rocket"/><Price Value="100"/><Level Value="1"/><ObligatoryLevel Value="3"/></Upgrade>
+</UpgradesConfiguration>)");
+    app->loadGameConfiguration();
+    folder.write("scenes/Base.oscn", kMenuScene);
+    // Cut after Back: the cards that followed are lost.
+    folder.write("scenes/ShopScene.oscn", R"(<?xml version="1.0"?>
+<SceneNode Type="GShopScene"><SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Scene"/></Properties>
+  <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="BackButton"/></Properties></SceneNode>
+  <SceneNode Type="ControlNode"><Properties><string Name="Name" Value="ShopButtons"/></Properties>
+    <SceneNode Type="GShopButton"><Properties><string Name="Name" Value="Hostel"/><string Name="UpgradeName" Value="Hostel"/></Properties></SceneNode>
+)");
+    clearContentProblems();
+    SceneNode* base = start("scenes/Base.oscn");
+    ASSERT_NE(base, nullptr);
+    CountedRef<SceneNode> shop = CountedRef<SceneNode>::share(
+        openSceneOrLog(*base, "scenes/ShopScene.oscn", true, navFromName(), navToName()));
+    ASSERT_TRUE(shop);
+    EXPECT_STREQ(static_cast<GBaseSceneNode*>(shop.get())->firstLostControl(), "Rocket");
+    updateFor(3000);
+    EXPECT_FALSE(inStack(*manager(), shop.get()));
+    ContentProblemEffect told = ContentProblemEffect::PartMayNotWork;
+    EXPECT_TRUE(takeProblemOf("scenes/ShopScene.oscn", told));
+    EXPECT_EQ(static_cast<int>(told), static_cast<int>(ContentProblemEffect::ScreenLeft));
+    clearContentProblems();
+}
+
 // Each notice says what is true for its case: a level that could not start
 // for want of a file is lost on its own and the player is back where it was
-// chosen; any other file may leave a part missing; without the main menu the
-// game closes, whatever else was given up. A web page that could not be
+// chosen; a screen that lost its way on is gone and the game goes on without
+// it; any other file may leave a part missing; without the main menu, or
+// where the game cannot go on, it closes, whatever else was given up. A web page that could not be
 // opened is told with its address.
 TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
     const struct {
@@ -327,6 +499,8 @@ TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
          L"may not work"},
         {"scenes/CreditsScene.oscn", ContentProblemEffect::PartMayNotWork, L"part of it may not work", L"level"},
         {"scenes/MainMenuScene.oscn", ContentProblemEffect::NotStarted, L"so it closes", L"level"},
+        {"scenes/OptionsScene.oscn", ContentProblemEffect::ScreenLeft, L"goes on without it", L"may not work"},
+        {"scenes/QuitConfirmationScene.oscn", ContentProblemEffect::GameCloses, L"so it closes", L"may not work"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

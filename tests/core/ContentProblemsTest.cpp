@@ -1,6 +1,6 @@
-// The queue of files the player is to be told about: each file once, in the
-// order met, with what it cost; a later report that what needed the file did
-// not start says so of the report still waiting.
+// The queue of files the player is to be told about: each file once for each
+// cost, in the order met; a later report of a graver cost says so of the
+// report still waiting.
 #include "engine/core/ContentProblems.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,31 @@ TEST(ContentProblems, AReportThatSomethingDidNotStartSaysSoOfTheWaitingReport) {
     // Once told, a file is not told again, whatever it cost the next time.
     reportContentProblem("levels/a/Level.oscn", ContentProblemEffect::NotStarted);
     reportContentProblem("");
+    EXPECT_TRUE(takeAll().empty());
+    clearContentProblems();
+}
+
+// What a file cost may come out only after it was told: a screen read in part
+// and told as such, then left for the controls it lost, or the game closing
+// for it, is told once more with the graver cost; a lighter or equal one is
+// not told again.
+TEST(ContentProblems, AGraverCostOfAFileAlreadyToldIsToldOnceMore) {
+    clearContentProblems();
+    reportContentProblem("scenes/Quit.oscn");
+    reportContentProblem("scenes/Quit.oscn", ContentProblemEffect::ScreenLeft);
+    std::vector<Taken> taken = takeAll();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].effect, ContentProblemEffect::ScreenLeft);
+
+    reportContentProblem("scenes/Quit.oscn", ContentProblemEffect::GameCloses);
+    taken = takeAll();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].file, "scenes/Quit.oscn");
+    EXPECT_EQ(taken[0].effect, ContentProblemEffect::GameCloses);
+
+    reportContentProblem("scenes/Quit.oscn", ContentProblemEffect::ScreenLeft);
+    reportContentProblem("scenes/Quit.oscn", ContentProblemEffect::GameCloses);
+    reportContentProblem("scenes/Quit.oscn");
     EXPECT_TRUE(takeAll().empty());
     clearContentProblems();
 }

@@ -473,3 +473,43 @@ TEST(SceneFileReading, UnreadableReaderGivesNull) {
     EXPECT_EQ(readSceneFile(reader, CreationContext(), "nothing"), nullptr);
     EXPECT_TRUE(log.hasErrors());
 }
+
+// The reader says whether it read a file whole: a file cut anywhere before
+// its root's end tag gives the nodes read before the cut, and says so, by its
+// answer and for the file's name afterwards; reading the file whole again
+// clears that.
+TEST(SceneFileReading, SaysWhetherItReadTheFileWhole) {
+    registerTestKinds();
+    LogCapture log;
+    const std::string whole = R"(<?xml version="1.0"?>
+<SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Root"/></Properties>
+  <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Panel"/></Properties>
+    <SceneNode Type="BaseNode"><Properties><string Name="Name" Value="Back"/></Properties></SceneNode>
+  </SceneNode>
+</SceneNode>
+)";
+    const size_t panelEnd = whole.rfind("</SceneNode>\n</SceneNode>");
+    const struct {
+        const char* label;
+        size_t length;
+        bool readWhole;
+    } cases[] = {
+        {"whole", whole.size(), true},
+        {"without the root's end tag", whole.rfind("</SceneNode>"), false},
+        {"cut inside an end tag", whole.rfind("</SceneNode>") + 5, false},
+        {"cut after the inner panel", panelEnd + 12, false},
+        {"cut inside the last child's properties", whole.find("Value=\"Back\""), false},
+        {"whole once more", whole.size(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string text = whole.substr(0, c.length);
+        XmlReader reader(text.data(), text.size(), "scenes/Cut.oscn");
+        bool readWhole = !c.readWhole;
+        CountedRef<BaseNode> root(readSceneFile(reader, CreationContext(), "scenes/Cut.oscn", nullptr, &readWhole));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(readWhole, c.readWhole);
+        EXPECT_EQ(sceneFileReadInPart("scenes/Cut.oscn"), !c.readWhole);
+        EXPECT_EQ(sceneFileReadInPart("scenes/./Cut.oscn"), !c.readWhole) << "any spelling of the path";
+    }
+}
