@@ -32,8 +32,13 @@ void reportContentProblem(const std::string& file, ContentProblemEffect effect) 
         return;
     }
     if (effect != ContentProblemEffect::NotStarted) return;
-    for (auto& waiting : p.waiting)
-        if (waiting.first == file) waiting.second = effect;
+    for (auto& waiting : p.waiting) {
+        if (waiting.first == file) {
+            waiting.second = effect;
+            return;
+        }
+    }
+    p.waiting.emplace_back(file, effect);
 }
 
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {
