@@ -345,7 +345,9 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         // not left with a button that does nothing.
         for (size_t play = 1; play <= 3; ++play) {
             SCOPED_TRACE("Play " + std::to_string(play));
-            press(kMap, "PlayButton", "Node was pressed: PlayButton");
+            // Play still holds the pointer it had when the box came over it:
+            // from the second time on it is clicked until it takes the press.
+            press(kMap, "PlayButton", "Node was pressed: PlayButton", play == 1);
             waitForLog(c.told, play);
             ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(std::string(c.what) + "-" + std::to_string(play)));
             answerNotice();
