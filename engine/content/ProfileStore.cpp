@@ -36,10 +36,13 @@ bool fileExists(const std::string& path) {
 
 std::string systemError() { return std::strerror(errno); }
 
-// Writes all bytes to a new file, flushed to the disk. Removes it on failure.
-bool writeDurably(const std::string& path, const std::string& bytes) {
+// Writes all bytes to a new file, flushed to the disk. Removes it on failure,
+// leaving the system's error number in `error`.
+bool writeDurably(const std::string& path, const std::string& bytes, int& error) {
+    error = 0;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
+        error = errno;
         logError(("Could not create profile file " + path + ": " + systemError()).c_str());
         return false;
     }
@@ -49,14 +52,20 @@ bool writeDurably(const std::string& path, const std::string& bytes) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            // A write that takes nothing without an error has met a full disk.
+            error = n < 0 ? errno : ENOSPC;
             ok = false;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) logError(("Could not write profile file " + path + ": " + systemError()).c_str());
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) logError(("Could not write profile file " + path + ": " + std::strerror(error)).c_str());
     if (::close(fd) != 0 && ok) {
+        error = errno;
         logError(("Could not write profile file " + path + ": " + systemError()).c_str());
         ok = false;
     }
@@ -76,12 +85,15 @@ bool readBytes(const std::string& path, std::string& bytes) {
 }
 
 // Moves a file that cannot serve as a profile out of the way of later saves;
-// its bytes stay as they are for the player.
-void setAside(const std::string& path, const std::string& aside) {
-    if (::rename(path.c_str(), aside.c_str()) == 0)
+// its bytes stay as they are for the player. False when it stays where it is.
+bool setAside(const std::string& path, const std::string& aside) {
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
         logWarning(("Unreadable profile file kept as " + aside).c_str());
-    else
-        logError(("Could not set the unreadable profile file aside: " + systemError()).c_str());
+        return true;
+    }
+    logError(("Could not set the unreadable profile file " + path + " aside as " + aside + ": " + systemError())
+                 .c_str());
+    return false;
 }
 
 void syncFolder(const stringc& folder) {
@@ -116,6 +128,20 @@ bool isWholeDocument(const std::string& xml, const std::string& path) {
 }
 
 }  // namespace
+
+ProfileNotice::Cause saveFailureCause(int error, bool replacing) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return ProfileNotice::NoRoom;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return replacing ? ProfileNotice::FileNotReplaceable : ProfileNotice::FolderNotWritable;
+    default:
+        return ProfileNotice::OtherFailure;
+    }
+}
 
 void transformProfileData(std::string& data, const stringc& key) {
     const uint32_t keyLength = key.size();
@@ -176,18 +202,32 @@ void ProfileStore::noticeCorrectedProgress(ProfileParameters* corrected) {
 }
 
 void ProfileStore::addNotice(ProfileNotice::Kind kind, const std::string& path, bool everyTime) {
-    if (kind == ProfileNotice::None) return;
-    if (everyTime) {
-        for (const ProfileNotice& waiting : notices_)
-            if (waiting.kind == kind && waiting.path == path) return;
-    } else if (noticeGiven_[kind]) {
-        return;
-    }
-    noticeGiven_[kind] = true;
     ProfileNotice notice;
     notice.kind = kind;
     notice.path = path;
+    addNotice(notice, everyTime);
+}
+
+void ProfileStore::addNotice(const ProfileNotice& notice, bool everyTime) {
+    if (notice.kind == ProfileNotice::None) return;
+    if (everyTime) {
+        for (const ProfileNotice& waiting : notices_)
+            if (waiting.kind == notice.kind && waiting.path == notice.path) return;
+    } else if (noticeGiven_[notice.kind]) {
+        return;
+    }
+    noticeGiven_[notice.kind] = true;
     notices_.push_back(notice);
+}
+
+void ProfileStore::addSaveFailure(const stringc& folder, int error, bool replacing, bool everyTime) {
+    if (quietSaves_) return;
+    ProfileNotice notice;
+    notice.kind = ProfileNotice::CannotSave;
+    notice.cause = saveFailureCause(error, replacing);
+    notice.path = notice.cause == ProfileNotice::FileNotReplaceable ? joinPath(folder, "") : folder.c_str();
+    if (error != 0) notice.systemMessage = std::strerror(error);
+    addNotice(notice, everyTime);
 }
 
 bool ProfileStore::probeWritable(const stringc& folder) {
@@ -198,10 +238,11 @@ bool ProfileStore::probeWritable(const stringc& folder) {
     const std::string probe = joinPath(folder, ".tmp");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
+        const int error = errno;
         logError(("The player's progress cannot be saved: no file can be made in " + std::string(folder.c_str()) +
                   ": " + systemError())
                      .c_str());
-        addNotice(ProfileNotice::CannotSave, folder.c_str());
+        addSaveFailure(folder, error, false, false);
         return false;
     }
     ::close(fd);
@@ -281,18 +322,33 @@ ProfileStore::FileState ProfileStore::loadDocument(const stringc& folder, std::s
     const std::string aside = joinPath(folder, ".bad");
     FileState state = readProfileFile(path.c_str(), xml);
     if (state == FileState::Read) return state;
-    // Out of the way of the next save, but kept for the player.
-    if (state != FileState::Missing) setAside(path, aside);
+    // Out of the way of the next save, but kept for the player. Where that
+    // fails, the notice names the place the damaged file still lies in.
+    ProfileNotice notice;
+    if (state != FileState::Missing) {
+        notice.setAside = setAside(path, aside);
+        notice.path = notice.setAside ? aside : path;
+    }
     const FileState backupState = readProfileFile(backup.c_str(), xml);
     if (backupState == FileState::Read) {
         logWarning(("Profile restored from the backup " + backup).c_str());
-        addNotice(ProfileNotice::RestoredFromBackup, state != FileState::Missing ? aside : path);
+        notice.kind = ProfileNotice::RestoredFromBackup;
+        if (state == FileState::Missing) notice.path = path;
+        addNotice(notice);
         return FileState::Read;
     }
     if (state == FileState::Missing && backupState == FileState::Missing) return FileState::Missing;
     // A save after this one makes a new backup: the old one is kept too.
-    if (backupState != FileState::Missing) setAside(backup, joinPath(folder, ".bak.bad"));
-    addNotice(ProfileNotice::Unreadable, state != FileState::Missing ? aside : joinPath(folder, ".bak.bad"));
+    if (backupState != FileState::Missing) {
+        const std::string backupAside = joinPath(folder, ".bak.bad");
+        const bool backupSetAside = setAside(backup, backupAside);
+        if (state == FileState::Missing) {
+            notice.setAside = backupSetAside;
+            notice.path = backupSetAside ? backupAside : backup;
+        }
+    }
+    notice.kind = ProfileNotice::Unreadable;
+    addNotice(notice);
     return FileState::Unreadable;
 }
 
@@ -311,8 +367,9 @@ bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlByt
     const std::string path = joinPath(folder, "");
     const std::string temporary = joinPath(folder, ".tmp");
     const std::string backup = joinPath(folder, ".bak");
-    if (!writeDurably(temporary, bytes)) {
-        addNotice(ProfileNotice::CannotSave, folder.c_str(), tellEveryTime);
+    int error = 0;
+    if (!writeDurably(temporary, bytes, error)) {
+        addSaveFailure(folder, error, false, tellEveryTime);
         return false;
     }
     // The previous file stays reachable as the backup; a hard link leaves the
@@ -323,9 +380,10 @@ bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlByt
             logWarning(("Could not keep a backup of the profile file: " + systemError()).c_str());
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
         logError(("Could not replace the profile file " + path + ": " + systemError()).c_str());
         ::unlink(temporary.c_str());
-        addNotice(ProfileNotice::CannotSave, folder.c_str(), tellEveryTime);
+        addSaveFailure(folder, error, true, tellEveryTime);
         return false;
     }
     syncFolder(folder);
@@ -335,7 +393,7 @@ bool ProfileStore::saveDocument(const stringc& folder, const std::string& xmlByt
     std::string written;
     if (readBytes(path, written) && written == bytes) {
         const std::string backupTemporary = joinPath(folder, ".bak.tmp");
-        if (writeDurably(backupTemporary, bytes) && ::rename(backupTemporary.c_str(), backup.c_str()) != 0) {
+        if (writeDurably(backupTemporary, bytes, error) && ::rename(backupTemporary.c_str(), backup.c_str()) != 0) {
             logWarning(("Could not bring the profile backup up to date: " + systemError()).c_str());
             ::unlink(backupTemporary.c_str());
         }
@@ -398,6 +456,36 @@ bool ProfileStore::loadGlobalProfile() {
 }
 
 bool ProfileStore::savePlayerProfiles(SaveKind kind) {
+    const bool saved = writePlayerFile(kind);
+    retryHeldBesides(true);
+    return saved;
+}
+
+bool ProfileStore::saveGlobalProfile(SaveKind kind) {
+    const bool saved = writeGlobalFile(kind);
+    retryHeldBesides(false);
+    return saved;
+}
+
+void ProfileStore::retryHeldBesides(bool playerFile) {
+    const bool wasQuiet = quietSaves_;
+    quietSaves_ = true;  // told already, when it was first not saved
+    if (playerFile && globalProgressHeld_) writeGlobalFile(SaveKind::Setting);
+    if (!playerFile && playerProgressHeld_) writePlayerFile(SaveKind::Setting);
+    quietSaves_ = wasQuiet;
+}
+
+bool ProfileStore::saveHeldProgress() {
+    const bool wasQuiet = quietSaves_;
+    quietSaves_ = true;
+    if (playerProgressHeld_) writePlayerFile(SaveKind::Setting);
+    if (globalProgressHeld_) writeGlobalFile(SaveKind::Setting);
+    quietSaves_ = wasQuiet;
+    if (holdsUnsavedProgress()) logError("Progress not yet saved could still not be saved");
+    return !holdsUnsavedProgress();
+}
+
+bool ProfileStore::writePlayerFile(SaveKind kind) {
     CountedRef<XmlWriter> writer(new XmlWriter());
     writer->writeXMLHeader();
     writer->writeElement(L"Profiles");
@@ -418,11 +506,13 @@ bool ProfileStore::savePlayerProfiles(SaveKind kind) {
     }
     writer->writeClosingTag(L"Profiles");
     writer->writeLineBreak();
-    if (!writer->close()) return false;
-    return saveDocument(getUserFolder(), writer->getBuffer(), kind);
+    const bool saved = writer->close() && saveDocument(getUserFolder(), writer->getBuffer(), kind);
+    if (saved) playerProgressHeld_ = false;
+    else if (kind == SaveKind::Progress && !filesHeldElsewhere_) playerProgressHeld_ = true;
+    return saved;
 }
 
-bool ProfileStore::saveGlobalProfile(SaveKind kind) {
+bool ProfileStore::writeGlobalFile(SaveKind kind) {
     CountedRef<XmlWriter> writer(new XmlWriter());
     writer->writeXMLHeader();
     writer->writeElement(L"Profiles");
@@ -434,8 +524,10 @@ bool ProfileStore::saveGlobalProfile(SaveKind kind) {
     writer->writeLineBreak();
     writer->writeClosingTag(L"Profiles");
     writer->writeLineBreak();
-    if (!writer->close()) return false;
-    return saveDocument(getSharedFolder(), writer->getBuffer(), kind);
+    const bool saved = writer->close() && saveDocument(getSharedFolder(), writer->getBuffer(), kind);
+    if (saved) globalProgressHeld_ = false;
+    else if (kind == SaveKind::Progress && !filesHeldElsewhere_) globalProgressHeld_ = true;
+    return saved;
 }
 
 bool ProfileStore::saveParameters(ProfileParameters* parameters, SaveKind kind) {

@@ -31,6 +31,9 @@
 //   show, each kind once in a run; only a save of progress the player would
 //   lose (SaveKind::Progress) that fails is told each time. Corrected
 //   progress is saved as it is noticed, so that it is told in one run only.
+// - Progress whose save failed stays held in memory, unsaved, and is not
+//   given up: every later save (of either file) tries its file again, and so
+//   does saveHeldProgress, which the game calls before it closes.
 #include "engine/content/ProfileParameters.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
@@ -61,11 +64,31 @@ void transformProfileData(std::string& data, const stringc& key);
 // Something about the saved progress that the player must be told.
 struct ProfileNotice {
     enum Kind { None, RestoredFromBackup, Unreadable, CannotSave, Corrected };
+    // Why a save failed, as the system gave it (CannotSave).
+    enum Cause {
+        NoCause,
+        NoRoom,              // the disk (or the user's share of it) is full
+        FolderNotWritable,   // no file may be made or written in the folder
+        FileNotReplaceable,  // the new file was written, the old one may not be replaced
+        OtherFailure,        // anything else: systemMessage has the system's words
+    };
     Kind kind = None;
-    // The file set aside (RestoredFromBackup, Unreadable) or the folder that
-    // cannot be written (CannotSave); empty for Corrected.
+    // The file set aside (RestoredFromBackup, Unreadable; where the damaged
+    // file still lies when it could not be set aside), the folder that cannot
+    // be written or the file that cannot be replaced (CannotSave); empty for
+    // Corrected.
     std::string path;
+    Cause cause = NoCause;
+    std::string systemMessage;  // the system's words for the failure, when one failed
+    // False when the damaged file could not be moved out of the way
+    // (RestoredFromBackup, Unreadable): it is still where it was, and the
+    // next save replaces it.
+    bool setAside = true;
 };
+
+// The cause of a save that failed with the system's error number: while
+// making or writing the new file, or while putting it in the old one's place.
+ProfileNotice::Cause saveFailureCause(int error, bool replacing);
 
 class ProfileStore : public virtual RefCounted {
 public:
@@ -116,6 +139,13 @@ public:
     // often a failure is told (see SaveKind).
     bool savePlayerProfiles(SaveKind kind = SaveKind::Setting);
     bool saveGlobalProfile(SaveKind kind = SaveKind::Setting);
+    // True while progress the player would lose (a failed SaveKind::Progress
+    // save) is held in memory only.
+    bool holdsUnsavedProgress() const { return playerProgressHeld_ || globalProgressHeld_; }
+    // Tries again to save every file that holds unsaved progress; true when
+    // none is held any more. A failure here is logged, not queued as a
+    // notice: it was told when the progress was first not saved.
+    bool saveHeldProgress();
     // Saves the file that holds the set: common profile or a player -> player
     // file, global profile -> shared file, any other set -> false.
     bool saveParameters(ProfileParameters* parameters, SaveKind kind = SaveKind::Setting);
@@ -147,11 +177,20 @@ private:
     // backup. True with xml filled when a whole document was found.
     FileState loadDocument(const stringc& folder, std::string& xml);
     bool saveDocument(const stringc& folder, const std::string& xml, SaveKind kind);
+    // One file written, its held progress marked saved or held.
+    bool writePlayerFile(SaveKind kind);
+    bool writeGlobalFile(SaveKind kind);
+    // After a save of one file: the other file's held progress is tried too.
+    void retryHeldBesides(bool playerFile);
     // Whether a file can be made in the folder; a notice when not.
     bool probeWritable(const stringc& folder);
     // Queues the notice unless its kind was given before; `everyTime` queues
     // it unless the same notice waits already.
+    void addNotice(const ProfileNotice& notice, bool everyTime = false);
     void addNotice(ProfileNotice::Kind kind, const std::string& path, bool everyTime = false);
+    // A save to the folder failed with the error while making the file or
+    // while putting it in place.
+    void addSaveFailure(const stringc& folder, int error, bool replacing, bool everyTime);
     void applyPlayerDocument(const std::string& xml);
     void applyGlobalDocument(const std::string& xml);
 
@@ -164,6 +203,10 @@ private:
     std::vector<ProfileNotice> notices_;
     bool noticeGiven_[5] = {false, false, false, false, false};
     bool filesHeldElsewhere_ = false;
+    bool playerProgressHeld_ = false;
+    bool globalProgressHeld_ = false;
+    // Set while a failed save's notice is to be left out (saveHeldProgress).
+    bool quietSaves_ = false;
 };
 
 // The process-wide store, made on first use, released at exit.

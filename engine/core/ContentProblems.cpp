@@ -33,7 +33,11 @@ void reportContentProblem(const std::string& file, ContentProblemEffect effect) 
         p.waiting.emplace_back(file, effect);
         return;
     }
-    if (effect <= known.first->second) return;
+    // A lighter report of a file told before adds nothing; so does the same
+    // cost again, but for what did not start: that answers something the
+    // player just asked for again (Play on a level), and is told again.
+    const ContentProblemEffect told = known.first->second;
+    if (effect < told || (effect == told && effect != ContentProblemEffect::NotStarted)) return;
     known.first->second = effect;
     for (auto& waiting : p.waiting) {
         if (waiting.first != file) continue;

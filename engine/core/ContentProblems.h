@@ -1,7 +1,8 @@
 #pragma once
 // Files the game needed and could not use whole: missing, cut off, damaged.
 // The code that finds such a file reports it here besides logging it; the
-// application takes the reports and tells the player once per file, so that a
+// application takes the reports and tells the player once per file (what did
+// not start: each time it did not), so that a
 // menu without buttons or a town with nothing drawn does not leave the player
 // stuck without a word. Reports wait until taken; nothing is shown when nobody
 // takes them (tools and tests).
@@ -19,7 +20,11 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // Queues the file unless it was reported before in this run. A graver report
 // of a file says so of its report still waiting (the loader that met the file
 // first cannot know what it will cost), or queues the file once more when it
-// was told with a lighter cost. Empty names are ignored.
+// was told with a lighter cost. What did not start is the answer to something
+// the player just asked for (Play on a level), so it is queued again each time
+// it is reported once the earlier report was taken: the player who asks again
+// is told again, not left with an action that does nothing. Empty names are
+// ignored.
 void reportContentProblem(const std::string& file,
                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
 // The oldest report not yet taken and, when asked, what it cost; false when

@@ -359,7 +359,19 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
     return true;
 }
 
-bool GGameApp::run() { return getEngine()->run(); }
+bool GGameApp::run() {
+    const bool ran = getEngine()->run();
+    // The window closed, by Quit or by the window's own close: progress whose
+    // save failed gets a last try, as the disk may have room again.
+    ProfileStore& profiles = getProfileStore();
+    if (profiles.holdsUnsavedProgress()) {
+        if (profiles.saveHeldProgress())
+            logInfo("Progress not saved before was saved as the game closed");
+        else
+            logError("Progress not saved before could not be saved as the game closed; it is lost");
+    }
+    return ran;
+}
 
 bool GGameApp::setFullScreen(bool fullscreen) {
     EngineDevice* engine = getEngine();

@@ -19,18 +19,21 @@ const char* const kNoticeTemplate = "MessageBox1Button";
 namespace {
 
 // The key's text, or the fallback when there is no dictionary or it lacks the
-// key; "#p" filled with the detail and every "%" doubled, since the box
-// translates what it shows.
-stringw noticeText(const char* key, const wchar_t* fallback, const stringw& detail = stringw()) {
+// key; "#p" filled with the detail, "#e" with the second detail, and every
+// "%" doubled, since the box translates what it shows.
+stringw noticeText(const char* key, const wchar_t* fallback, const stringw& detail = stringw(),
+                   const stringw& second = stringw()) {
     stringw text;
     const IDictionary* dictionary = getCurrentDictionary();
     const stringw missing = stringw(L"%") + widen(key) + L"%";
     if (dictionary) text = dictionary->lookup(key);
     if (!dictionary || text.empty() || text == missing) text = fallback;
-    const std::wstring marker = L"#p";
     std::wstring out(text.c_str());
-    const size_t at = out.find(marker);
-    if (at != std::wstring::npos) out.replace(at, marker.size(), detail.c_str());
+    // The second first: a path that holds "#e" is not filled in twice.
+    const size_t secondAt = out.find(L"#e");
+    if (secondAt != std::wstring::npos) out.replace(secondAt, 2, second.c_str());
+    const size_t at = out.find(L"#p");
+    if (at != std::wstring::npos) out.replace(at, 2, detail.c_str());
     std::wstring escaped;
     for (wchar_t c : out) {
         escaped += c;
@@ -89,23 +92,60 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
     switch (notice.kind) {
     case ProfileNotice::RestoredFromBackup:
         texts.title = noticeText("Notice_RestoredTitle", L"Progress restored");
-        texts.body = noticeText("Notice_RestoredBody",
-                                L"Your saved progress could not be read and was restored from its backup copy. "
-                                L"The damaged file was kept as #p.",
-                                path);
+        texts.body = notice.setAside
+                         ? noticeText("Notice_RestoredBody",
+                                      L"Your saved progress could not be read and was restored from its backup "
+                                      L"copy. The damaged file was kept as #p.",
+                                      path)
+                         : noticeText("Notice_RestoredNotAsideBody",
+                                      L"Your saved progress could not be read and was restored from its backup "
+                                      L"copy. The damaged file #p could not be moved aside; the next save "
+                                      L"replaces it.",
+                                      path);
         break;
     case ProfileNotice::Unreadable:
         texts.title = noticeText("Notice_UnreadableTitle", L"Progress could not be read");
-        texts.body = noticeText("Notice_UnreadableBody",
-                                L"Your saved progress could not be read, and the game starts from the beginning. "
-                                L"The damaged file was kept as #p.",
-                                path);
+        texts.body = notice.setAside
+                         ? noticeText("Notice_UnreadableBody",
+                                      L"Your saved progress could not be read, and the game starts from the "
+                                      L"beginning. The damaged file was kept as #p.",
+                                      path)
+                         : noticeText("Notice_UnreadableNotAsideBody",
+                                      L"Your saved progress could not be read, and the game starts from the "
+                                      L"beginning. The damaged file #p could not be moved aside; the next save "
+                                      L"replaces it.",
+                                      path);
         break;
     case ProfileNotice::CannotSave:
         texts.title = noticeText("Notice_CannotSaveTitle", L"Progress cannot be saved");
-        texts.body = noticeText("Notice_CannotSaveBody",
-                                L"Nothing can be written to #p, so your progress will be lost when the game closes.",
-                                path);
+        switch (notice.cause) {
+        case ProfileNotice::NoRoom:
+            texts.body = noticeText("Notice_CannotSaveNoRoomBody",
+                                    L"There is no room left on the disk for #p. The game keeps your progress and "
+                                    L"saves it once there is room; what is not saved when the game closes is "
+                                    L"lost.",
+                                    path);
+            break;
+        case ProfileNotice::FileNotReplaceable:
+            texts.body = noticeText("Notice_CannotSaveFileBody",
+                                    L"The file #p cannot be replaced. The game keeps your progress and saves it "
+                                    L"once it can; what is not saved when the game closes is lost.",
+                                    path);
+            break;
+        case ProfileNotice::FolderNotWritable:
+        case ProfileNotice::NoCause:
+            texts.body = noticeText("Notice_CannotSaveBody",
+                                    L"Nothing can be written to #p. The game keeps your progress and saves it "
+                                    L"once it can; what is not saved when the game closes is lost.",
+                                    path);
+            break;
+        case ProfileNotice::OtherFailure:
+            texts.body = noticeText("Notice_CannotSaveOtherBody",
+                                    L"Your progress could not be saved in #p: \"#e\". The game keeps it and saves "
+                                    L"it once it can; what is not saved when the game closes is lost.",
+                                    path, decodeUtf8(notice.systemMessage.c_str()));
+            break;
+        }
         break;
     case ProfileNotice::Corrected:
         texts.title = noticeText("Notice_CorrectedTitle", L"Progress corrected");

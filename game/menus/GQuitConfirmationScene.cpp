@@ -1,6 +1,9 @@
 #include "game/menus/GQuitConfirmationScene.h"
+#include "engine/content/ProfileStore.h"
 #include "engine/core/KeyCodes.h"
+#include "engine/core/Logger.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/visual/TextNode.h"
 
 namespace game {
 
@@ -20,6 +23,21 @@ GQuitConfirmationScene::GQuitConfirmationScene(const CreationContext* context, B
                                                bool mostDerived)
     : GBaseSceneNode(context, parent, manager, false) {
     linkToParent(parent, mostDerived);
+}
+
+void GQuitConfirmationScene::onLoaded() {
+    GBaseSceneNode::onLoaded();
+    ProfileStore& profiles = getProfileStore();
+    // The disk may have room again, or the folder be writable again: a
+    // player who quits keeps what can be saved now.
+    if (!profiles.holdsUnsavedProgress() || profiles.saveHeldProgress()) return;
+    BaseNode* scene = findChild(makeNameId("Scene"), 1);
+    TextNode* question = scene ? nodeCast<TextNode>(scene->findChild(makeNameId("QuestionText"), 1)) : nullptr;
+    if (question) {
+        question->setText(L"%Quit_QuestionUnsaved%");
+        logInfo("The quit question says that the progress not yet saved will be lost");
+    } else
+        logWarning("The quit question has no text to say that unsaved progress will be lost");
 }
 
 bool GQuitConfirmationScene::onSceneActivated(SceneActivatedEvent* event) {

@@ -5,9 +5,12 @@
 //   save (the options, "Level completed!"), however far forward that panel
 //   lies, and the panel answers again after OK; a won level is told although
 //   a failed option save was told before it;
+// - progress whose save failed is held: the quit question says it will be
+//   lost while it still cannot be saved, and a quit once the folder takes
+//   files again saves it;
 // - a level whose configuration is cut short, or whose scene is missing,
-//   does not start: the player is told the install is damaged, and nothing
-//   of the level is saved.
+//   does not start: the player is told the install is damaged at each Play,
+//   and nothing of the level is saved.
 // Screens go to screenshots/in-play-<moment>-<width>.png.
 #include "app/ProgramTestSupport.h"
 #include "support/DisplayTestSupport.h"
@@ -39,6 +42,7 @@ const char* const kObjectives = "scenes/LevelObjectivesScene.oscn";
 const char* const kCompleted = "scenes/LevelCompletedScene.oscn";
 const char* const kMap = "scenes/MapScene.oscn";
 const char* const kTemplates = "scenes/TemplateCollection.oscn";
+const char* const kQuestion = "scenes/QuitConfirmationScene.oscn";
 const char* const kSaveTold = "Told the player about the saved progress";
 
 class InPlayNoticesTest : public ::testing::TestWithParam<ScreenSize> {
@@ -252,9 +256,59 @@ TEST_P(InPlayNoticesTest, AFailedSaveIsToldOverItsPanelEachTimeProgressIsLostAnd
     EXPECT_NE(profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"-1\""), std::string::npos) << profileText();
 }
 
+// Level 1 won while no save can be made: told, and held. The quit question
+// says that the progress not yet saved will be lost; the folder takes files
+// again while the question is shown, and Yes leaves the win in the file.
+TEST_P(InPlayNoticesTest, ProgressWhoseSaveFailedIsSavedAtQuitOnceTheFolderTakesFilesAgain) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"-1\" />\n<int Name=\"LevelIndex\" Value=\"0\" />\n");
+    ASSERT_NO_FATAL_FAILURE(start());
+    waitForLog(std::string(kLoaded) + kMenu);
+    press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
+    waitForLog(std::string(kLoaded) + kObjectives);
+    makeSavesFail();
+    press(kObjectives, "OkButton", "Node was pressed: OkButton");
+    const size_t completedBefore = game->countInLog(std::string(kLoaded) + kCompleted);
+    ASSERT_TRUE(waitUntil([&] {
+        xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "40", "mildcovee"});
+        return seenWithin(2000, [&] { return game->countInLog(std::string(kLoaded) + kCompleted) > completedBefore; });
+    })) << game->log();
+    waitForLog(kSaveTold);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop("won-not-saved"));
+    answerNotice();
+    press(kCompleted, "Scene/OkButton", "Node was pressed: OkButton", false);
+    waitForLog(std::string(kLoaded) + kMap);
+    press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
+    press(kMenu, "QuitButton", "Node was pressed: QuitButton");
+    waitForLog("The quit question says that the progress not yet saved will be lost");
+    // Shown at rest: its Yes takes the pointer.
+    Box yes;
+    ASSERT_TRUE(findNode(shipped.string(), kQuestion, "YesButton", yes));
+    const int x = screenX(static_cast<float>(yes.centreX())), y = screenY(static_cast<float>(yes.centreY()));
+    ASSERT_TRUE(waitUntil([&] {
+        xdotool(server->display(), root.file("xdotool.log"), {"mousemove", std::to_string(x - 3), std::to_string(y)});
+        xdotool(server->display(), root.file("xdotool.log"), {"mousemove", std::to_string(x), std::to_string(y)});
+        return seenWithin(1000, [&] { return game->countInLog("Node was hovered: YesButton") > 0; });
+    })) << game->log();
+    Frame frame;
+    probe->capture(window, frame.pixels, frame.width, frame.height);
+    frame.save(shot("quit-unsaved"));
+    EXPECT_NE(profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"-1\""), std::string::npos)
+        << profileText();
+
+    fs::remove_all(profilePath() + ".tmp");
+    clickUntil(x, y, "Node was pressed: YesButton");
+    int status = -2;
+    ASSERT_TRUE(game->waitForExit(status)) << game->log();
+    EXPECT_EQ(status, 0) << game->log();
+    EXPECT_EQ(game->countInLog("Progress not saved before was saved as the game closed"), 1u) << game->log();
+    EXPECT_NE(profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\""), std::string::npos)
+        << profileText();
+}
+
 // Level 5 chosen on the map, its files damaged: Play starts nothing, the
-// player is told the install is damaged over the map, and the level is
-// neither won nor the next place opened.
+// player is told the install is damaged over the map at every Play, and the
+// level is neither won nor the next place opened.
 TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const struct {
@@ -287,10 +341,17 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         waitForLog(std::string(kLoaded) + kMenu);
         press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
         waitForLog(std::string(kLoaded) + kMap);
-        press(kMap, "PlayButton", "Node was pressed: PlayButton");
-        waitForLog(c.told);
-        ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(c.what));
-        answerNotice();
+        // Each Play is answered: the player who tries again is told again,
+        // not left with a button that does nothing.
+        for (size_t play = 1; play <= 3; ++play) {
+            SCOPED_TRACE("Play " + std::to_string(play));
+            // Play still holds the pointer it had when the box came over it:
+            // from the second time on it is clicked until it takes the press.
+            press(kMap, "PlayButton", "Node was pressed: PlayButton", play == 1);
+            waitForLog(c.told, play);
+            ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(std::string(c.what) + "-" + std::to_string(play)));
+            answerNotice();
+        }
         // The map answers: its Back leads to the menu.
         press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
         EXPECT_EQ(game->countInLog(std::string(kLoaded) + kObjectives), 0u) << game->log();

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -530,6 +532,55 @@ TEST(PlayerNoticeTexts, NameTheDataFolderWithAllItsLetters) {
         notice.path = folder;
         const NoticeTexts texts = profileNoticeTexts(notice);
         EXPECT_NE(std::wstring(texts.body.c_str()).find(shown), std::wstring::npos) << narrow(texts.body).c_str();
+    }
+}
+
+// A save that failed is told with the cause the system gave, and a damaged
+// file with what became of it: a full disk is not told as a folder nothing can
+// be written to, a file that cannot be replaced names the file, and a damaged
+// file that could not be moved aside is not said to be kept elsewhere. Each
+// says that the progress is kept and saved once it can be.
+TEST(PlayerNoticeTexts, SayWhatHappenedToTheSavesWithTheCauseTheSystemGave) {
+    const std::string folder = "/home/ann/.local/share/game";
+    const struct {
+        const char* what;
+        ProfileNotice notice;
+        const wchar_t* told;
+        const wchar_t* notTold;
+    } cases[] = {
+        {"disk full", {ProfileNotice::CannotSave, folder, saveFailureCause(ENOSPC, false), std::strerror(ENOSPC)},
+         L"no room left on the disk for /home/ann/.local/share/game", L"Nothing can be written"},
+        {"disk full at the rename", {ProfileNotice::CannotSave, folder, saveFailureCause(ENOSPC, true), ""},
+         L"no room left on the disk", L"cannot be replaced"},
+        {"quota", {ProfileNotice::CannotSave, folder, saveFailureCause(EDQUOT, false), ""},
+         L"no room left on the disk", L"Nothing can be written"},
+        {"folder read-only", {ProfileNotice::CannotSave, folder, saveFailureCause(EACCES, false), ""},
+         L"Nothing can be written to /home/ann/.local/share/game", L"room"},
+        {"file not replaceable",
+         {ProfileNotice::CannotSave, folder + "/profile.dat", saveFailureCause(EPERM, true), ""},
+         L"The file /home/ann/.local/share/game/profile.dat cannot be replaced", L"Nothing can be written"},
+        {"other",
+         {ProfileNotice::CannotSave, folder, saveFailureCause(EIO, false), std::strerror(EIO)},
+         L"could not be saved in /home/ann/.local/share/game: \"Input/output error\"", L"Nothing can be written"},
+        {"restored, set aside", {ProfileNotice::RestoredFromBackup, folder + "/profile.dat.bad"},
+         L"was kept as /home/ann/.local/share/game/profile.dat.bad", L"could not be moved"},
+        {"restored, not set aside",
+         {ProfileNotice::RestoredFromBackup, folder + "/profile.dat", ProfileNotice::NoCause, "", false},
+         L"The damaged file /home/ann/.local/share/game/profile.dat could not be moved aside", L"was kept as"},
+        {"unreadable, not set aside",
+         {ProfileNotice::Unreadable, folder + "/profile.dat", ProfileNotice::NoCause, "", false},
+         L"could not be moved aside; the next save replaces it", L"was kept as"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NoticeTexts texts = profileNoticeTexts(c.notice);
+        const std::wstring body(texts.body.c_str());
+        EXPECT_NE(body.find(c.told), std::wstring::npos) << narrow(texts.body).c_str();
+        EXPECT_EQ(body.find(c.notTold), std::wstring::npos) << narrow(texts.body).c_str();
+        if (c.notice.kind == ProfileNotice::CannotSave) {
+            EXPECT_EQ(texts.title, stringw(L"Progress cannot be saved"));
+            EXPECT_NE(body.find(L"saves it once"), std::wstring::npos) << narrow(texts.body).c_str();
+        }
     }
 }
 

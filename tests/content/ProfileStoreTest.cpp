@@ -5,10 +5,13 @@
 #include "support/TempDir.h"
 #include "support/WaitDeadline.h"
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -74,6 +77,21 @@ void expectPlayers(ProfileStore& store) {
     EXPECT_EQ(store.getProfile(1)->getString("LevelProgressFilename"), narrow(stringw(L"save \u00e9.xml")));
     EXPECT_FALSE(store.getCommonProfile()->getBool("FullScreen"));
     EXPECT_EQ(store.getCommonProfile()->getInt("VideoDriver"), 2);
+}
+
+// Caps what the process may map from now on at `bytes` beyond what it has
+// mapped already. A cap on the whole address space would do for a plain
+// build, but under AddressSanitizer the shadow memory reserved at the start
+// alone spans terabytes, and the sanitizer maps more of its own as it runs;
+// counted from here, the same bound holds in both builds.
+void capAddressSpaceGrowth(unsigned long long bytes) {
+    unsigned long long mappedKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) mappedKb = std::stoull(line.substr(7));
+    const rlim_t most = static_cast<rlim_t>(mappedKb * 1024 + bytes);
+    const rlimit memory{most, most};
+    ::setrlimit(RLIMIT_AS, &memory);
 }
 
 }  // namespace
@@ -478,6 +496,136 @@ TEST(ProfileStoreTest, AFailedSaveOfProgressIsToldEachTimeAndOfASettingOnce) {
     EXPECT_EQ(store.takeNotice().kind, ProfileNotice::None);
 }
 
+// Progress whose save failed (a won level, a purchase, a new player) is held,
+// not given up: once the folder takes files again, the try at quit, or any
+// later save of either file, writes it all. While it still fails, the try
+// tells nothing new; the player heard it when the progress was not saved.
+TEST(ProfileStoreTest, ProgressWhoseSaveFailedIsSavedByTheNextTryOnceTheFolderTakesFilesAgain) {
+    const struct {
+        const char* what;
+        std::function<void(ProfileStore&)> retry;
+    } tries[] = {
+        {"the try at quit", [](ProfileStore& store) { EXPECT_TRUE(store.saveHeldProgress()); }},
+        {"a later option", [](ProfileStore& store) { store.getCommonProfile()->save(); }},
+        {"a later save of the shared file", [](ProfileStore& store) { store.saveGlobalProfile(); }},
+    };
+    for (const auto& attempt : tries) {
+        SCOPED_TRACE(attempt.what);
+        TempDir dir;
+        TestStore store(dir);
+        fillPlayers(store);
+        ASSERT_TRUE(store.savePlayerProfiles());
+        ASSERT_TRUE(store.saveGlobalProfile());
+        fs::create_directories(store.userFile(".tmp") + "/blocker");
+        LogCapture log;
+        // An option that fails is not progress the player would lose.
+        store.getCommonProfile()->setBool("FullScreen", true);
+        EXPECT_FALSE(store.savePlayerProfiles());
+        EXPECT_FALSE(store.holdsUnsavedProgress());
+
+        ProfileParameters* player = store.getCurrentProfile();
+        player->setInt("LevelIndex", 9);  // a won level
+        player->save(SaveKind::Progress);
+        player->setString("BoughtUpgrades", "Hostel;GuestHouse");  // cards bought
+        player->save(SaveKind::Progress);
+        ASSERT_TRUE(store.addProfile(L"Cleo"));  // a new player
+        EXPECT_FALSE(store.savePlayerProfiles(SaveKind::Progress));
+        EXPECT_TRUE(store.holdsUnsavedProgress());
+        while (store.takeNotice().kind != ProfileNotice::None) {
+        }
+
+        // Still blocked: held, and nothing more to tell.
+        EXPECT_FALSE(store.saveHeldProgress());
+        EXPECT_TRUE(store.holdsUnsavedProgress());
+        EXPECT_EQ(store.takeNotice().kind, ProfileNotice::None);
+
+        fs::remove_all(store.userFile(".tmp"));
+        attempt.retry(store);
+        EXPECT_FALSE(store.holdsUnsavedProgress());
+        EXPECT_TRUE(store.saveHeldProgress());
+
+        TestStore loaded(dir);
+        fillDefaults(loaded);
+        ASSERT_TRUE(loaded.loadAll());
+        ASSERT_EQ(loaded.getProfileCount(), 3u);
+        EXPECT_EQ(loaded.getProfile(2)->getPlayerName(), stringw(L"Cleo"));
+        ASSERT_NE(loaded.getCurrentProfile(), nullptr);
+        EXPECT_EQ(loaded.getCurrentProfile()->getInt("LevelIndex"), 9);
+        EXPECT_EQ(loaded.getCurrentProfile()->getString("BoughtUpgrades"), stringc("Hostel;GuestHouse"));
+        EXPECT_TRUE(loaded.getCommonProfile()->getBool("FullScreen"));
+    }
+}
+
+// A failed save names the cause the system gave: a full disk is no folder
+// that cannot be written, and a file that cannot be replaced is not its
+// folder.
+TEST(ProfileStoreTest, AFailedSaveKeepsTheCauseTheSystemGave) {
+    const struct {
+        int error;
+        bool replacing;
+        ProfileNotice::Cause cause;
+    } cases[] = {
+        {ENOSPC, false, ProfileNotice::NoRoom},          {ENOSPC, true, ProfileNotice::NoRoom},
+        {EDQUOT, false, ProfileNotice::NoRoom},          {EACCES, false, ProfileNotice::FolderNotWritable},
+        {EROFS, false, ProfileNotice::FolderNotWritable}, {EPERM, true, ProfileNotice::FileNotReplaceable},
+        {EACCES, true, ProfileNotice::FileNotReplaceable}, {EISDIR, false, ProfileNotice::OtherFailure},
+        {EIO, true, ProfileNotice::OtherFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.replacing ? ", replacing" : ""));
+        EXPECT_EQ(saveFailureCause(c.error, c.replacing), c.cause);
+    }
+
+    // A folder in the place of the new file: the system's own words come along.
+    TempDir dir;
+    TestStore store(dir);
+    fillPlayers(store);
+    fs::create_directories(store.userFile(".tmp") + "/blocker");
+    LogCapture log;
+    EXPECT_FALSE(store.savePlayerProfiles(SaveKind::Progress));
+    const ProfileNotice notice = store.takeNotice();
+    EXPECT_EQ(notice.kind, ProfileNotice::CannotSave);
+    EXPECT_EQ(notice.cause, ProfileNotice::OtherFailure);
+    EXPECT_EQ(notice.systemMessage, std::strerror(EISDIR));
+    EXPECT_EQ(notice.path, dir.file("user"));
+}
+
+// A damaged file that cannot be moved aside (a folder of that name is in the
+// way) is told as what happened: it is still where it was.
+TEST(ProfileStoreTest, ADamagedFileThatCannotBeSetAsideIsToldWhereItStays) {
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with a backup" : "without a backup");
+        TempDir dir;
+        TestStore writer(dir);
+        fillPlayers(writer);
+        ASSERT_TRUE(writer.savePlayerProfiles());
+        if (!backup) fs::remove(writer.userFile(".bak"));
+        dir.write("user/profile.dat", "damaged");
+        fs::create_directories(writer.userFile(".bad") + "/in the way");
+
+        TestStore store(dir);
+        fillDefaults(store);
+        LogCapture log;
+        EXPECT_EQ(store.loadAll(), backup);
+        EXPECT_TRUE(log.contains("Could not set the unreadable profile file"));
+        const ProfileNotice notice = store.takeNotice();
+        EXPECT_EQ(notice.kind, backup ? ProfileNotice::RestoredFromBackup : ProfileNotice::Unreadable);
+        EXPECT_FALSE(notice.setAside);
+        EXPECT_EQ(notice.path, store.userFile());
+        EXPECT_EQ(TempDir::read(store.userFile()), "damaged");
+    }
+    // Set aside as it should be, the notice says so.
+    TempDir dir;
+    dir.write("user/profile.dat", "damaged");
+    TestStore store(dir);
+    fillDefaults(store);
+    LogCapture log;
+    store.loadAll();
+    const ProfileNotice notice = store.takeNotice();
+    EXPECT_TRUE(notice.setAside);
+    EXPECT_EQ(notice.path, store.userFile(".bad"));
+}
+
 // A number the game corrected is saved as it is noticed, through the usual
 // save: kept only in memory, every later start would correct it and tell the
 // player again. The previous file stays the backup until the new one reads
@@ -568,8 +716,7 @@ TEST(ProfileStoreTest, AProfileThatIsNoRegularFileIsSetAsideAtOnceAndToldAsDamag
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(report[0]);
-            const rlimit memory{1u << 30, 1u << 30};
-            ::setrlimit(RLIMIT_AS, &memory);
+            capAddressSpaceGrowth(1ull << 30);
             try {
                 TestStore store(dir);
                 fillDefaults(store);

@@ -1,6 +1,7 @@
 // The queue of files the player is to be told about: each file once for each
 // cost, in the order met; a later report of a graver cost says so of the
-// report still waiting.
+// report still waiting; what did not start is queued again once the earlier
+// report was taken.
 #include "engine/core/ContentProblems.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ TEST(ContentProblems, AReportThatSomethingDidNotStartSaysSoOfTheWaitingReport) {
     EXPECT_EQ(taken[1].file, "scenes/Credits.oscn");
     EXPECT_EQ(taken[1].effect, ContentProblemEffect::PartMayNotWork);
 
-    // Once told, a file is not told again, whatever it cost the next time.
-    reportContentProblem("levels/a/Level.oscn", ContentProblemEffect::NotStarted);
+    // Once told, a file that may leave a part missing is not told again.
+    reportContentProblem("scenes/Credits.oscn");
+    reportContentProblem("levels/a/Level.oscn");
     reportContentProblem("");
     EXPECT_TRUE(takeAll().empty());
     clearContentProblems();
@@ -68,5 +70,22 @@ TEST(ContentProblems, AGraverCostOfAFileAlreadyToldIsToldOnceMore) {
     reportContentProblem("scenes/Quit.oscn", ContentProblemEffect::GameCloses);
     reportContentProblem("scenes/Quit.oscn");
     EXPECT_TRUE(takeAll().empty());
+    clearContentProblems();
+}
+
+// A level that does not start is the answer to the player's Play: each Play
+// that starts nothing is told, after the earlier notice was taken, and never
+// twice while one waits.
+TEST(ContentProblems, WhatDidNotStartIsToldEachTimeItDidNotStart) {
+    clearContentProblems();
+    for (int play = 0; play < 3; ++play) {
+        SCOPED_TRACE(play);
+        reportContentProblem("levels/a/LevelConfiguration.xml", ContentProblemEffect::NotStarted);
+        reportContentProblem("levels/a/LevelConfiguration.xml", ContentProblemEffect::NotStarted);
+        const std::vector<Taken> taken = takeAll();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].file, "levels/a/LevelConfiguration.xml");
+        EXPECT_EQ(taken[0].effect, ContentProblemEffect::NotStarted);
+    }
     clearContentProblems();
 }

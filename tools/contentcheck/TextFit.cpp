@@ -257,6 +257,8 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/LevelCompletedScene.oscn", "NoteText", replayNotes},
         {"scenes/LevelCompletedScene.oscn", "DoneText", {dictionary.format("LevelCompleted_BestRises", best, best).c_str()}},
         {"scenes/MiniCompletedScene.oscn", "DoneText", miniBests},
+        // The quit question, also when it says that unsaved progress is lost.
+        {"scenes/QuitConfirmationScene.oscn", "QuestionText", {L"%Quit_Question%", L"%Quit_QuestionUnsaved%"}},
     };
 }
 
