@@ -2,6 +2,7 @@
 #include "engine/core/MathRoutines.h"
 #include "engine/controls/ListNode.h"
 #include "engine/core/BaseNode.h"
+#include "engine/core/Logger.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/core/XmlReader.h"
 #include "game/config/BuildingsConfiguration.h"
@@ -246,12 +247,39 @@ const EventMap<GBuildingPressAction>& GBuildingPressAction::getEventMap() {
     return map;
 }
 
-void GBuildingPressAction::read(XmlReader& reader) { buildingTypes_ = readNames(reader, L"BuildingTypes"); }
+void GBuildingPressAction::read(XmlReader& reader) {
+    buildingTypes_ = readNames(reader, L"BuildingTypes");
+    stringc state(reader.getAttributeValue(L"State"));
+    trimWhitespace(state);
+    static const struct {
+        const char* name;
+        int32_t state;
+    } states[] = {{"Broken", kBroken}, {"Dirty", kDirty}, {"ForSale", kForSale}, {"BeingBuilt", kBeingBuilt}};
+    state_ = kAnyState;
+    if (state.size() == 0) return;
+    for (const auto& known : states) {
+        if (state == known.name) state_ = known.state;
+    }
+    // The step then ends on any listed building, as one without a state does.
+    if (state_ == kAnyState)
+        getLogger().log("A tutorial building press names an unknown State (Broken, Dirty, ForSale or BeingBuilt)",
+                        state.c_str(), LOG_ERROR);
+}
+
+bool GBuildingPressAction::accepts(const GBuildingNode* building) const {
+    if (!building || !listed(buildingTypes_, buildingName(building))) return false;
+    switch (state_) {
+        case kBroken: return building->getCondition() == GBuildingNode::kBroken;
+        case kDirty: return building->getCondition() == GBuildingNode::kDirty;
+        case kForSale: return building->isForSale();
+        case kBeingBuilt: return building->getJobState() == GBuildingNode::kConstructionJob;
+        default: return true;
+    }
+}
 
 bool GBuildingPressAction::onNodePressed(Event* event) {
     BaseNode* node = static_cast<NodePressedEvent*>(event)->getNode();
-    if (node && node->isOfType(kBuildingNodeType) &&
-        listed(buildingTypes_, buildingName(static_cast<GBuildingNode*>(node)))) {
+    if (node && node->isOfType(kBuildingNodeType) && accepts(static_cast<GBuildingNode*>(node))) {
         done_ = true;
         return false;
     }
@@ -261,7 +289,15 @@ bool GBuildingPressAction::onNodePressed(Event* event) {
 bool GBuildingPressAction::onListItemPressed(Event*) { return true; }
 
 void GBuildingPressAction::addTargets(BaseNode* scene, std::vector<rectf>& targets) const {
-    addBuildingTargets(scene, buildingTypes_, targets);
+    // The buildings the step can end on: with a state, only those in it.
+    std::vector<BaseNode*> found;
+    collectNodes(
+        scene,
+        [&](BaseNode* node) {
+            return node->isOfType(kBuildingNodeType) && accepts(static_cast<GBuildingNode*>(node));
+        },
+        found);
+    for (BaseNode* node : found) targets.push_back(screenRectOf(node));
 }
 
 // ---- Control press ---------------------------------------------------------------

@@ -19,6 +19,8 @@ class XmlReader;
 
 namespace game {
 
+class GBuildingNode;
+
 class GTutorialAction : public engine::EventReceiver {
 public:
     // The step is shown; the receiver gets the action's requests (may be null).
@@ -86,16 +88,27 @@ class GMouseClickAction : public GEventWatchAction {
     bool onListItemPressed(engine::Event* event);
 };
 
-// A press on a building whose record name is listed; other presses blocked.
+// A press on a building whose record name is listed and, when the step names
+// a "State", that is in it: a step about the broken hostel ends only on a
+// broken one, so that the steps after it (Repair) find what they talk about
+// selected. Other presses blocked.
 class GBuildingPressAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GBuildingPressAction)
+    // What "State" may ask of the pressed building; kAnyState without one.
+    enum State : int32_t { kAnyState = 0, kBroken, kDirty, kForSale, kBeingBuilt };
+
     void read(engine::XmlReader& reader) override;
     void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
+    const engine::array<engine::NameId>& getBuildingTypes() const { return buildingTypes_; }
+    int32_t getState() const { return state_; }
+    // The building is listed and in the asked state: a press on it ends the step.
+    bool accepts(const GBuildingNode* building) const;
     bool onNodePressed(engine::Event* event);
     bool onListItemPressed(engine::Event* event);
 
 private:
     engine::array<engine::NameId> buildingTypes_;
+    int32_t state_ = kAnyState;
 };
 
 // A press on a control whose node name is listed; other presses blocked.
@@ -103,6 +116,7 @@ class GControlPressAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GControlPressAction)
     void read(engine::XmlReader& reader) override;
     void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
+    const engine::array<engine::NameId>& getControls() const { return controls_; }
     bool onNodePressed(engine::Event* event);
     bool onListItemPressed(engine::Event* event);
 
@@ -115,6 +129,8 @@ class GListItemPressAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GListItemPressAction)
     void read(engine::XmlReader& reader) override;
     void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
+    engine::NameId getList() const { return list_; }
+    const engine::array<int32_t>& getIndices() const { return indices_; }
     bool onNodePressed(engine::Event* event);
     bool onListItemPressed(engine::Event* event);
 
@@ -140,6 +156,7 @@ class GBuildingCompletedAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GBuildingCompletedAction)
     void read(engine::XmlReader& reader) override;
     void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
+    const engine::array<engine::NameId>& getBuildings() const { return buildings_; }
     bool onBuildingCompleted(engine::Event* event);
     bool onNodePressed(engine::Event* event);
 
@@ -154,6 +171,7 @@ class GBuildingCompletedOrExistAction : public GEventWatchAction {
     void update(uint32_t ms) override;
     void read(engine::XmlReader& reader) override;
     void addTargets(engine::BaseNode* scene, std::vector<engine::rectf>& targets) const override;
+    const engine::array<engine::NameId>& getBuildingTypes() const { return buildingTypes_; }
     bool onBuildingCompleted(engine::Event* event);
 
 private:
@@ -183,6 +201,7 @@ public:
     void update(uint32_t ms) override;
     bool isComplete() const override { return true; }
     void read(engine::XmlReader& reader) override;
+    const engine::array<engine::NameId>& getBuildingTypes() const { return buildingTypes_; }
 
 protected:
     // A new request (count 1) with the lists filled in.

@@ -696,9 +696,9 @@ TEST_F(GMapSceneTest, FirstTutorialRunsOnArrivalAndIsMarkedSeenOnlyOnceFinished)
     map = openMap();
     ASSERT_NE(map->getTutorial(), nullptr);
     // The window's OK ends the only step; the map drops the tutorial.
-    GTutorial* tutorial = map->getTutorial();
-    ASSERT_NE(tutorial->getOkButton(), nullptr);
-    deliver(*map, tutorial->getOkButton());
+    // Read through the map, which lets the tutorial go once its step is over.
+    ASSERT_NE(map->getTutorial()->getOkButton(), nullptr);
+    deliver(*map, map->getTutorial()->getOkButton());
     for (int i = 0; i < 20 && map->getTutorial(); ++i) update(30);
     EXPECT_EQ(map->getTutorial(), nullptr);
     EXPECT_TRUE(player->getBool("ShowTutorialMap1"));

@@ -226,7 +226,6 @@ protected:
             std::vector<ShownThing> screen;
             for (uint32_t c = 0; c < owner->getChildCount(); ++c)
                 collectShown(owner->getChild(c), {tutorial.getWindow(), tutorial.getArrowLayer()}, false, screen);
-            arrowsOf = &tutorial;
             const std::string name = file + " step " + std::to_string(i + 1) + " (" +
                                      stringc(step.stepText.size() > 0 ? step.stepText : stringw(L"no text")).c_str() +
                                      ")";
@@ -249,7 +248,8 @@ protected:
                         sizeFaults.push_back(name + at + ": the window covers " + thing.what + " " +
                                              text(onScreen(thing.rect, size)));
                 }
-                for (size_t a = 0; a < step.arrows.size(); ++a) checkArrow(step, a, owner, screen, size, name + at);
+                for (size_t a = 0; a < step.arrows.size(); ++a)
+                    checkArrow(tutorial, step, a, owner, screen, size, name + at);
             }
             ++laidOut;
             if (windowShown && tutorial.getWindow() && tutorial.getWindow()->getScale().X < 1.0f)
@@ -260,11 +260,12 @@ protected:
     // An arrow that names its control reaches it with its tip; its body
     // lies on no other button, list item or text of the screen (what is
     // drawn within the control, as a tab's count, is the control's).
-    void checkArrow(const game::GTutorialStep& step, size_t index, const BaseNode* owner,
+    void checkArrow(const game::GTutorial& tutorial, const game::GTutorialStep& step, size_t index,
+                    const BaseNode* owner,
                     const std::vector<ShownThing>& screen, const ScreenSize& size, const std::string& name) {
         const game::GTutorialArrow& arrow = step.arrows[index];
         const std::string which = ": arrow " + std::to_string(index + 1);
-        const rectf body = onScreen(arrowsOf->arrowCover(arrow, true), size);
+        const rectf body = onScreen(tutorial.arrowCover(arrow, true), size);
         const rectf tip = onScreen(rectf(arrow.position.X, arrow.position.Y, arrow.position.X, arrow.position.Y), size);
         const BaseNode* target = arrow.target != kNoName ? game::findShownChild(owner, arrow.target) : nullptr;
         if (arrow.target != kNoName && !target) {
@@ -305,7 +306,6 @@ protected:
     std::vector<std::string> sizeFaults;
     std::vector<std::string> shrunk;
     int laidOut = 0;
-    const game::GTutorial* arrowsOf = nullptr;
 };
 
 // What a step leaves behind in the town: the building it waits for stands
@@ -326,7 +326,12 @@ public:
             } else if (action.find("\"BuildingCompletedOrExist\"") != std::string::npos) {
                 build(attributeNames(action, "BuildingTypes"), hint, false);
             } else if (action.find("\"BuildingPress\"") != std::string::npos) {
-                select(attributeNames(action, "BuildingTypes"));
+                const std::vector<std::string> state = attributeNames(action, "State");
+                select(attributeNames(action, "BuildingTypes"), state.empty() ? "" : state.front());
+            } else if (action.find("\"GenerateBrokenBuildingRequest\"") != std::string::npos) {
+                strike(attributeNames(action, "BuildingTypes"), game::GBuildingNode::kBroken);
+            } else if (action.find("\"GenerateDirtyBuildingRequest\"") != std::string::npos) {
+                strike(attributeNames(action, "BuildingTypes"), game::GBuildingNode::kDirty);
             }
         }
     }
@@ -374,13 +379,36 @@ private:
         level_.scene()->refresh();
     }
 
-    void select(const std::vector<std::string>& types) {
+    static bool isListed(const game::GBuildingNode* b, const std::vector<std::string>& types) {
+        bool listed = false;
+        for (const std::string& type : types) listed = listed || recordName(b) == type;
+        return listed;
+    }
+
+    // A step that asks for a building in a state ends on one in it.
+    void select(const std::vector<std::string>& types, const std::string& state) {
         bool chosen = false;
         for (game::GBuildingNode* b : buildings()) {
-            bool listed = false;
-            for (const std::string& type : types) listed = listed || recordName(b) == type;
+            const bool inState = state.empty() ||
+                                 (state == "Broken" && b->getCondition() == game::GBuildingNode::kBroken) ||
+                                 (state == "Dirty" && b->getCondition() == game::GBuildingNode::kDirty) ||
+                                 (state == "ForSale" && b->isForSale()) ||
+                                 (state == "BeingBuilt" && b->getJobState() == game::GBuildingNode::kConstructionJob);
+            const bool listed = isListed(b, types) && inState;
             b->setFocused(listed && !chosen);
             chosen = chosen || listed;
+        }
+    }
+
+    // A breakdown or dirt the step asks of the level strikes the first listed
+    // building of the player's that runs.
+    void strike(const std::vector<std::string>& types, int32_t condition) {
+        for (game::GBuildingNode* b : buildings()) {
+            if (b->isOperating() && (types.empty() || isListed(b, types))) {
+                b->setCondition(condition);
+                level_.scene()->refresh();
+                return;
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/common/GameEvents.h"
 #include "game/tutorial/GTutorialAction.h"
+#include "support/LogCapture.h"
 #include "tutorial/TutorialTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,15 @@ struct Keep {
     std::vector<CountedRef<RefCounted>> held;
 };
 
-CountedRef<Event> buildingPressOf(const char* recordName, Keep& keep) {
+// What a building is in: broken, dirty, for sale or being built.
+enum class In { Order, Broken, Dirty, ForSale, BeingBuilt };
+
+CountedRef<Event> buildingPressOf(const char* recordName, Keep& keep, In in = In::Order) {
     CountedRef<game::GBuildingNode> building = buildingOf(recordName);
+    if (in == In::Broken) building->setCondition(game::GBuildingNode::kBroken);
+    if (in == In::Dirty) building->setCondition(game::GBuildingNode::kDirty);
+    if (in == In::ForSale) building->setForSale(true);
+    if (in == In::BeingBuilt) building->setJob(game::GBuildingNode::kConstructionJob, nullptr);
     keep.held.push_back(CountedRef<RefCounted>::share(building.get()));
     return CountedRef<Event>(new NodePressedEvent(building.get()));
 }
@@ -75,7 +83,9 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
     auto press = [](const char* name) { return [name](Keep&) { return pressOf(name); }; };
     auto item = [](const char* list, int32_t index) { return [=](Keep&) { return listPressOf(list, index); }; };
     auto hover = [](const char* list, int32_t index) { return [=](Keep&) { return listHoverOf(list, index); }; };
-    auto building = [](const char* record) { return [record](Keep& keep) { return buildingPressOf(record, keep); }; };
+    auto building = [](const char* record, In in = In::Order) {
+        return [record, in](Keep& keep) { return buildingPressOf(record, keep, in); };
+    };
     auto completed = [](const char* record) { return [record](Keep& keep) { return completedOf(record, keep); }; };
     auto dirty = [](Keep&) { return CountedRef<Event>(new game::GDirtyBuildingRequestEvent()); };
     auto letter = [](Keep&) { return CountedRef<Event>(new game::GLetterRequestEvent()); };
@@ -88,6 +98,28 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
           {press("HotelsButton"), true, false},
           {item("HotelsBuildList", 0), true, false},
           {building("Hotel1"), false, true}}},
+        // A step about a building in some state ends only on one in that
+        // state: a press on a listed kind in another state is blocked.
+        {R"(<Action Type="BuildingPress" BuildingTypes="Camping2;Hostel1" State="Broken"/>)",
+         {{building("Hostel1"), true, false},
+          {building("Hostel1", In::Dirty), true, false},
+          {building("Camping2", In::ForSale), true, false},
+          {building("Cafe", In::Broken), true, false},
+          {building("Camping2", In::Broken), false, true}}},
+        {R"(<Action Type="BuildingPress" BuildingTypes="Hostel1" State=" Dirty "/>)",
+         {{building("Hostel1", In::Broken), true, false},
+          {building("Hostel1"), true, false},
+          {building("Hostel1", In::Dirty), false, true}}},
+        {R"(<Action Type="BuildingPress" BuildingTypes="Cafe;Hostel1" State="ForSale"/>)",
+         {{building("Cafe"), true, false},
+          {building("Hostel1", In::Broken), true, false},
+          {building("Cafe", In::ForSale), false, true}}},
+        {R"(<Action Type="BuildingPress" BuildingTypes="Hostel1" State="BeingBuilt"/>)",
+         {{building("Hostel1"), true, false},
+          {building("Hostel1", In::ForSale), true, false},
+          {building("Hostel1", In::BeingBuilt), false, true}}},
+        // Without a state any state will do.
+        {R"(<Action Type="BuildingPress" BuildingTypes="Hostel1"/>)", {{building("Hostel1", In::Dirty), false, true}}},
         {R"(<Action Type="ControlPress" Controls="HotelsButton;Tab4Button"/>)",
          {{press("JoysButton"), true, false},
           {item("HotelsBuildList", 0), true, false},
@@ -127,6 +159,19 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
             EXPECT_EQ(action->isComplete(), c.steps[i].completeAfter);
         }
     }
+}
+
+TEST(TutorialActionsTest, AnUnknownBuildingStateIsLoggedAndAsksForNoState) {
+    testing_support::LogCapture log;
+    CountedRef<GTutorialAction> action =
+        actionOf(R"(<Action Type="BuildingPress" BuildingTypes="Hostel1" State="Shiny"/>)");
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(log.hasErrors());
+    EXPECT_TRUE(log.contains("Shiny"));
+    Keep keep;
+    CountedRef<Event> press = buildingPressOf("Hostel1", keep, In::Broken);
+    EXPECT_FALSE(action->handleEvent(press.get()));
+    EXPECT_TRUE(action->isComplete());
 }
 
 TEST(TutorialActionsTest, TimedActionCountsDownAndUnknownTypesMakeNothing) {
