@@ -80,13 +80,17 @@ void collectNodes(BaseNode* root, const Test& test, std::vector<BaseNode*>& foun
     for (uint32_t i = 0; i < root->getChildCount(); ++i) collectNodes(root->getChild(i), test, found);
 }
 
-// The rectangles of the buildings whose record is listed.
-void addBuildingTargets(BaseNode* scene, const array<NameId>& names, std::vector<rectf>& targets) {
+// The rectangles of the buildings whose record is listed (and, when places
+// are listed, that stand on one of them).
+void addBuildingTargets(BaseNode* scene, const array<NameId>& names, std::vector<rectf>& targets,
+                        const array<NameId>& places = array<NameId>()) {
     std::vector<BaseNode*> found;
     collectNodes(
         scene,
         [&](BaseNode* node) {
-            return node->isOfType(kBuildingNodeType) && listed(names, buildingName(static_cast<GBuildingNode*>(node)));
+            return node->isOfType(kBuildingNodeType) &&
+                   listed(names, buildingName(static_cast<GBuildingNode*>(node))) &&
+                   (places.empty() || listed(places, node->getName()));
         },
         found);
     for (BaseNode* node : found) targets.push_back(screenRectOf(node));
@@ -246,12 +250,16 @@ const EventMap<GBuildingPressAction>& GBuildingPressAction::getEventMap() {
     return map;
 }
 
-void GBuildingPressAction::read(XmlReader& reader) { buildingTypes_ = readNames(reader, L"BuildingTypes"); }
+void GBuildingPressAction::read(XmlReader& reader) {
+    buildingTypes_ = readNames(reader, L"BuildingTypes");
+    placeNames_ = readNames(reader, L"PlaceNames");
+}
 
 bool GBuildingPressAction::onNodePressed(Event* event) {
     BaseNode* node = static_cast<NodePressedEvent*>(event)->getNode();
     if (node && node->isOfType(kBuildingNodeType) &&
-        listed(buildingTypes_, buildingName(static_cast<GBuildingNode*>(node)))) {
+        listed(buildingTypes_, buildingName(static_cast<GBuildingNode*>(node))) &&
+        (placeNames_.empty() || listed(placeNames_, node->getName()))) {
         done_ = true;
         return false;
     }
@@ -261,7 +269,7 @@ bool GBuildingPressAction::onNodePressed(Event* event) {
 bool GBuildingPressAction::onListItemPressed(Event*) { return true; }
 
 void GBuildingPressAction::addTargets(BaseNode* scene, std::vector<rectf>& targets) const {
-    addBuildingTargets(scene, buildingTypes_, targets);
+    addBuildingTargets(scene, buildingTypes_, targets, placeNames_);
 }
 
 // ---- Control press ---------------------------------------------------------------

@@ -86,7 +86,10 @@ class GMouseClickAction : public GEventWatchAction {
     bool onListItemPressed(engine::Event* event);
 };
 
-// A press on a building whose record name is listed; other presses blocked.
+// A press on a building whose record name is listed, on a listed place when
+// "PlaceNames" lists any; other presses blocked. Steps after it may speak of
+// the one place they need, so an empty place that would leave their words
+// untrue is not taken.
 class GBuildingPressAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GBuildingPressAction)
     void read(engine::XmlReader& reader) override;
@@ -96,6 +99,7 @@ class GBuildingPressAction : public GEventWatchAction {
 
 private:
     engine::array<engine::NameId> buildingTypes_;
+    engine::array<engine::NameId> placeNames_;
 };
 
 // A press on a control whose node name is listed; other presses blocked.

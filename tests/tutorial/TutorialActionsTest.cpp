@@ -35,10 +35,10 @@ CountedRef<game::GBuildingConfig> recordNamed(const char* name) {
     return record;
 }
 
-// A building wearing a record of that name.
-CountedRef<game::GBuildingNode> buildingOf(const char* recordName) {
+// A building wearing a record of that name, on the place of that name.
+CountedRef<game::GBuildingNode> buildingOf(const char* recordName, const char* placeName = "Place01") {
     CountedRef<game::GBuildingNode> building(new game::GBuildingNode(nullptr, nullptr, nullptr));
-    building->setName(makeNameId("Place01"));
+    building->setName(makeNameId(placeName));
     CountedRef<game::GBuildingConfig> record = recordNamed(recordName);
     building->setRecord(record.get(), false);
     return building;
@@ -48,8 +48,8 @@ struct Keep {
     std::vector<CountedRef<RefCounted>> held;
 };
 
-CountedRef<Event> buildingPressOf(const char* recordName, Keep& keep) {
-    CountedRef<game::GBuildingNode> building = buildingOf(recordName);
+CountedRef<Event> buildingPressOf(const char* recordName, const char* placeName, Keep& keep) {
+    CountedRef<game::GBuildingNode> building = buildingOf(recordName, placeName);
     keep.held.push_back(CountedRef<RefCounted>::share(building.get()));
     return CountedRef<Event>(new NodePressedEvent(building.get()));
 }
@@ -75,7 +75,9 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
     auto press = [](const char* name) { return [name](Keep&) { return pressOf(name); }; };
     auto item = [](const char* list, int32_t index) { return [=](Keep&) { return listPressOf(list, index); }; };
     auto hover = [](const char* list, int32_t index) { return [=](Keep&) { return listHoverOf(list, index); }; };
-    auto building = [](const char* record) { return [record](Keep& keep) { return buildingPressOf(record, keep); }; };
+    auto building = [](const char* record, const char* place = "Place01") {
+        return [record, place](Keep& keep) { return buildingPressOf(record, place, keep); };
+    };
     auto completed = [](const char* record) { return [record](Keep& keep) { return completedOf(record, keep); }; };
     auto dirty = [](Keep&) { return CountedRef<Event>(new game::GDirtyBuildingRequestEvent()); };
     auto letter = [](Keep&) { return CountedRef<Event>(new game::GLetterRequestEvent()); };
@@ -88,6 +90,11 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
           {press("HotelsButton"), true, false},
           {item("HotelsBuildList", 0), true, false},
           {building("Hotel1"), false, true}}},
+        // Listed places: a listed record elsewhere is no answer.
+        {R"(<Action Type="BuildingPress" BuildingTypes="BuildingPlace" PlaceNames="Place02; Place04"/>)",
+         {{building("BuildingPlace", "Place01"), true, false},
+          {building("Hotel1", "Place02"), true, false},
+          {building("BuildingPlace", "Place04"), false, true}}},
         {R"(<Action Type="ControlPress" Controls="HotelsButton;Tab4Button"/>)",
          {{press("JoysButton"), true, false},
           {item("HotelsBuildList", 0), true, false},
