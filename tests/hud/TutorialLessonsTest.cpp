@@ -293,7 +293,8 @@ TEST(FirstLessonTest, TheCafeBoxsPromiseHoldsWhereverTheSecondCampingWasLetGo) {
     }
     ASSERT_GE(emptyPlaces.size(), 2u);
     int taken = 0;
-    for (const std::string& name : emptyPlaces) {
+    // Each place is played to its end, whatever another place showed.
+    const auto play = [&](const std::string& name) {
         SCOPED_TRACE("the second camping on " + name);
         FirstLesson lesson;
         std::string failure;
@@ -303,7 +304,7 @@ TEST(FirstLessonTest, TheCafeBoxsPromiseHoldsWhereverTheSecondCampingWasLetGo) {
         ASSERT_TRUE(lesson.reach("%Tutorial_L1_PickPlace%"));
         GBuildingNode* camping = lesson.level.building(name.c_str());
         ASSERT_TRUE(camping);
-        if (pressSwallowed(*lesson.tutorial, camping)) continue;  // the step does not take it
+        if (pressSwallowed(*lesson.tutorial, camping)) return;  // the step does not take it
         ++taken;
         ASSERT_TRUE(lesson.reach("%Tutorial_L1_Hotels%"));
         EXPECT_TRUE(lesson.press("HotelsButton"));
@@ -336,15 +337,16 @@ TEST(FirstLessonTest, TheCafeBoxsPromiseHoldsWhereverTheSecondCampingWasLetGo) {
             << "no cafe can go on " << nameOfId(cafePlace->getName()).c_str();
         ASSERT_TRUE(lesson.reach("%Tutorial_L1_SelectCafe%"));
         const std::vector<GBuildingNode*> reached = cafePlace->buildingsInServeArea(cafePlace->getRecord());
-        EXPECT_NE(std::find(reached.begin(), reached.end(), camping), reached.end())
+        EXPECT_TRUE(std::find(reached.begin(), reached.end(), camping) != reached.end())
             << "the cafe on " << nameOfId(cafePlace->getName()).c_str() << " does not reach the camping";
         EXPECT_FLOAT_EQ(camping->getIncomeBonusPercent() - before, cafe->ServeAreaIncomeBonus) << bonusText(camping);
         EXPECT_FLOAT_EQ(cafe->ServeAreaIncomeBonus, 10.0f) << "the box says 10%";
-        if (const TextNode* badge = camping->getSmileIcon()) {
-            EXPECT_TRUE(badge->isVisible()) << bonusText(camping);
-            const std::string shown = stringc(badge->getText()).c_str();
-            EXPECT_EQ(shown, "+" + std::to_string(static_cast<int>(camping->getIncomeBonusPercent())) + "%");
-        }
-    }
+        const TextNode* badge = camping->getSmileIcon();
+        ASSERT_TRUE(badge) << "the camping has no badge";
+        EXPECT_TRUE(badge->isVisible()) << bonusText(camping);
+        const std::string shown = stringc(badge->getText()).c_str();
+        EXPECT_EQ(shown, "+" + std::to_string(static_cast<int>(camping->getIncomeBonusPercent())) + "%");
+    };
+    for (const std::string& name : emptyPlaces) play(name);
     EXPECT_GE(taken, 1) << "the step takes no place";
 }
