@@ -256,6 +256,7 @@ void GBuildingPressAction::read(XmlReader& reader) {
         int32_t state;
     } states[] = {{"Broken", kBroken}, {"Dirty", kDirty}, {"ForSale", kForSale}, {"BeingBuilt", kBeingBuilt}};
     state_ = kAnyState;
+    placeNames_ = readNames(reader, L"PlaceNames");
     if (state.size() == 0) return;
     for (const auto& known : states) {
         if (state == known.name) state_ = known.state;
@@ -268,6 +269,7 @@ void GBuildingPressAction::read(XmlReader& reader) {
 
 bool GBuildingPressAction::accepts(const GBuildingNode* building) const {
     if (!building || !listed(buildingTypes_, buildingName(building))) return false;
+    if (!placeNames_.empty() && !listed(placeNames_, building->getName())) return false;
     switch (state_) {
         case kBroken: return building->getCondition() == GBuildingNode::kBroken;
         case kDirty: return building->getCondition() == GBuildingNode::kDirty;

@@ -88,10 +88,12 @@ class GMouseClickAction : public GEventWatchAction {
     bool onListItemPressed(engine::Event* event);
 };
 
-// A press on a building whose record name is listed and, when the step names
-// a "State", that is in it: a step about the broken hostel ends only on a
-// broken one, so that the steps after it (Repair) find what they talk about
-// selected. Other presses blocked.
+// A press on a building whose record name is listed, on a listed place when
+// "PlaceNames" lists any, and, when the step names a "State", that is in it:
+// a step about the broken hostel ends only on a broken one, so that the steps
+// after it (Repair) find what they talk about selected, and steps after one
+// that speaks of the one place they need are not left untrue by another
+// place. Other presses blocked.
 class GBuildingPressAction : public GEventWatchAction {
     ENGINE_DECLARE_EVENT_MAP(GBuildingPressAction)
     // What "State" may ask of the pressed building; kAnyState without one.
@@ -109,6 +111,7 @@ class GBuildingPressAction : public GEventWatchAction {
 private:
     engine::array<engine::NameId> buildingTypes_;
     int32_t state_ = kAnyState;
+    engine::array<engine::NameId> placeNames_;
 };
 
 // A press on a control whose node name is listed; other presses blocked.

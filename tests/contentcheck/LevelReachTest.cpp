@@ -158,24 +158,32 @@ TEST_F(LevelReachTest, ATutorialsJoyMustStandWhereItReachesThePlayersHotel) {
                            "Rotation=\"90\" Target=\"") +
                target + "\"/></Arrows></Hint>";
     };
-    // Before the cafe, the player builds a hut on the place an arrow shows.
-    const auto hutOn = [](const char* target) {
-        return std::string("<Hint><Actions><Action Type=\"BuildingPress\" BuildingTypes=\"BuildingPlace\"/></Actions>"
-                           "<Arrows><Arrow Position=\"0;0;0\" Rotation=\"90\" Target=\"") +
-               target + "\"/></Arrows></Hint><Hint><Actions><Action Type=\"BuildingCompleted\" Buildings=\"Hut\"/>"
-                        "</Actions></Hint>";
+    // Before the cafe, the player builds a hut on the place an arrow shows,
+    // the step taking that place alone or any empty place.
+    const auto hutOn = [](const char* target, bool alone = true) {
+        return std::string("<Hint><Actions><Action Type=\"BuildingPress\" BuildingTypes=\"BuildingPlace\"") +
+               (alone ? std::string(" PlaceNames=\"") + target + "\"" : std::string()) +
+               "/></Actions><Arrows><Arrow Position=\"0;0;0\" Rotation=\"90\" Target=\"" + target +
+               "\"/></Arrows></Hint><Hint><Actions><Action Type=\"BuildingCompleted\" Buildings=\"Hut\"/>"
+               "</Actions></Hint>";
     };
     const struct {
         const char* what;
         std::string steps;
         bool badges;
         bool outOfReach;
+        bool anyPlace = false;
     } cases[] = {
         {"across the avenue from the hut", step("Place04"), true, true},
         {"beside the hut the level places", step("Place02"), true, false},
         {"beside the hut an earlier step built", hutOn("Place04") + step("Place05"), true, false},
         {"out of reach of the hut an earlier step built", hutOn("Place03") + step("Place05"), true, true},
         {"beside the hut, in a level without badges", step("Place02"), false, false},
+        // The player may have put the hut anywhere: the cafe may reach none.
+        {"beside a hut on the place shown, which the step did not insist on",
+         hutOn("Place04", false) + step("Place05"), true, false, true},
+        {"beside the hut the level places and a hut built anywhere", hutOn("Place04", false) + step("Place02"), true,
+         false},
     };
     dir.write("levels/common/BuildingsConfiguration.xml", buildings("500;380"));
     dir.write("levels/level1/Level.oscn", town("Hut", "BuildingPlace", "BuildingPlace", "BuildingPlace", "BuildingPlace"));
@@ -186,6 +194,9 @@ TEST_F(LevelReachTest, ATutorialsJoyMustStandWhereItReachesThePlayersHotel) {
         const std::vector<std::string> problems = reachProblems();
         EXPECT_EQ(mentions(problems, "levels/level1/Tutorial.xml", "whose reach holds no hotel"), c.outOfReach);
         EXPECT_EQ(mentions(problems, "levels/level1/Tutorial.xml", "without the places' bonus badges"), !c.badges);
+        EXPECT_EQ(mentions(problems, "levels/level1/Tutorial.xml",
+                           "holds the hotel built on Place04 alone, but step 1 takes any empty place"),
+                  c.anyPlace);
     }
 }
 
@@ -214,6 +225,49 @@ TEST_F(LevelReachTest, AJoyTheLevelPlacesMustNotCancelALuckPlotsBonus) {
         const std::vector<std::string> problems = reachProblems();
         EXPECT_EQ(mentions(problems, "levels/level1/Level.oscn", "Place05 lies in the reach of a joy the level places"),
                   c.reported);
+    }
+}
+
+// Where the goals are met, where the place matters: the empty places of
+// the player's on which one offered building meets the goal as the level
+// starts. Huts stand on Place01 and Place03 of the upper row; a cafe on
+// Place02 between them raises both.
+TEST_F(LevelReachTest, AGoalIsMetFromThePlacesWhereOneOfferedBuildingMeetsIt) {
+    const struct {
+        const char* what;
+        const char* goal;
+        std::vector<std::string> places;  // empty: the place does not matter
+    } cases[] = {
+        {"two huts with a bonus: the cafe between them",
+         R"(<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hut" Value="2" MustOwn="true" MinIncomeBonus="10"/>)",
+         {"Place02"}},
+        {"one hut with a bonus: any place whose cafe reaches a hut",
+         R"(<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hut" Value="1" MustOwn="true" MinIncomeBonus="10"/>)",
+         {"Place02"}},
+        {"a cafe anywhere", R"(<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Cafe" Value="1" MustOwn="true"/>)",
+         {}},
+        {"a hut on a named place",
+         R"(<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hut" Value="3" PlaceNames="Place01;Place03;Place05" MustOwn="true"/>)",
+         {"Place05"}},
+        {"more money than one building brings", R"(<Objective Type="Money" Value="900000"/>)", {}},
+    };
+    dir.write("levels/common/BuildingsConfiguration.xml", buildings("500;380"));
+    dir.write("levels/level1/Level.oscn", town("Hut", "BuildingPlace", "Hut", "BuildingPlace", "BuildingPlace"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("levels/level1/LevelConfiguration.xml",
+                  std::string("<?xml version=\"1.0\"?>\n<Level><Properties><string Name=\"AvailableBuildingsForBuild\" "
+                              "Value=\"Hut;Cafe\"/></Properties><Objectives>") +
+                      c.goal + "</Objectives></Level>\n");
+        contentcheck::ContentChecker checker(dir.path().string());
+        checker.run();
+        std::vector<std::string> places;
+        for (const contentcheck::GoalPlaces& goal : checker.reach().goalPlaces) {
+            EXPECT_EQ(goal.level, "levels/level1/");
+            EXPECT_EQ(goal.goal, 1);
+            places.insert(places.end(), goal.places.begin(), goal.places.end());
+        }
+        EXPECT_EQ(places, c.places);
     }
 }
 

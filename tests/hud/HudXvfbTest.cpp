@@ -45,6 +45,7 @@
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
 #include "tools/contentcheck/ContentChecker.h"
+#include "tools/contentcheck/LevelReach.h"
 #include "tools/contentcheck/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -2010,7 +2011,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
                          });
 
 // Steps the players found covering what they talk about, shown in the window
-// over the town as the earlier steps leave it: level 1's workers step (its
+// over the town as the earlier steps leave it: level 1's step that asks for
+// the second camping's place, its workers step (its
 // arrow between the materials and level tabs), its cafe steps (the
 // second camping built, then the cafe beside it, where its bonus reaches the
 // camping), its live-music step (the cafe selected) and the step after it
@@ -2019,7 +2021,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
 // cafe) and goals steps, and level 22's pyramid step. Each step is
 // shown as the tutorial shows it; with the level's pictures loaded its window
 // and arrows cover none of the step's subjects. Shots
-// hud-step-level<n>-<step>-<size>.png.
+// hud-step-level<n>-<step>-<size>.png. Nor does its window cover a place
+// from which one of the level's goals is met where the place matters (the
+// content check's reach finds them).
 struct ShownStep {
     int level;
     const wchar_t* text;
@@ -2029,12 +2033,33 @@ struct ShownStep {
     const char* shot;
     // The selected building's first feature runs.
     bool featureRunning = false;
-    // The places the level's goals are about (";"-separated), which the
+    // Further places the level's goals are about (";"-separated), which the
     // step's window leaves in sight: their badges tell the goal's progress.
     const char* goalPlaces = nullptr;
 };
 
+// The places from which a goal of the level is met, where the place matters,
+// as the content check's reach finds them over the built content tree.
+std::vector<std::string> placesMeetingGoals(CContentManager* content, int number) {
+    static std::map<int, std::vector<std::string>> found;
+    static bool read = false;
+    if (!read) {
+        // The check reads the tree's files from the working folder.
+        const std::filesystem::path was = std::filesystem::current_path();
+        std::filesystem::current_path(kTree);
+        const contentcheck::LevelReachReport reach = contentcheck::checkLevelReach(content);
+        std::filesystem::current_path(was);
+        for (const contentcheck::GoalPlaces& goal : reach.goalPlaces) {
+            const int level = std::atoi(goal.level.c_str() + std::string("levels/level").size());
+            found[level].insert(found[level].end(), goal.places.begin(), goal.places.end());
+        }
+        read = reach.levels > 0;
+    }
+    return found[number];
+}
+
 const ShownStep kShownSteps[] = {
+    {1, L"%Tutorial_L1_PickPlace%", {}, nullptr, "level1-pick-place"},
     {1, L"%Tutorial_L1_Workers%", {{"Place02", "Camping1"}}, nullptr, "level1-workers"},
     {1, L"%Tutorial_L1_Cafe%", {{"Place02", "Camping1"}}, nullptr, "level1-cafe"},
     {1, L"%Tutorial_L1_SelectCafe%", {{"Place02", "Camping1"}, {"Place03", "Cafe"}}, nullptr, "level1-cafe-open"},
@@ -2046,7 +2071,8 @@ const ShownStep kShownSteps[] = {
     {2, L"%Tutorial_L2_Goals%", {}, nullptr, "level2-goals"},
     {2, L"%Tutorial_L2_Hostel%", {{"Place05", "Hostel1"}}, nullptr, "level2-hostel-by-cafe"},
     {22, L"%Tutorial_L22_1%", {}, nullptr, "level22-pyramid"},
-    // The bonus goal's hotels go on the lucky places of the lower row.
+    // The bonus goal's hotels go on the lucky places of the lower row, or one
+    // statue between the two hostels raises both.
     {10, L"%Tutorial_L10_1%", {}, nullptr, "level10-statue", false, "Place05;Place06;Place07"},
 };
 
@@ -2120,15 +2146,15 @@ TEST_P(HudTutorialStepXvfb, TheStepKeepsWhatItTalksAboutInSight) {
     ASSERT_TRUE(tutorial) << "the lesson ended while its step was looked at";
     const game::GTutorialStep& step = tutorial->getSteps()[static_cast<size_t>(index)];
     for (const stringc& fault : tutorial->coverFaults(step)) ADD_FAILURE() << fault.c_str();
-    if (shown.goalPlaces) {
-        const rectf window = tutorial->windowRect(step);
-        std::stringstream names(shown.goalPlaces);
-        for (std::string name; std::getline(names, name, ';');) {
-            BaseNode* place = level->findChild(makeNameId(name.c_str()), -1);
-            ASSERT_TRUE(place) << name;
-            EXPECT_FALSE(window.isRectCollided(game::screenRectOf(place)))
-                << "the window covers " << name << ", a place the level's goals are about";
-        }
+    std::vector<std::string> goalPlaces = placesMeetingGoals(app->getContentManager(), shown.level);
+    std::stringstream names(shown.goalPlaces ? shown.goalPlaces : "");
+    for (std::string name; std::getline(names, name, ';');) goalPlaces.push_back(name);
+    const rectf window = tutorial->windowRect(step);
+    for (const std::string& name : goalPlaces) {
+        BaseNode* place = level->findChild(makeNameId(name.c_str()), -1);
+        ASSERT_TRUE(place) << name;
+        EXPECT_FALSE(window.isRectCollided(game::screenRectOf(place)))
+            << "the window covers " << name << ", a place the level's goals are about";
     }
     if (shown.selected && step.subjectReach) {
         bool reach = false;

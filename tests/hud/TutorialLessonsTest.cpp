@@ -1,12 +1,16 @@
 // A shipped level's tutorial played headless at a person's pace, with the
 // HUD's rules for what its buttons offer: the lesson about a building for
 // sale comes with an offer the player can still take, and neither its window
-// nor the boxes after it keep the player from pressing Buy.
+// nor the boxes after it keep the player from pressing Buy. The first
+// level's cafe lesson keeps its promise wherever the player was let put the
+// second camping.
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/XmlReader.h"
+#include "engine/visual/TextNode.h"
+#include "game/config/BuildingsConfiguration.h"
 #include "game/hud/HudOffers.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -15,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using game::GBuildingNode;
@@ -188,3 +194,159 @@ TEST_P(TutorialLessonsTest, TheSaleLessonComesWithAnOfferBuyCanTake) {
 // Seeds that draw each of the level's own offers: the hostel or the cafe
 // first, early or late, short or long.
 INSTANTIATE_TEST_SUITE_P(Seeds, TutorialLessonsTest, ::testing::Range(1u, 9u));
+
+namespace {
+
+// The first level's lesson over the level, hooked in as the HUD hooks it, with
+// stand-ins for the HUD's controls the steps ask for.
+class FirstLesson {
+public:
+    bool open(std::string& failure) {
+        if (!level.load(kContentTree.string(), "levels/level1/")) {
+            failure = level.failure();
+            return false;
+        }
+        owner = CountedRef<ControlNode>(new ControlNode(nullptr, nullptr, nullptr));
+        const std::string templatesXml = kTemplates;
+        CountedRef<XmlReader> templatesReader(new XmlReader(templatesXml.data(), templatesXml.size(), "templates"));
+        templates = CountedRef<BaseNode>(readSceneFile(*templatesReader, CreationContext(), "templates"));
+        auto* collection = dynamic_cast<TemplateCollectionNode*>(templates.get());
+        if (!collection) return false;
+        tutorial = CountedRef<game::GTutorial>(new game::GTutorial(owner.get(), collection, nullptr));
+        const std::string steps = readText(kContentTree / "levels/level1/Tutorial.xml");
+        CountedRef<XmlReader> reader(new XmlReader(steps.data(), steps.size(), "Tutorial.xml"));
+        if (!tutorial->load(*reader, level.scene())) return false;
+        level.scene()->addListener(tutorial.get());
+        for (GBuildingNode* building : level.scene()->buildings) building->addListener(tutorial.get());
+        okButton = tutorial->getWindow()->findChild(makeNameId("Button"), 1);
+        tutorial->start();
+        return true;
+    }
+    ~FirstLesson() {
+        if (!tutorial) return;
+        level.scene()->removeListener(tutorial.get());
+        for (GBuildingNode* building : level.scene()->buildings) building->removeListener(tutorial.get());
+        tutorial->stop();
+    }
+
+    bool runUntil(const std::function<bool()>& done, uint32_t limitMs) {
+        for (uint32_t t = 0; t < limitMs; t += 20) {
+            if (done()) return true;
+            level.advance(20);
+            tutorial->update(20);
+        }
+        return done();
+    }
+    bool reach(const char* text) {
+        return runUntil(
+            [&] {
+                return !tutorial->isFinished() &&
+                       tutorial->getSteps()[static_cast<size_t>(tutorial->getStepIndex())].stepText == stringw(text);
+            },
+            120000);
+    }
+    const game::GTutorialStep& step() const {
+        return tutorial->getSteps()[static_cast<size_t>(tutorial->getStepIndex())];
+    }
+    // A press of a control of that name, as the HUD sends it; true when the lesson took it.
+    bool press(const char* name) {
+        CountedRef<BaseNode> control(new BaseNode(nullptr, nullptr, nullptr));
+        control->setName(makeNameId(name));
+        return !pressSwallowed(*tutorial, control.get());
+    }
+    bool pressItem(const char* list, int32_t index) {
+        CountedRef<BaseNode> node(new BaseNode(nullptr, nullptr, nullptr));
+        node->setName(makeNameId(list));
+        CountedRef<ListItemPressedEvent> item(new ListItemPressedEvent(node.get(), index));
+        return !tutorial->handleEvent(item.get());
+    }
+    bool ok() { return !pressSwallowed(*tutorial, okButton); }
+
+    HeadlessLevel level;
+    CountedRef<ControlNode> owner;
+    CountedRef<BaseNode> templates;
+    CountedRef<game::GTutorial> tutorial;
+    BaseNode* okButton = nullptr;
+};
+
+std::string bonusText(const GBuildingNode* building) {
+    return std::string(nameOfId(building->getName()).c_str()) + " at " +
+           std::to_string(building->getIncomeBonusPercent()) + "%";
+}
+
+}  // namespace
+
+// The lesson is played with the second camping on each empty place of the
+// player's that the step asking for its place takes: when the cafe opens
+// where its step points, the box after it says the camping beside it earns
+// 10% more and shows it on its badge. So the cafe's reach holds that camping,
+// its bonus rose by the cafe's own, and its badge says so.
+TEST(FirstLessonTest, TheCafeBoxsPromiseHoldsWhereverTheSecondCampingWasLetGo) {
+    std::vector<std::string> emptyPlaces;
+    {
+        HeadlessLevel start;
+        ASSERT_TRUE(start.load(kContentTree.string(), "levels/level1/")) << start.failure();
+        for (const GBuildingNode* building : start.scene()->buildings) {
+            if (building->isOwnedByThePlayer() && building->getRecord() && building->getRecord()->Level == 0)
+                emptyPlaces.push_back(nameOfId(building->getName()).c_str());
+        }
+    }
+    ASSERT_GE(emptyPlaces.size(), 2u);
+    int taken = 0;
+    // Each place is played to its end, whatever another place showed.
+    const auto play = [&](const std::string& name) {
+        SCOPED_TRACE("the second camping on " + name);
+        FirstLesson lesson;
+        std::string failure;
+        ASSERT_TRUE(lesson.open(failure)) << failure;
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Welcome%"));
+        EXPECT_TRUE(lesson.ok());
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_PickPlace%"));
+        GBuildingNode* camping = lesson.level.building(name.c_str());
+        ASSERT_TRUE(camping);
+        if (pressSwallowed(*lesson.tutorial, camping)) return;  // the step does not take it
+        ++taken;
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Hotels%"));
+        EXPECT_TRUE(lesson.press("HotelsButton"));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Camping%"));
+        EXPECT_TRUE(lesson.pressItem("HotelsBuildList", 0));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Building%"));
+        ASSERT_TRUE(lesson.level.scene()->build(camping, lesson.level.record("Camping1")));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Income%"));
+        EXPECT_TRUE(lesson.ok());
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Materials%"));
+        EXPECT_TRUE(lesson.press("Tab4Button"));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_BuyMaterials%"));
+        EXPECT_TRUE(lesson.pressItem("BuyMaterialsList", 0));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Workers%"));
+        EXPECT_TRUE(lesson.press("Tab5Button"));
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_HireWorkers%"));
+        EXPECT_TRUE(lesson.ok());
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Letter%"));
+        EXPECT_TRUE(lesson.ok());
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_Cafe%"));
+        // The cafe goes where the step's arrow points.
+        ASSERT_EQ(lesson.step().arrows.size(), 1u);
+        GBuildingNode* cafePlace =
+            lesson.level.building(nameOfId(lesson.step().arrows[0].target).c_str());
+        ASSERT_TRUE(cafePlace) << "the cafe step's arrow names no place";
+        const float before = camping->getIncomeBonusPercent();
+        game::GBuildingConfig* cafe = lesson.level.record("Cafe");
+        ASSERT_TRUE(cafe);
+        ASSERT_TRUE(lesson.level.scene()->build(cafePlace, cafe))
+            << "no cafe can go on " << nameOfId(cafePlace->getName()).c_str();
+        ASSERT_TRUE(lesson.reach("%Tutorial_L1_SelectCafe%"));
+        const std::vector<GBuildingNode*> reached = cafePlace->buildingsInServeArea(cafePlace->getRecord());
+        EXPECT_TRUE(std::find(reached.begin(), reached.end(), camping) != reached.end())
+            << "the cafe on " << nameOfId(cafePlace->getName()).c_str() << " does not reach the camping";
+        EXPECT_FLOAT_EQ(camping->getIncomeBonusPercent() - before, cafe->ServeAreaIncomeBonus) << bonusText(camping);
+        EXPECT_FLOAT_EQ(cafe->ServeAreaIncomeBonus, 10.0f) << "the box says 10%";
+        const TextNode* badge = camping->getSmileIcon();
+        ASSERT_TRUE(badge) << "the camping has no badge";
+        EXPECT_TRUE(badge->isVisible()) << bonusText(camping);
+        const std::string shown = stringc(badge->getText()).c_str();
+        EXPECT_EQ(shown, "+" + std::to_string(static_cast<int>(camping->getIncomeBonusPercent())) + "%");
+    };
+    for (const std::string& name : emptyPlaces) play(name);
+    EXPECT_GE(taken, 1) << "the step takes no place";
+}

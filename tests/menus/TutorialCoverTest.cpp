@@ -9,7 +9,10 @@
 // button, list item or text of the screen. The level steps stand
 // over the level's town as the earlier steps leave it (the buildings they wait
 // for built, the building they ask to press selected) under the HUD; the map
-// and shop steps over their scenes.
+// and shop steps over their scenes. A level step's window also leaves in
+// sight every place from which one of the level's goals is met where the
+// place matters (as the content check's reach finds them): a player who does
+// what the window says must still see where the goal wants the building.
 //
 // The game letterboxes every window onto the 1024 x 768 virtual screen with
 // one uniform scale, so each size is checked on the rectangles as that size
@@ -35,6 +38,7 @@
 #include "support/HeadlessLevel.h"
 #include "support/GameWindowTestSupport.h"
 #include "support/SetUpNeeds.h"
+#include "tools/contentcheck/LevelReach.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,11 @@ protected:
                     if (windowShown && overlaps(onScreen(window, size), onScreen(subject.rect, size)))
                         sizeFaults.push_back(name + at + ": the window covers " + subject.what.c_str());
                 }
+                for (const GoalPlace& place : goalPlacesOf(tutorial)) {
+                    if (windowShown && overlaps(onScreen(window, size), onScreen(place.rect, size)))
+                        sizeFaults.push_back(name + at + ": the window covers " + place.name + ", from which goal " +
+                                             std::to_string(place.goal) + " is met");
+                }
                 const rectf shown = onScreen(window, size);
                 if (windowShown && (shown.UpperLeftCorner.X < 0.0f || shown.UpperLeftCorner.Y < 0.0f ||
                                     shown.LowerRightCorner.X > size.width || shown.LowerRightCorner.Y > size.height))
@@ -255,6 +264,28 @@ protected:
             if (windowShown && tutorial.getWindow() && tutorial.getWindow()->getScale().X < 1.0f)
                 shrunk.push_back(name + " at " + std::to_string(tutorial.getWindow()->getScale().X));
         }
+    }
+
+    // The places of the town from which a goal of the level being laid out
+    // is met, where the tutorial finds them on the screen.
+    struct GoalPlace {
+        std::string name;
+        int goal;
+        rectf rect;
+    };
+    std::vector<GoalPlace> goalPlacesOf(const game::GTutorial& tutorial) const {
+        std::vector<GoalPlace> found;
+        for (const contentcheck::GoalPlaces& goal : levelGoals) {
+            for (const std::string& place : goal.places) {
+                // A step that names only the place: the tutorial's own rectangle for it.
+                game::GTutorialStep probe;
+                probe.subjectNodes.push_back(makeNameId(place.c_str()));
+                for (const game::GTutorialSubject& subject : tutorial.stepSubjects(probe)) {
+                    if (subject.what == place.c_str()) found.push_back({place, goal.goal, subject.rect});
+                }
+            }
+        }
+        return found;
     }
 
     // An arrow that names its control reaches it with its tip; its body
@@ -306,6 +337,8 @@ protected:
     std::vector<std::string> sizeFaults;
     std::vector<std::string> shrunk;
     int laidOut = 0;
+    // The goals of the level whose steps are laid out, with the places that meet them.
+    std::vector<contentcheck::GoalPlaces> levelGoals;
 };
 
 // What a step leaves behind in the town: the building it waits for stands
@@ -430,6 +463,9 @@ std::vector<std::string> hintsOf(const std::string& xml) {
 }  // namespace
 
 TEST_F(TutorialCoverTest, EveryLevelStepKeepsWhatItTalksAboutInSight) {
+    // Where each level's goals are met, read from the content tree (the working folder).
+    const contentcheck::LevelReachReport reach = contentcheck::checkLevelReach(app->getContentManager());
+    EXPECT_GE(reach.levels, 10);
     int files = 0;
     for (int number = 1; number <= 35; ++number) {
         const std::string folder = "levels/level" + std::to_string(number) + "/";
@@ -452,9 +488,14 @@ TEST_F(TutorialCoverTest, EveryLevelStepKeepsWhatItTalksAboutInSight) {
             const std::vector<std::string> hints = hintsOf(readText(std::filesystem::path(kContentTree) / file));
             ASSERT_EQ(hints.size(), tutorial->getSteps().size());
             Town town(level);
+            levelGoals.clear();
+            for (const contentcheck::GoalPlaces& goal : reach.goalPlaces) {
+                if (goal.level == folder) levelGoals.push_back(goal);
+            }
             checkSteps(*tutorial, file, [&](size_t i) {
                 if (i > 0) town.after(hints[i - 1]);
             });
+            levelGoals.clear();
             tutorial->stop();
         }
         internal->removeChild(level.manager());

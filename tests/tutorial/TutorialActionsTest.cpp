@@ -36,10 +36,10 @@ CountedRef<game::GBuildingConfig> recordNamed(const char* name) {
     return record;
 }
 
-// A building wearing a record of that name.
-CountedRef<game::GBuildingNode> buildingOf(const char* recordName) {
+// A building wearing a record of that name, on the place of that name.
+CountedRef<game::GBuildingNode> buildingOf(const char* recordName, const char* placeName = "Place01") {
     CountedRef<game::GBuildingNode> building(new game::GBuildingNode(nullptr, nullptr, nullptr));
-    building->setName(makeNameId("Place01"));
+    building->setName(makeNameId(placeName));
     CountedRef<game::GBuildingConfig> record = recordNamed(recordName);
     building->setRecord(record.get(), false);
     return building;
@@ -52,8 +52,9 @@ struct Keep {
 // What a building is in: broken, dirty, for sale or being built.
 enum class In { Order, Broken, Dirty, ForSale, BeingBuilt };
 
-CountedRef<Event> buildingPressOf(const char* recordName, Keep& keep, In in = In::Order) {
-    CountedRef<game::GBuildingNode> building = buildingOf(recordName);
+CountedRef<Event> buildingPressOf(const char* recordName, Keep& keep, In in = In::Order,
+                                  const char* placeName = "Place01") {
+    CountedRef<game::GBuildingNode> building = buildingOf(recordName, placeName);
     if (in == In::Broken) building->setCondition(game::GBuildingNode::kBroken);
     if (in == In::Dirty) building->setCondition(game::GBuildingNode::kDirty);
     if (in == In::ForSale) building->setForSale(true);
@@ -85,6 +86,9 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
     auto hover = [](const char* list, int32_t index) { return [=](Keep&) { return listHoverOf(list, index); }; };
     auto building = [](const char* record, In in = In::Order) {
         return [record, in](Keep& keep) { return buildingPressOf(record, keep, in); };
+    };
+    auto buildingOn = [](const char* record, const char* place) {
+        return [record, place](Keep& keep) { return buildingPressOf(record, keep, In::Order, place); };
     };
     auto completed = [](const char* record) { return [record](Keep& keep) { return completedOf(record, keep); }; };
     auto dirty = [](Keep&) { return CountedRef<Event>(new game::GDirtyBuildingRequestEvent()); };
@@ -120,6 +124,11 @@ TEST(TutorialActionsTest, WatchingActionsCompleteOnTheirEventAndBlockTheRest) {
           {building("Hostel1", In::BeingBuilt), false, true}}},
         // Without a state any state will do.
         {R"(<Action Type="BuildingPress" BuildingTypes="Hostel1"/>)", {{building("Hostel1", In::Dirty), false, true}}},
+        // Listed places: a listed record elsewhere is no answer.
+        {R"(<Action Type="BuildingPress" BuildingTypes="BuildingPlace" PlaceNames="Place02; Place04"/>)",
+         {{buildingOn("BuildingPlace", "Place01"), true, false},
+          {buildingOn("Hotel1", "Place02"), true, false},
+          {buildingOn("BuildingPlace", "Place04"), false, true}}},
         {R"(<Action Type="ControlPress" Controls="HotelsButton;Tab4Button"/>)",
          {{press("JoysButton"), true, false},
           {item("HotelsBuildList", 0), true, false},

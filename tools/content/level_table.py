@@ -472,8 +472,9 @@ TUTORIAL_SUBJECTS = {
     4: "Place03",
     9: "Place04;Place08",
     # The bonus goal's hotels: the lucky places of the lower row and the
-    # empty one beside them.
-    10: "Place05;Place06;Place07",
+    # empty one beside them; and the place between the two hostels, from
+    # which one statue raises both.
+    10: "Place02;Place05;Place06;Place07",
     11: "Place01",
     19: "Place01",
     22: "Place01;Place02;Place03;Place05;Place06",

@@ -9,6 +9,7 @@
 #include "engine/core/XmlReader.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/LevelObjectives.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 
@@ -107,6 +108,7 @@ public:
         checkWidening();
         checkLuck();
         checkTutorial();
+        collectGoalPlaces();
     }
 
 private:
@@ -219,6 +221,8 @@ private:
         for (game::GBuildingNode* place : level_.places())
             if (isHotel(place->getRecord())) hotels.insert(nameOf(place->getName()));
         std::string picked;  // the empty place a step pointed the player at
+        int pickedBy = 0;    // the step that let the player pick any empty place there, else 0
+        std::map<std::string, int> loose;  // hotels an earlier step assumes, by the step that did not hold to them
         int number = 0;
         for (const std::string& hint : blocks(text, "<Hint", "</Hint>")) {
             ++number;
@@ -238,9 +242,12 @@ private:
             for (const std::string& action : elements(hint, "Action")) {
                 const std::string type = attribute(action, "Type");
                 if (type == "BuildingPress") {
+                    const std::vector<std::string> only = splitList(attribute(action, "PlaceNames"));
                     for (const std::string& name : splitList(attribute(action, "BuildingTypes")))
-                        if (isEmpty(level_.buildings->find(makeNameId(name.c_str()))) && !emptyPointed.empty())
+                        if (isEmpty(level_.buildings->find(makeNameId(name.c_str()))) && !emptyPointed.empty()) {
                             picked = emptyPointed;
+                            pickedBy = only.size() == 1 && only.front() == emptyPointed ? 0 : number;
+                        }
                     continue;
                 }
                 if (type != "BuildingCompleted") continue;
@@ -249,25 +256,83 @@ private:
                     if (isHotel(record)) {
                         const std::string on = !emptyPointed.empty() ? emptyPointed : picked;
                         if (!on.empty()) hotels.insert(on);
+                        if (emptyPointed.empty() && !picked.empty() && pickedBy > 0) loose[picked] = pickedBy;
                         picked.clear();
                     } else if (isJoy(record) && !emptyPointed.empty()) {
-                        checkTutorialJoy(file, number, emptyPointed, record, hotels);
+                        checkTutorialJoy(file, number, emptyPointed, record, hotels, loose);
                     }
                 }
             }
         }
     }
 
+    // A hotel the player was let put on any empty place is where the step
+    // pointed only if the step took that place alone: else the joy's bonus
+    // shows over an empty place while the words promise it over the hotel.
     void checkTutorialJoy(const std::string& file, int number, const std::string& placeName,
-                          const game::GBuildingConfig* record, const std::set<std::string>& hotels) {
+                          const game::GBuildingConfig* record, const std::set<std::string>& hotels,
+                          const std::map<std::string, int>& loose) {
         const std::string step = "step " + std::to_string(number) + " has a " + nameOf(record->Name) + " built on " +
                                  placeName;
         // The badges over the places show the bonus only where the level has them.
         if (!level_.config->isBuildingPlaceLuckinessOn)
             problem(file, step + ", in a level without the places' bonus badges: its reach shows no bonus");
-        for (const std::string& name : hotelPlacesReached(level_, level_.place(placeName), record))
-            if (hotels.count(name)) return;
+        std::string looseHotel;
+        for (const std::string& name : hotelPlacesReached(level_, level_.place(placeName), record)) {
+            if (!hotels.count(name)) continue;
+            if (!loose.count(name)) return;
+            if (looseHotel.empty()) looseHotel = name;
+        }
+        if (!looseHotel.empty()) {
+            problem(file, step + ", whose reach holds the hotel built on " + looseHotel + " alone, but step " +
+                              std::to_string(loose.at(looseHotel)) + " takes any empty place for it, not " +
+                              looseHotel + " alone (its PlaceNames)");
+            return;
+        }
         problem(file, step + ", whose reach holds no hotel of the player's then: its bonus shows nowhere");
+    }
+
+    // The empty places from which one offered building meets a goal, for
+    // the goals where the place matters. Each building is tried on the
+    // place and taken away again, so the level is as it started after.
+    void collectGoalPlaces() {
+        game::GObjectiveList* goals = level_.config->objectives.get();
+        if (!goals) return;
+        std::vector<game::GBuildingConfig*> offered;
+        for (uint32_t i = 0; i < level_.config->availableBuildingsForBuild.size(); ++i) {
+            if (game::GBuildingConfig* record = level_.buildings->find(level_.config->availableBuildingsForBuild[i]))
+                offered.push_back(record);
+        }
+        std::vector<game::GBuildingNode*> empty;
+        for (game::GBuildingNode* place : level_.places())
+            if (place->isOwnedByThePlayer() && isEmpty(place->getRecord())) empty.push_back(place);
+        level_.scene->refresh();
+        const auto met = [&](game::GObjective* goal) {
+            goal->reset();
+            return goal->isMet(level_.scene->stateView());
+        };
+        for (uint32_t g = 0; g < goals->size(); ++g) {
+            game::GObjective* goal = goals->at(g);
+            if (met(goal)) continue;
+            GoalPlaces found;
+            found.level = folder_;
+            found.goal = static_cast<int>(g) + 1;
+            for (game::GBuildingNode* place : empty) {
+                CountedRef<game::GBuildingConfig> was = CountedRef<game::GBuildingConfig>::share(place->getRecord());
+                bool meets = false;
+                for (game::GBuildingConfig* record : offered) {
+                    if (meets) break;
+                    place->setRecord(record, false);
+                    level_.scene->refresh();
+                    meets = met(goal);
+                }
+                place->setRecord(was.get(), false);
+                level_.scene->refresh();
+                if (meets) found.places.push_back(nameOf(place->getName()));
+            }
+            goal->reset();
+            if (!found.places.empty() && found.places.size() < empty.size()) report_.goalPlaces.push_back(found);
+        }
     }
 
     void problem(const std::string& file, const std::string& text) { report_.problems.push_back({file, text}); }

@@ -19,9 +19,17 @@
 // - a tutorial step that has the player build a joy on a place it points at
 //   (to show the bonus) has a hotel in that place's reach: one the level
 //   places, or one an earlier step had the player build on the place it
-//   pointed at; and the level shows the places' bonus badges;
+//   pointed at, and then took that place alone (a press step's PlaceNames);
+//   and the level shows the places' bonus badges;
 // - a lucky or unlucky place covered by a joy the level places does not end
 //   at a bonus of 0, where neither the joy nor the luck would show.
+//
+// Where a goal is met: for each goal not met at the start, the empty places
+// of the player's on which one building the level offers, standing new and
+// working, meets it with what the level starts with (a statue between the
+// two hotels a bonus goal counts). Only goals for which the place matters
+// are kept: one met from every empty place alike ("own a statue") names
+// none. A lesson's window must leave these places in sight.
 #include <string>
 #include <vector>
 
@@ -45,8 +53,15 @@ struct ReachProblem {
     std::string text;
 };
 
+struct GoalPlaces {
+    std::string level;                // "levels/level10/"
+    int goal = 0;                     // from 1, in the configuration's order
+    std::vector<std::string> places;  // in place order
+};
+
 struct LevelReachReport {
     std::vector<JoyReach> reaches;
+    std::vector<GoalPlaces> goalPlaces;
     std::vector<ReachProblem> problems;
     int levels = 0;
 };

@@ -4,7 +4,8 @@
 // also reports the kinds of the code that no shipped level uses (see
 // DataCoverage.h); with --require-coverage each of those is a problem too.
 // With --reach it lists, level by level, each joy on each place it can stand
-// on and the hotel places it reaches, plainly and widened (LevelReach.h).
+// on and the hotel places it reaches, plainly and widened, and the places
+// from which a goal is met where the place matters (LevelReach.h).
 #include "tools/contentcheck/ContentChecker.h"
 #include "tools/contentcheck/DataCoverage.h"
 #include <cstdio>
@@ -34,6 +35,8 @@ void printReach(const contentcheck::LevelReachReport& report) {
             if (!more.empty()) ++farther;
         }
     }
+    for (const contentcheck::GoalPlaces& goal : report.goalPlaces)
+        std::printf("%s goal %d is met from: %s\n", goal.level.c_str(), goal.goal, joined(goal.places).c_str());
     std::printf("reach: %d level(s); a widened reach adds a hotel place at %d of %d joy place(s) that leave one out\n",
                 report.levels, farther, widening);
 }
