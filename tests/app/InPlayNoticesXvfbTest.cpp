@@ -253,8 +253,8 @@ TEST_P(InPlayNoticesTest, AFailedSaveIsToldOverItsPanelEachTimeProgressIsLostAnd
 }
 
 // Level 5 chosen on the map, its files damaged: Play starts nothing, the
-// player is told the install is damaged over the map, and the level is
-// neither won nor the next place opened.
+// player is told the install is damaged over the map, plainly, and the level
+// is neither won nor the next place opened.
 TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const struct {
@@ -289,8 +289,14 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         waitForLog(std::string(kLoaded) + kMap);
         press(kMap, "PlayButton", "Node was pressed: PlayButton");
         waitForLog(c.told);
-        ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(c.what));
-        answerNotice();
+        // The install is known damaged: the notice does not rely on its art.
+        PlainNoticeOnScreen notice;
+        Frame frame;
+        EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
+            return (notice = findPlainNotice(f)).shown;
+        })) << "no plain notice on the screen\n" << game->log();
+        frame.save(shot(c.what));
+        clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
         // The map answers: its Back leads to the menu.
         press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
         EXPECT_EQ(game->countInLog(std::string(kLoaded) + kObjectives), 0u) << game->log();

@@ -98,6 +98,16 @@ bool waitForFrame(device_test::XProbe& probe, uint64_t window, Frame& frame,
 // True when the colours differ by at most `tolerance` in each channel.
 bool near(uint32_t a, uint32_t b, int tolerance = 24);
 
+// What a frame shows of a notice drawn plainly (engine/platform/PlainNotice.h):
+// its panel with words in the title's and the body's colours on it, and its
+// button, whose centre is kept.
+struct PlainNoticeOnScreen {
+    bool shown = false;
+    int buttonX = 0;
+    int buttonY = 0;
+};
+PlainNoticeOnScreen findPlainNotice(const Frame& frame);
+
 // A file's bytes; empty when it cannot be read.
 std::string readText(const std::string& path);
 
