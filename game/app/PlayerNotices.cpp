@@ -199,7 +199,8 @@ SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts
 }
 
 bool PlayerNotices::showNext(SceneManager* manager) {
-    if (plain_) return false;
+    // Nothing more is told once the game closes.
+    if (plain_ || closed_) return false;
     if (closingBox_) {
         if (manager && isInStack(*manager, closingBox_.get())) return false;
         closingBox_.reset();
@@ -298,6 +299,7 @@ bool PlayerNotices::show(SceneManager& manager, SceneNode& top, const NoticeText
 void PlayerNotices::closeGame() {
     if (!closesGame_) return;
     closesGame_ = false;
+    closed_ = true;
     logInfo((std::string("The game closes: ") + closingReason_).c_str());
     if (EngineDevice* engine = getEngine()) engine->closeDevice();
 }

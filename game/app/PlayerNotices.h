@@ -107,6 +107,8 @@ private:
     bool plainPressed_ = false;
     // Whether the game closes once the shown notice is closed.
     bool closesGame_ = false;
+    // Whether the game was closed after a notice.
+    bool closed_ = false;
     // The address of a web page that could not be opened, until told.
     std::string failedUrl_;
     // The box of a notice after which the game closes, while shown.

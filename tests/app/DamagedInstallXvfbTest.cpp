@@ -51,6 +51,7 @@ protected:
     // that says why it cannot start.
     uint64_t findWindow() {
         if (const uint64_t window = instanceWindow(root.file("runtime"))) return window;
+        fs::remove(root.file("search.log"));  // the run appends to it
         ProgramRun search("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("search.log"),
                           {"search", "--name", "The game cannot start"});
         int status = -2;
@@ -207,8 +208,8 @@ TEST_F(DamagedInstallTest, AnInstallTheGameCannotStartFromSaysWhyInAWindowThePla
         ASSERT_NO_FATAL_FAILURE(close(game, window, notice, c.close));
         ASSERT_TRUE(game.waitForExit(status)) << game.log();
         EXPECT_EQ(status, 1) << game.log();
-        server.reset();
         probe.reset();
+        server.reset();
     }
 }
 
@@ -291,8 +292,8 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
                 EXPECT_EQ(status, 1) << "no notice in the game, so the start failed and said so\n" << log;
                 EXPECT_GE(game.countInLog("The game cannot start"), 1u) << log;
             }
-            server.reset();
             probe.reset();
+            server.reset();
         }
     }
 }

@@ -127,6 +127,7 @@ protected:
     void closeCannotStartWindow(ProgramRun& game) {
         uint64_t window = 0;
         ASSERT_TRUE(waitUntil([&] {
+            std::filesystem::remove(root.file("search.log"));  // the run appends to it
             ProgramRun search("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("search.log"),
                               {"search", "--name", "The game cannot start"});
             int status = -2;
