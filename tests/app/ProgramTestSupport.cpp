@@ -145,15 +145,22 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
 ProgramRun::~ProgramRun() { stop(pid_); }
 
 bool ProgramRun::hasEnded(int& status) {
+    if (ended_) {
+        status = exitStatus_;
+        return true;
+    }
     if (pid_ <= 0) return false;
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
     pid_ = -1;
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ended_ = true;
+    exitStatus_ = status;
     return true;
 }
 
 bool ProgramRun::waitForExit(int& status) {
+    if (ended_) return hasEnded(status);
     if (pid_ <= 0) return false;
     return pollUntil(testing_support::kWaitDeadlineMs, 5, [&] { return hasEnded(status); });
 }

@@ -56,7 +56,7 @@ public:
     // The process id while it runs (or was not yet waited for); -1 otherwise.
     pid_t pid() const { return pid_; }
     // True with the exit status (-1 for a signal) once the program ended,
-    // waiting at most the shared deadline.
+    // waiting at most the shared deadline. Once seen ended, it stays so.
     bool waitForExit(int& status);
     // The same without waiting: true when the program has ended already.
     bool hasEnded(int& status);
@@ -66,6 +66,8 @@ public:
 private:
     pid_t pid_ = -1;
     std::string logPath_;
+    bool ended_ = false;
+    int exitStatus_ = -1;
 };
 
 // Polls until the condition holds; false once the shared deadline
