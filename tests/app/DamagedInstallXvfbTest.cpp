@@ -69,6 +69,10 @@ protected:
             window = findWindow();
             if (!window) return false;
             if (!probe->capture(window, frame.pixels, frame.width, frame.height)) return false;
+            // A frame drawn before the last notice was closed may still
+            // show it: only a notice told and not yet closed counts.
+            const size_t told = game.countInLog("Told the player") + game.countInLog("The game cannot start");
+            if (told <= game.countInLog("The player closed the notice")) return false;
             notice = findPlainNotice(frame);
             return shown = notice.shown;
         });
