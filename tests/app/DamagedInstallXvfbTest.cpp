@@ -271,7 +271,15 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
             Frame frame;
             PlainNoticeOnScreen notice;
             // Every notice is closed with Enter; the game goes on or ends.
-            while (notices < 40 && waitForNotice(game, window, frame, notice)) {
+            while (notices < 40) {
+                // After a notice the game may go on without another.
+                if (notices > 0 && !seenWithin(8000, [&] {
+                        int ended = -2;
+                        return game.hasEnded(ended) ||
+                               game.countInLog("Told the player") > game.countInLog("The player closed the notice");
+                    }))
+                    break;
+                if (!waitForNotice(game, window, frame, notice)) break;
                 if (notices == 0) {
                     frame.save("screenshots/damaged-install-" + std::string(c.name) + "-" +
                                std::to_string(size.first) + ".png");
