@@ -261,14 +261,15 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         const char* what;
         void (*damage)(const std::string& level);
         const char* told;
+        bool plain;  // told by the game's notices, which know the install damaged; else by the map's own box
     } cases[] = {
         {"cut-configuration",
          [](const std::string& level) {
              fs::resize_file(level + "/LevelConfiguration.xml", fs::file_size(level + "/LevelConfiguration.xml") / 2);
          },
-         "Told the player about the file levels/level5/LevelConfiguration.xml"},
+         "Told the player about the file levels/level5/LevelConfiguration.xml", true},
         {"missing-scene", [](const std::string& level) { fs::remove(level + "/Level.oscn"); },
-         "A level the game ships lacks its scene: the install is damaged"},
+         "A level the game ships lacks its scene: the install is damaged", false},
     };
     const std::string program = installProgram();
     const std::string level = root.file("game/assets/levels/level5");
@@ -289,14 +290,19 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         waitForLog(std::string(kLoaded) + kMap);
         press(kMap, "PlayButton", "Node was pressed: PlayButton");
         waitForLog(c.told);
-        // The install is known damaged: the notice does not rely on its art.
-        PlainNoticeOnScreen notice;
-        Frame frame;
-        EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
-            return (notice = findPlainNotice(f)).shown;
-        })) << "no plain notice on the screen\n" << game->log();
-        frame.save(shot(c.what));
-        clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
+        if (c.plain) {
+            // The install is known damaged: the notice does not rely on its art.
+            PlainNoticeOnScreen notice;
+            Frame frame;
+            EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
+                return (notice = findPlainNotice(f)).shown;
+            })) << "no plain notice on the screen\n" << game->log();
+            frame.save(shot(c.what));
+            clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(c.what));
+            answerNotice();
+        }
         // The map answers: its Back leads to the menu.
         press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
         EXPECT_EQ(game->countInLog(std::string(kLoaded) + kObjectives), 0u) << game->log();
