@@ -327,7 +327,12 @@ void PlayThroughTest::playLevelOne() {
 
     // Then the money comes in.
     if (!seenWithin(30000, [&] { return game->countInLog(kLoaded + kCompleted) > 0; })) shot("playing-on", 0);
-    waitForLog(kLoaded + kCompleted);
+    // The rest of the level is played out on the level's own clock, which a
+    // machine busy with other work slows down as it slows the game: this one
+    // wait is given the minutes the level itself may take on such a machine.
+    ASSERT_TRUE(waitUntil([&] { return game->countInLog(kLoaded + kCompleted) > 0; },
+                          3 * testing_support::kWaitDeadlineMs))
+        << "waited for \"" << kLoaded + kCompleted << "\"\n" << game->log();
     shot("level-completed", 3000);
 }
 

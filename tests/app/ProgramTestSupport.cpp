@@ -179,8 +179,8 @@ size_t ProgramRun::countInLog(const std::string& fragment) const {
     return count;
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    return pollUntil(testing_support::kWaitDeadlineMs, 20, condition);
+bool waitUntil(const std::function<bool()>& condition, int deadlineMs) {
+    return pollUntil(deadlineMs, 20, condition);
 }
 
 bool seenWithin(int ms, const std::function<bool()>& effect) { return pollUntil(ms, 20, effect); }

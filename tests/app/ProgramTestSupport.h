@@ -70,9 +70,9 @@ private:
     int exitStatus_ = -1;
 };
 
-// Polls until the condition holds; false once the shared deadline
-// (testing_support::kWaitDeadlineMs) passed without it.
-bool waitUntil(const std::function<bool()>& condition);
+// Polls until the condition holds; false once the deadline (by default the
+// shared testing_support::kWaitDeadlineMs) passed without it.
+bool waitUntil(const std::function<bool()>& condition, int deadlineMs = testing_support::kWaitDeadlineMs);
 // Looks for the effect of an action for a moment (ms), for a test that does
 // the action again when the effect did not show (a click the screen was not
 // yet taking). Never the wait a test fails on: the repeating is itself
