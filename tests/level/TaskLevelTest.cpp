@@ -71,11 +71,11 @@ protected:
 };
 
 // The named cues as silent loops of the effects group, in a sound manager
-// that is the current one while this lives. A loop sounds until its owner
-// stops it, as on a device.
+// that is the current one from use() on while this lives. A loop sounds until
+// its owner stops it, as on a device.
 class FakeLoops {
 public:
-    explicit FakeLoops(std::initializer_list<const char*> cues) : previous_(getCurrentSoundManager()) {
+    explicit FakeLoops(std::initializer_list<const char*> cues) {
         for (const char* name : cues) {
             CountedRef<SoundCue> cue(new SoundCue(makeNameId(name)));
             cue->setGroupId(2);
@@ -84,11 +84,17 @@ public:
             cue->addVariant(sound.get());
             sounds->addCue(cue.get());
         }
-        setCurrentSoundManager(sounds.get());
     }
     ~FakeLoops() {
         sounds->stopGroup(-1);
-        setCurrentSoundManager(previous_);
+        if (used_) setCurrentSoundManager(previous_);
+    }
+    // Makes these the sounds the game plays through; after the level has
+    // loaded, since the first load makes the engine's own device current.
+    void use() {
+        if (!used_) previous_ = getCurrentSoundManager();
+        used_ = true;
+        setCurrentSoundManager(sounds.get());
     }
     FakeLoops(const FakeLoops&) = delete;
     FakeLoops& operator=(const FakeLoops&) = delete;
@@ -106,7 +112,8 @@ public:
     CountedRef<SoundManager> sounds{new SoundManager()};
 
 private:
-    SoundManager* previous_;
+    SoundManager* previous_ = nullptr;
+    bool used_ = false;
     std::shared_ptr<audiotest::FakeLog> log_ = std::make_shared<audiotest::FakeLog>();
 };
 
@@ -179,6 +186,7 @@ TEST_F(TaskLevelTest, OnceEveryBusHasGoneNoBusLoopPlays) {
     }
     content.paths += "</CarPaths><PedestrianPaths/></LevelPaths>\n";
     ASSERT_TRUE(start(content)) << level.failure();
+    loops.use();
     GBuildingNode* hotel = level.building("Place02");
     auto repair = [&] {
         hotel->setCondition(GBuildingNode::kBroken);
@@ -223,6 +231,7 @@ TEST_F(TaskLevelTest, ASelectedBuildingPlaysItsIdleLoopOnceItsJobEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.job);
         ASSERT_TRUE(start()) << level.failure();
+        loops.use();
         level.record("Hotel1")->SelectedSoundCueName = makeNameId("Hotel1Idle");
         level.record("Hotel2")->SelectedSoundCueName = makeNameId("Hotel2Idle");
         level.building("Place02")->getRecord()->SelectedSoundCueName = makeNameId("Hotel1Idle");
