@@ -82,10 +82,15 @@ bool SoundManager::isCuePlaying(const NameId& name) const {
 void SoundManager::stopCue(const NameId& name, int32_t fadeOutMs) {
     for (SoundCue* instance : playing_) {
         if (instance->getName() != name) continue;
-        if (fadeOutMs == 0) fadeOutMs = getGroup(instance->getGroupId()).fadeOutMs;
-        instance->stop(fadeOutMs);
+        stopInstance(instance, fadeOutMs);
         return;
     }
+}
+
+void SoundManager::stopInstance(SoundCue* instance, int32_t fadeOutMs) {
+    if (!instance) return;
+    if (fadeOutMs == 0) fadeOutMs = getGroup(instance->getGroupId()).fadeOutMs;
+    instance->stop(fadeOutMs);
 }
 
 void SoundManager::stopGroup(int32_t group) {

@@ -39,7 +39,12 @@ public:
     SoundCue* playCue(const NameId& name, bool onlyIfNotPlaying, int32_t fadeInMs);
     bool isCuePlaying(const NameId& name) const;
     // The oldest playing instance of the name; fade 0 uses its group's default.
+    // Only for a cue that belongs to no one owner (the music the scenes hand
+    // on to each other): an owner of a sound keeps its instance in a
+    // SoundHandle and stops that, never another owner's instance by name.
     void stopCue(const NameId& name, int32_t fadeOutMs);
+    // Stops that instance; fade 0 uses its group's default.
+    void stopInstance(SoundCue* instance, int32_t fadeOutMs);
     // Stops at once every instance of the group (-1: every instance).
     void stopGroup(int32_t group);
     void setGroupPaused(bool paused, int32_t group);

@@ -535,6 +535,12 @@ bool ListNode::onPressed(NodePressedEvent* event) {
         const int32_t d = clampIndex(topItem_ + i);
         if (d < getItemCount()) {
             selectedItem_ = d;
+            // A new selection by the pointer is reported as the keys report
+            // theirs: a parent that follows the selection must hear both.
+            if (d != old) {
+                CountedRef<ListSelectionChangedEvent> selected(new ListSelectionChangedEvent(this, d));
+                post(selected.get());
+            }
             CountedRef<ListItemPressedEvent> pressed(new ListItemPressedEvent(this, d));
             post(pressed.get());
         }

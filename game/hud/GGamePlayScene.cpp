@@ -99,7 +99,7 @@ GGamePlayScene::GGamePlayScene(const CreationContext* context, BaseNode* parent,
 GGamePlayScene::~GGamePlayScene() {
     dropTutorial();
     levelScene_ = nullptr;
-    if (SoundManager* sounds = getCurrentSoundManager()) sounds->stopCue(makeNameId("AlmostEnd"), 0);
+    almostEndSound_.stop();
 }
 
 void GGamePlayScene::clearBindings() {

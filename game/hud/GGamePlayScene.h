@@ -5,6 +5,7 @@
 // action tabs, turns the player's presses into level commands, explains what
 // the pointer is over, and leads the level through the objectives, the
 // tutorial, the achievement pop-ups and the level end.
+#include "engine/audio/SoundHandle.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Types.h"
 #include "game/common/GBaseSceneNode.h"
@@ -338,6 +339,8 @@ private:
     engine::NameId musicCue_ = engine::kNoName;
     bool musicStarted_ = false;
     bool almostEndPlaying_ = false;
+    // The last seconds' warning loop, stopped with the level's end or the HUD.
+    engine::SoundHandle almostEndSound_;
     bool hudShown_ = false;
     int32_t pendingAction_ = 0;
 };

@@ -221,10 +221,10 @@ void GGamePlayScene::runClock() {
     setText(timeText_, formatMinutesSeconds(static_cast<uint32_t>(total)));
     if (SoundManager* sounds = getCurrentSoundManager()) {
         if (remaining >= 0 && remaining < 15000 && !almostEndPlaying_) {
-            sounds->playCue(makeNameId("AlmostEnd"), false, 0);
+            almostEndSound_.play(sounds, makeNameId("AlmostEnd"));
             almostEndPlaying_ = true;
         } else if (remaining < 0 && almostEndPlaying_) {
-            sounds->stopCue(makeNameId("AlmostEnd"), 0);
+            almostEndSound_.stop();
             sounds->playCue(makeNameId("TimeOver"), false, 0);
             almostEndPlaying_ = false;
         }

@@ -97,8 +97,11 @@ bool GGamePlayScene::onBuildingSelection(GBuildingSelectionEvent* event) {
 }
 
 void GGamePlayScene::handleSelection(GBuildingNode* selected, GBuildingNode* previous) {
-    if (previous) previous->stopStateSound();
-    if (selected && selected != previous) selected->playStateSound();
+    // The same building named again (clicked again, or its job has just
+    // ended or been cancelled) keeps the sound of its state: it is not
+    // stopped, and started again only when nothing of it plays.
+    if (previous && previous != selected) previous->stopStateSound();
+    if (selected) selected->playStateSound();
     if (actionsTabs_) {
         GBuildingConfig* record = selected ? selected->getRecord() : nullptr;
         // A neighbour's empty place has nothing to buy: it shows what the

@@ -155,7 +155,7 @@ void GBuildingNode::updateFeatures(int32_t ms) {
                 entry.remaining = recharge;
                 const bool boosted = entry.boost;
                 enterStateInChildren(featureStateName(i, true));
-                stopStateSound();
+                followStateSound();
                 if (icon) icon->enterStateInChildren(makeNameId("Recharging"));
                 if (boosted) quarterPayment();
                 // The building's clock is the one place that reports the end

@@ -320,6 +320,7 @@ void GBuildingNode::setJob(int32_t jobState, GBuildingTask* job) {
 bool GBuildingNode::clearJob(GBuildingTask* task) {
     if (!task || task != job_) return false;
     setJob(kNoJob, nullptr);
+    followStateSound();
     return true;
 }
 
@@ -482,20 +483,21 @@ void GBuildingNode::playStateSound() {
         cue = nameId(recordType == 1 || recordType == 2 ? "CleaningDecoration" : "Building");
     }
 
-    if (stateSound_ && stateSound_->getName() == cue && stateSound_->getState() != 0) return;
+    const SoundCue* playing = stateSound_.get();
+    if (playing && playing->getName() == cue && playing->getState() != 0) return;
     stopStateSound();
     if (cue == kNoName) return;
-    SoundManager* sounds = getCurrentSoundManager();
-    if (!sounds) return;
-    stateSound_ = CountedRef<SoundCue>::share(sounds->playCue(cue, false, 0));
+    stateSound_.play(getCurrentSoundManager(), cue);
 }
 
-void GBuildingNode::stopStateSound() {
-    if (!stateSound_) return;
-    CountedRef<SoundCue> cue;
-    cue = stateSound_;
-    stateSound_.reset();
-    cue->stop(kStateSoundFadeMs);
+void GBuildingNode::stopStateSound() { stateSound_.stop(kStateSoundFadeMs); }
+
+void GBuildingNode::followStateSound() {
+    if (isFocused()) {
+        playStateSound();
+    } else {
+        stopStateSound();
+    }
 }
 
 // ---- Clock, states and input -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "game/config/LevelConfig.h"
 #include "game/config/LevelObjectives.h"
 #include "engine/audio/SoundCue.h"
+#include "engine/audio/SoundHandle.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 
@@ -138,7 +139,8 @@ public:
     void setJob(int32_t jobState, GBuildingTask* job);
     // Clears the job only when the given task is the running one; true then.
     // Completions use it so that a task that is not (or no longer) the
-    // building's job never frees the place under another one.
+    // building's job never frees the place under another one. The state
+    // sound follows (followStateSound).
     bool clearJob(GBuildingTask* task);
     GBuildingTask* getJob() const { return job_; }
     int32_t getJobState() const { return jobState_; }
@@ -164,6 +166,10 @@ public:
     void notifySelection();
     void playStateSound();
     void stopStateSound();
+    // What the building does has changed (a job or an active feature ended):
+    // while it is selected its sound becomes the one of its state now (its
+    // idle loop once it stands idle again); otherwise it is silent.
+    void followStateSound();
     // The centre of the star of the record's Level - 1, in level coordinates
     // (whole numbers); zero when there is no such star.
     engine::vector3df levelStarPosition() const;
@@ -315,7 +321,7 @@ private:
     engine::vector3df smileIconHome_{0.0f, 0.0f, 0.0f};
     int32_t jobState_ = kNoJob;
     GBuildingTask* job_ = nullptr;  // owned by the level scene
-    Ref<engine::SoundCue> stateSound_;
+    engine::SoundHandle stateSound_;
     std::vector<FeatureState> featureStates_;
     std::vector<FeatureState> savedFeatureStates_;
     bool ownedByPlayer_ = false;

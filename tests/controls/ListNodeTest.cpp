@@ -350,14 +350,16 @@ TEST_F(ListFixture, ButtonsScrollAndStopAtTheEnd) {
     EXPECT_EQ(manager.take(), (Strings{"60 6", "59"}));
 }
 
-TEST_F(ListFixture, PressingAnElementSelectsWithoutSelectionChangedEvent) {
+// A selection made with the pointer is reported as one made with the keys,
+// then the press; pressing the selected item again changes nothing.
+TEST_F(ListFixture, PressingAnElementSelectsAndReportsTheChangeAsTheKeysDo) {
     fill(10, false);
     list->scrollTo(2);
     manager.take();
     press(list->getElement(1));
     EXPECT_EQ(list->getSelectedItem(), 3);
-    EXPECT_EQ(manager.take(), (Strings{"61 3", "59"}));
-    press(list->getElement(1));  // same item: no value change
+    EXPECT_EQ(manager.take(), (Strings{"60 3", "61 3", "59"}));
+    press(list->getElement(1));  // same item: no selection or value change
     EXPECT_EQ(manager.take(), (Strings{"61 3"}));
 
     // Presses of other nodes travel on.

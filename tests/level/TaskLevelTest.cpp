@@ -1,8 +1,12 @@
 // The tasks as the level's commands start them on a headless level: what
 // comes back to the level's stock, its history and the building's job, with
-// and without the props' templates.
+// and without the props' templates, and the loops they and the selected
+// building play.
 #include "level/TaskTestSupport.h"
 
+#include "audio/FakeSound.h"
+#include "engine/audio/SoundCue.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/SceneManager.h"
 #include "game/common/GameEvents.h"
@@ -14,6 +18,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 using namespace engine;
 using namespace game;
@@ -61,6 +68,53 @@ protected:
     HeadlessLevel level;
     GGameLevelScene* scene = nullptr;
     BaseNode* cargos = nullptr;
+};
+
+// The named cues as silent loops of the effects group, in a sound manager
+// that is the current one from use() on while this lives. A loop sounds until
+// its owner stops it, as on a device.
+class FakeLoops {
+public:
+    explicit FakeLoops(std::initializer_list<const char*> cues) {
+        for (const char* name : cues) {
+            CountedRef<SoundCue> cue(new SoundCue(makeNameId(name)));
+            cue->setGroupId(2);
+            cue->setLoop(true);
+            CountedRef<audiotest::FakeSound> sound(new audiotest::FakeSound(0, log_));
+            cue->addVariant(sound.get());
+            sounds->addCue(cue.get());
+        }
+    }
+    ~FakeLoops() {
+        sounds->stopGroup(-1);
+        if (used_) setCurrentSoundManager(previous_);
+    }
+    // Makes these the sounds the game plays through; after the level has
+    // loaded, since the first load makes the engine's own device current.
+    void use() {
+        if (!used_) previous_ = getCurrentSoundManager();
+        used_ = true;
+        setCurrentSoundManager(sounds.get());
+    }
+    FakeLoops(const FakeLoops&) = delete;
+    FakeLoops& operator=(const FakeLoops&) = delete;
+
+    // Lets the fades that were started run out.
+    void settle() { sounds->update(5000); }
+    // Instances of the cue that sound and are not on their way out.
+    int32_t playing(const char* cue) const {
+        int32_t n = 0;
+        for (SoundCue* instance : sounds->getPlaying())
+            n += instance->getName() == makeNameId(cue) && instance->getState() != 0 && instance->getFadeState() != 2;
+        return n;
+    }
+
+    CountedRef<SoundManager> sounds{new SoundManager()};
+
+private:
+    SoundManager* previous_ = nullptr;
+    bool used_ = false;
+    std::shared_ptr<audiotest::FakeLog> log_ = std::make_shared<audiotest::FakeLog>();
 };
 
 TEST_F(TaskLevelTest, WithoutPropsTheCommandsStillEndAfterTheirTimesAndEverythingComesBack) {
@@ -119,6 +173,98 @@ TEST_F(TaskLevelTest, ThePropsComeAndGoWithTheConstruction) {
     EXPECT_EQ(cargoCount("Helicopter"), 0);
     EXPECT_EQ(cargoCount("LevelStarEffect"), 0);
     EXPECT_FALSE(place->findChild(makeNameId("Construction"), 1));
+}
+
+// Every task stops the bus loop it started itself, whatever other buses are
+// on their way: once the last bus has gone, none sounds on.
+TEST_F(TaskLevelTest, OnceEveryBusHasGoneNoBusLoopPlays) {
+    FakeLoops loops({"Bus", "Helicopter"});
+    SmallContent content = withProps();
+    content.paths = "<?xml version=\"1.0\"?>\n<LevelPaths><CarPaths>";
+    for (const char* place : {"Place01", "Place02", "Place05", "Place06", "Place07"}) {
+        content.paths += std::string("<Path ID=\"") + place + "\"><p p=\"-80, 100\"/><p p=\"50, 100\"/></Path>";
+    }
+    content.paths += "</CarPaths><PedestrianPaths/></LevelPaths>\n";
+    ASSERT_TRUE(start(content)) << level.failure();
+    loops.use();
+    GBuildingNode* hotel = level.building("Place02");
+    auto repair = [&] {
+        hotel->setCondition(GBuildingNode::kBroken);
+        ASSERT_TRUE(scene->repair(hotel));
+    };
+
+    // Repairs, pull-downs and builds whose buses overlap, one repair after
+    // another on the same hotel.
+    ASSERT_NO_FATAL_FAILURE(repair());
+    ASSERT_TRUE(scene->destroy(level.building("Place06")));
+    ASSERT_TRUE(scene->build(level.building("Place01"), level.record("Hotel1")));
+    EXPECT_EQ(loops.playing("Bus"), 3);
+    ASSERT_TRUE(idle(hotel, 20000));
+    ASSERT_NO_FATAL_FAILURE(repair());
+    ASSERT_TRUE(scene->destroy(level.building("Place07")));
+    ASSERT_TRUE(scene->build(level.building("Place05"), level.record("Hotel1")));
+
+    ASSERT_TRUE(level.advanceUntil(
+        [this] { return scene->tasks.size() == 1 && cargoCount("Bus") == 0 && cargoCount("Helicopter") == 0; },
+        60000));
+    loops.settle();
+    EXPECT_EQ(loops.playing("Bus"), 0);
+    EXPECT_EQ(loops.playing("Helicopter"), 0);
+}
+
+// A building that ends a job while it stays selected plays its idle loop
+// again (the one of what stands there now), and the work's loop stops.
+TEST_F(TaskLevelTest, ASelectedBuildingPlaysItsIdleLoopOnceItsJobEnds) {
+    FakeLoops loops({"Building", "Upgrading", "CleaningDecoration", "Hotel1Idle", "Hotel2Idle", "GardenIdle"});
+    struct Case {
+        const char* job;
+        const char* place;
+        const char* workCue;
+        const char* idleCue;  // of what stands there once the job has ended
+    };
+    const Case cases[] = {
+        {"construction", "Place01", "Building", "Hotel1Idle"},
+        {"repair", "Place02", "Building", "Hotel1Idle"},
+        {"cleaning", "Place03", "CleaningDecoration", "GardenIdle"},
+        {"upgrade", "Place02", "Upgrading", "Hotel2Idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        ASSERT_TRUE(start()) << level.failure();
+        loops.use();
+        level.record("Hotel1")->SelectedSoundCueName = makeNameId("Hotel1Idle");
+        level.record("Hotel2")->SelectedSoundCueName = makeNameId("Hotel2Idle");
+        level.building("Place02")->getRecord()->SelectedSoundCueName = makeNameId("Hotel1Idle");
+        level.building("Place03")->getRecord()->SelectedSoundCueName = makeNameId("GardenIdle");
+        GBuildingNode* building = level.building(c.place);
+        building->setFocused(true);
+        building->playStateSound();  // as the HUD does for the selected building
+
+        const std::string job = c.job;
+        if (job == "construction") {
+            ASSERT_TRUE(scene->build(building, level.record("Hotel1")));
+        } else if (job == "repair") {
+            building->setCondition(GBuildingNode::kBroken);
+            ASSERT_TRUE(scene->repair(building));
+        } else if (job == "cleaning") {
+            building->setCondition(GBuildingNode::kDirty);
+            ASSERT_TRUE(scene->clean(building));
+        } else {
+            ASSERT_TRUE(scene->upgrade(building));
+        }
+        ASSERT_TRUE(level.advanceUntil([&] { return loops.playing(c.workCue) == 1; }, 5000));
+        ASSERT_TRUE(idle(building, 20000));
+        level.advance(100);
+        loops.settle();
+
+        ASSERT_NE(building->getStateSound(), nullptr);
+        EXPECT_EQ(nameOfId(building->getStateSound()->getName()), stringc(c.idleCue));
+        EXPECT_EQ(loops.playing(c.idleCue), 1);
+        EXPECT_EQ(loops.playing(c.workCue), 0);
+        building->stopStateSound();
+        loops.sounds->stopGroup(-1);
+        loops.settle();
+    }
 }
 
 TEST_F(TaskLevelTest, CancellingFromTheBuildingGivesTheStockBack) {

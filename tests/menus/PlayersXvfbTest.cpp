@@ -10,6 +10,7 @@
 // highlighted after a new player, and every refusal of the name field says
 // why. Frames go to
 // screenshots/players-<size>-<moment>.png in the test's folder.
+#include "engine/audio/SoundManager.h"
 #include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/ButtonNode.h"
@@ -227,6 +228,51 @@ TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingF
     steps.push_back(shot("nobody-left"));
     ASSERT_TRUE(play(steps));
     EXPECT_EQ(getProfileStore().getProfileCount(), 0u);
+    noErrorsLogged();
+}
+
+// Whichever way the highlight moves, by a click on a row or by the arrow
+// keys, the highlighted player's volumes are heard at once, before Play.
+TEST_P(PlayersXvfbTest, ARowChosenWithTheMouseOrTheKeysIsHeardAtOnce) {
+    openMenu({L"Ann", L"Bob"}, 0);
+    if (HasFatalFailure()) return;
+    ProfileStore& store = getProfileStore();
+    const struct {
+        float effects;
+        float music;
+    } volumes[] = {{80.0f, 20.0f}, {30.0f, 70.0f}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ProfileParameters* player = store.getProfile(i);
+        player->setBool("SoundOn", true);
+        player->setBool("MusicOn", true);
+        player->setFloat("SoundVolume", volumes[i].effects);
+        player->setFloat("MusicVolume", volumes[i].music);
+    }
+    app->applySoundSettings();
+    SoundManager* sounds = getEngine()->getSoundManager();
+    ASSERT_NE(sounds, nullptr);
+    const auto heard = [&](int32_t player) {
+        return sounds->getGroupVolume(0) == volumes[player].effects * 0.01f &&
+               sounds->getGroupVolume(2) == volumes[player].effects * 0.01f &&
+               sounds->getGroupVolume(1) == volumes[player].music * 0.01f;
+    };
+    ListNode* list = nullptr;
+    ASSERT_TRUE(play({
+        {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
+        waitStep("menu shown", 500),
+        {"change player", [&] { clickOn(child(child(menu, "Scene"), "ChangePlayerButton")); },
+         [&] { return playerList() != nullptr; }},
+        {"list", nullptr, [&] { return (list = playerList()->getPlayersList()) != nullptr && heard(0); }},
+        waitStep("list shown", 600),
+        {"click bob", [&] { clickOn(list->getElement(1)); }, [&] { return list->getSelectedItem() == 1; }},
+        {"bob heard", nullptr, [&] { return heard(1); }},
+        shot("bob-clicked"),
+        {"click ann", [&] { clickOn(list->getElement(0)); }, [&] { return list->getSelectedItem() == 0; }},
+        {"ann heard", nullptr, [&] { return heard(0); }},
+        {"down to bob", [&] { key(KeyCode::Down, 0); }, [&] { return list->getSelectedItem() == 1; }},
+        {"bob heard by the keys", nullptr, [&] { return heard(1); }},
+    }));
+    EXPECT_EQ(std::wstring(store.getCurrentProfile()->getPlayerName().c_str()), L"Ann");  // chosen only by Play
     noErrorsLogged();
 }
 

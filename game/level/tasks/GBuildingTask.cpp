@@ -135,9 +135,7 @@ bool GBuildingTask::startBus(float speed, bool joinTraffic, bool playCue) {
     if (joinTraffic && scene_ && scene_->traffic) mover->setTraffic(scene_->traffic, true);
     mover->setSpeed(speed);
     mover->start(pathPoints_, TaskNames::movingTo(), false, false);
-    if (playCue) {
-        if (SoundManager* sounds = getCurrentSoundManager()) sounds->playCue(makeNameId("Bus"), false, 0);
-    }
+    if (playCue) busSound_.play(getCurrentSoundManager(), makeNameId("Bus"));
     return true;
 }
 
@@ -146,6 +144,7 @@ void GBuildingTask::driveBusBack() {
 }
 
 void GBuildingTask::removeBus() {
+    busSound_.stop();
     if (!bus_) return;
     CountedRef<GPathMovableNode> bus = bus_;
     bus_.reset();

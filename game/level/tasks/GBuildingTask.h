@@ -10,6 +10,7 @@
 // A task that watches its props listens (as a post-listener) to the level's
 // CargosNode and to its building; its destructor stops listening and removes
 // every node it created.
+#include "engine/audio/SoundHandle.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventMap.h"
 #include "engine/core/EventReceiver.h"
@@ -98,10 +99,12 @@ protected:
     void clearOwnJob();
 
     // Delivery bus along the path: made when the path has at least two points
-    // and the "Bus" template exists. True when there is a bus now.
+    // and the "Bus" template exists. True when there is a bus now. Its engine
+    // sound (playCue) is this task's own and stops when the bus is removed.
     bool startBus(float speed, bool joinTraffic, bool playCue);
     // The bus drives the path back with the end tag "MovingFrom".
     void driveBusBack();
+    // Takes the bus out of the level and stops its sound.
     void removeBus();
     // Whether the path asks for a bus (two points or more).
     bool hasDeliveryPath() const { return pathPoints_.size() >= 2; }
@@ -125,6 +128,7 @@ protected:
     engine::CountedRef<engine::TemplateCollectionNode> templates_;
     std::vector<engine::vector2df> pathPoints_;
     engine::CountedRef<GPathMovableNode> bus_;
+    engine::SoundHandle busSound_;
     engine::CountedRef<engine::BaseProgressBarNode> progressBar_;
     int32_t state_ = 0;
     float materials_ = 0.0f;

@@ -80,9 +80,7 @@ GConstructionTask::GConstructionTask(GGameLevelScene* scene, GBuildingNode* buil
         heliState_ = HeliFlyingIn;
         setupHelicopterFlight();
         heli->setState(TaskNames::movingTo(), nullptr);
-        if (SoundManager* sounds = getCurrentSoundManager()) {
-            heliCue_ = CountedRef<SoundCue>::share(sounds->playCue(nameOf("Helicopter"), false, 0));
-        }
+        heliSound_.play(getCurrentSoundManager(), nameOf("Helicopter"));
     } else {
         if (heliNode) {
             logError("The level template \"Helicopter\" is not a path mover");
@@ -292,7 +290,6 @@ void GConstructionTask::advanceBus(uint32_t ms) {
         break;
     case BusLeftOrAbsent:
         busState_ = BusRemoved;
-        if (SoundManager* sounds = getCurrentSoundManager()) sounds->stopCue(nameOf("Bus"), 0);
         removeBus();
         break;
     default:
@@ -460,10 +457,7 @@ bool GConstructionTask::onEvent74(NodeStateFinishedEvent* event) {
 }
 
 void GConstructionTask::removeHelicopter() {
-    if (heliCue_) {
-        heliCue_->stop(1000);
-        heliCue_.reset();
-    }
+    heliSound_.stop(1000);
     if (!helicopter_) return;
     CountedRef<GPathMovableNode> heli = helicopter_;
     helicopter_.reset();

@@ -15,7 +15,6 @@
 namespace engine {
 class NodeTagReachedEvent;
 class NodeStateFinishedEvent;
-class SoundCue;
 }  // namespace engine
 
 namespace game {
@@ -88,7 +87,7 @@ private:
     engine::CountedRef<GBuildingConfig> newRecord_;
     engine::CountedRef<GPathMovableNode> helicopter_;
     engine::NameId direction_ = engine::kNoName;
-    engine::CountedRef<engine::SoundCue> heliCue_;
+    engine::SoundHandle heliSound_;
     engine::CountedRef<engine::BaseNode> cargo_;
     engine::CountedRef<engine::BaseNode> site_;
     engine::CountedRef<engine::BaseProgressBarNode> siteBar_;

@@ -155,7 +155,7 @@ void GDestructionTask::cancel() {
     building_->setTemplateName(previous->Name);
     building_->showWorkers(0);
     clearOwnJob();
-    building_->stopStateSound();
+    building_->followStateSound();
     post(new GTaskStepEvent(building_.get(), 0.0f, workers_));
 }
 
@@ -220,7 +220,7 @@ void GRestoringTask::advanceWork(uint32_t ms) {
     post(new GRepairCompletedEvent(building_.get()));
     post(new GTaskStepEvent(building_.get(), 0.0f, workers_));
     building_->showWorkers(0);
-    building_->stopStateSound();
+    building_->followStateSound();
 }
 
 void GRestoringTask::cancel() {
@@ -233,7 +233,7 @@ void GRestoringTask::cancel() {
     enterState(building_.get(), "CancelRestoring");
     building_->showWorkers(0);
     // The work's sound would otherwise go on over the ruin.
-    building_->stopStateSound();
+    building_->followStateSound();
     post(new GTaskStepEvent(building_.get(), materials_, workers_));
 }
 
@@ -299,12 +299,12 @@ GRepairTask::GRepairTask(GGameLevelScene* scene, GBuildingNode* building, BaseNo
 GRepairTask::~GRepairTask() = default;
 
 void GRepairTask::onComplete() {
-    building_->stopStateSound();
+    building_->followStateSound();
     post(new GRepairCompletedEvent(building_.get()));
 }
 
 void GRepairTask::onCancel() {
-    building_->stopStateSound();
+    building_->followStateSound();
     building_->setCondition(GBuildingNode::kBroken);
 }
 
@@ -317,12 +317,12 @@ GCleaningTask::GCleaningTask(GGameLevelScene* scene, GBuildingNode* building, Ba
 GCleaningTask::~GCleaningTask() = default;
 
 void GCleaningTask::onComplete() {
-    building_->stopStateSound();
+    building_->followStateSound();
     post(new GCleaningCompletedEvent(building_.get()));
 }
 
 void GCleaningTask::onCancel() {
-    building_->stopStateSound();
+    building_->followStateSound();
     building_->setCondition(GBuildingNode::kDirty);
 }
 
