@@ -3132,11 +3132,13 @@ std::wstring incomeLine(BaseNode* tab) {
 }  // namespace
 
 // A build card on a place, hovered through the HUD, says what the building
-// will earn there; built, its panel says the same. Level 26 with its station
+// will earn there; its panel says the same while it is built and once it
+// stands. Level 1 shows the cafe, whose own serve area raises it; level 26 with its station
 // restored (grand and palace hotels earn more) shows the grand hotel on the +15 %
 // place, with the place's badge counting the station's bonus under the
 // preview; levels 30 and 31 show the aqua park, whose own serve area and
-// modifier raise its income. Shots hud-[800x600-]card-<level>-*.png.
+// modifier raise its income. Shots hud-[800x600-]card-<level>-*.png
+// (-card, -site and -built).
 class HudCardXvfb : public HudXvfbTest,
                     public ::testing::WithParamInterface<std::tuple<int, const char*, int32_t, int32_t>> {
 protected:
@@ -3185,7 +3187,7 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
             for (uint32_t i = 0; i < events->size(); ++i) events->at(i)->setPaused(true);
         }
     };
-    std::wstring card, built, badge;
+    std::wstring card, site, built, badge;
     float cardIncome = 0.0f;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
@@ -3230,6 +3232,15 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
         shot(label() + "-card"),
         {"build", [&] { click(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
          [&] { return place->getRecord()->Name == kind; }},
+        // Read at once: the work may end soon after.
+        {"site panel", nullptr,
+         [&] {
+             if (place->getJobState() != game::GBuildingNode::kConstructionJob || activeTab() != 5) return false;
+             hud->refreshBuildingTab();
+             site = incomeLine(hud->getTab(5));
+             return true;
+         }},
+        shot(label() + "-site"),
         {"stands", nullptr,
          [&] { return place->getJobState() == game::GBuildingNode::kNoJob && place->isOperating() && activeTab() == 5; }},
         {"read panel",
@@ -3243,6 +3254,7 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     EXPECT_FALSE(card.empty());
+    EXPECT_EQ(card, site) << narrow(card.c_str()).c_str() << " / " << narrow(site.c_str()).c_str();
     EXPECT_EQ(card, built) << narrow(card.c_str()).c_str() << " / " << narrow(built.c_str()).c_str();
     EXPECT_FLOAT_EQ(place->income(), cardIncome);
     if (record->Type == 0) {
@@ -3253,7 +3265,9 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
-                         ::testing::Values(std::make_tuple(26, "HotelN51", 1024, 768),
+                         ::testing::Values(std::make_tuple(1, "Cafe", 1024, 768),
+                                           std::make_tuple(1, "Cafe", 800, 600),
+                                           std::make_tuple(26, "HotelN51", 1024, 768),
                                            std::make_tuple(26, "HotelN51", 800, 600),
                                            std::make_tuple(30, "AquaPark", 1024, 768),
                                            std::make_tuple(30, "AquaPark", 800, 600),
