@@ -1326,6 +1326,47 @@ TEST_P(HudSizesXvfb, LevelEighteensNeighboursSellTheirOldGardens) {
     EXPECT_EQ(priceShown, std::wstring(game::moneyText(offered->price()).c_str()));
 }
 
+// Level 28's neighbours own empty places too (no flag on them): a click on
+// one opens the panel of what is a neighbour's, whose words say that the
+// place is not the player's and never for sale, with no price and no Buy
+// beside them; the words lie whole in their box. Shots
+// hud-[800x600-]level28-neighbours-place.png.
+TEST_P(HudSizesXvfb, LevelTwentyEightsNeighboursEmptyPlaceSaysWhoseItIs) {
+    openLevel(28);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!place && !building->isOwnedByThePlayer() && record && record->Level == 0) place = building;
+    }
+    ASSERT_TRUE(place);
+    BaseNode* tab = hud->getTab(6);
+    auto* hint = nodeCast<TextNode>(tab->findChild(makeNameId("HintText"), 1));
+    BaseNode* buy = tab->findChild(makeNameId("BuyButton"), 1);
+    BaseNode* price = tab->findChild(makeNameId("PriceText"), 1);
+    ASSERT_TRUE(hint && buy && price);
+    std::wstring words;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"click the place", [&] { click(centreOf(place)); },
+         [&] {
+             return hud->getSelectedBuilding() == place && activeTab() == 6 &&
+                    hud->getActionsTabs()->getPendingTransitions() == 0;
+         }},
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("panel shown", 600),
+        {"read panel", [&] { words = getCurrentDictionary()->translate(hint->getText()).c_str(); },
+         [] { return true; }},
+        shot("level28-neighbours-place")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(words, std::wstring(getCurrentDictionary()->translate(L"%Hint_BuyTabNeighbourPlace%").c_str()));
+    EXPECT_LE(hint->getTextHeight(), hint->getBounds().Y);
+    EXPECT_FALSE(game::isShown(buy));
+    EXPECT_FALSE(game::isShown(price));
+    EXPECT_FALSE(place->isOwnedByThePlayer());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
