@@ -56,7 +56,7 @@ const PropertyTable& CheckBoxNode::classPropertyTable() {
 
 const PropertyTable& CheckBoxNode::getPropertyTable() const { return classPropertyTable(); }
 
-void CheckBoxNode::enterCheckState(NameId state) { enterSubtreeState(state, &checkBoxStateTransition); }
+void CheckBoxNode::enterCheckState(NameId state) { enterLookState(state, &checkBoxStateTransition); }
 
 void CheckBoxNode::setChecked(bool checked) {
     checked_ = checked;

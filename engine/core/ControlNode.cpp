@@ -2,6 +2,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
 #include "engine/core/PropertySet.h"
+#include "engine/core/SetProps.h"
 #include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include <algorithm>
@@ -348,7 +349,86 @@ void ControlNode::enterSubtreeState(NameId state, StateResolver resolver) {
     for (const CountedRef<BaseNode>& child : children) child->setState(state, resolver, kNoName);
 }
 
-void ControlNode::enterControlState(NameId state) { enterSubtreeState(state, &controlStateTransition); }
+void ControlNode::enterControlState(NameId state) { enterLookState(state, &controlStateTransition); }
+
+void ControlNode::enterLookState(NameId state, StateResolver resolver) {
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
+    const bool disabled = !enabled_;
+    if (disabled) {
+        keepEnabledLook(state, resolver);
+    } else {
+        restoreEnabledLook();
+    }
+    enterSubtreeState(state, resolver);
+    if (disabled) noteDisabledLook();
+}
+
+namespace {
+
+// The state a node enters when asked for the name, as BaseNode::setState
+// resolves it; null when it has none.
+State* resolvedState(const BaseNode& node, NameId name, StateResolver resolver) {
+    for (int depth = 0; name != kNoName && depth < 16; ++depth) {
+        if (State* state = node.getState(name)) return state;
+        name = resolver ? resolver(name) : kNoName;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ControlNode::keepEnabledLook(NameId state, StateResolver resolver) {
+    // The look is what the subtree state reaches: the template's nodes and
+    // the control's own children.
+    std::vector<BaseNode*> nodes;
+    if (templateRoot_) {
+        for (uint32_t i = 0; i < templateRoot_->getChildCount(); ++i) nodes.push_back(templateRoot_->getChild(i));
+    }
+    for (uint32_t i = 0; i < getChildCount(); ++i) nodes.push_back(getChild(i));
+    for (BaseNode* node : nodes) {
+        const State* entered = node ? resolvedState(*node, state, resolver) : nullptr;
+        if (!entered) continue;
+        const PropertyTable& table = node->getPropertyTable();
+        for (State::AnimatorList list : {State::Animators, State::StartAnimators, State::EndAnimators}) {
+            const array<Base*>& animators = entered->getAnimatorList(list);
+            for (uint32_t a = 0; a < animators.size(); ++a) {
+                const SetProps* setter = animatorCast<SetProps>(animators[a]);
+                if (!setter) continue;
+                for (int32_t index : setter->getPropertyMap()) {
+                    if (index < 0) continue;
+                    const bool kept = std::any_of(enabledLook_.begin(), enabledLook_.end(), [&](const KeptValue& v) {
+                        return v.node.get() == node && v.index == index;
+                    });
+                    if (!kept) {
+                        enabledLook_.push_back(
+                            {CountedRef<BaseNode>::share(node), index, table.get(*node, index), nullptr});
+                    }
+                }
+            }
+        }
+    }
+}
+
+void ControlNode::noteDisabledLook() {
+    for (KeptValue& v : enabledLook_) v.shown = v.node->getPropertyTable().get(*v.node, v.index);
+}
+
+void ControlNode::restoreEnabledLook() {
+    if (enabledLook_.empty()) return;
+    std::vector<KeptValue> kept;
+    kept.swap(enabledLook_);
+    for (const KeptValue& v : kept) {
+        BaseNode* parent = v.node->getParent();
+        // A node the template left since (a new instance came) is no longer shown.
+        if (!v.value || (parent != this && parent != templateRoot_.get())) continue;
+        const PropertyTable& table = v.node->getPropertyTable();
+        // A value changed since by someone else (the game's own code, another
+        // state) is theirs to keep: only the disabled look goes.
+        const CountedRef<IPropertyData> now = table.get(*v.node, v.index);
+        if (v.shown && !(now && now->equals(v.shown.get()))) continue;
+        table.set(*v.node, v.index, v.value);
+    }
+}
 
 bool ControlNode::onEvent74(NodeStateFinishedEvent* event) {
     if (!event) return false;

@@ -164,6 +164,12 @@ protected:
     void postToSelf(Event* event);
     // Enters a control state over the subtree with the control fallbacks.
     void enterControlState(NameId state);
+    // Enters a visual state over the subtree. The states of a disabled
+    // control may grey what they touch (a caption's tint) where the enabled
+    // ones set nothing of it: the values the disabled states replace are kept
+    // and given back once the control is enabled again, before its enabled
+    // state plays, so that a live control never keeps a disabled look.
+    void enterLookState(NameId state, StateResolver resolver);
 
 private:
     void makeTemplateRoot();
@@ -171,6 +177,22 @@ private:
     bool isDirectChild(const BaseNode* node) const;
     void finishPress();
     bool isHitAt(int32_t x, int32_t y);
+    // Keeps what the state, as each node of the look resolves it, is about
+    // to replace (a value already kept stays as it is).
+    void keepEnabledLook(NameId state, StateResolver resolver);
+    // Notes what the disabled look left in each kept property.
+    void noteDisabledLook();
+    // Gives the kept values back to the nodes that are still part of the
+    // look, where the disabled look's value still stands.
+    void restoreEnabledLook();
+
+    // A value of the enabled look that a disabled state replaced.
+    struct KeptValue {
+        CountedRef<BaseNode> node;
+        int32_t index;
+        CountedRef<IPropertyData> value;
+        CountedRef<IPropertyData> shown;  // what the disabled look left there
+    };
 
     NameId defaultFocusObjectName_ = kNoName;
     NameId navLeftObjectName_ = kNoName;
@@ -188,6 +210,7 @@ private:
     bool focusOnHover_ = false;
     bool pressed_ = false;
     bool pressPending_ = false;
+    std::vector<KeptValue> enabledLook_;
 };
 
 }  // namespace engine

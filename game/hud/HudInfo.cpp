@@ -975,8 +975,13 @@ void GGamePlayScene::showBuyTabHint(BaseNode* control) {
     // so, as its greyed Buy does.
     const float bonus = level ? level->modifierValues.BuyNotForSaleBuildingPriceBonus : 0.0f;
     const bool kept = b && !b->isForSale() && bonus < 1.0f;
+    // A neighbour's empty place is no building: it is never sold, and the
+    // player builds on the places that are its own.
+    const bool emptyPlace = b && b->getRecord() && b->getRecord()->Level == 0;
     if (!control) {
-        hint->setText(kept ? L"%Hint_BuyTabNotForSale%" : L"%Hint_BuyTab%");
+        hint->setText(emptyPlace ? L"%Hint_BuyTabNeighbourPlace%"
+                      : kept     ? L"%Hint_BuyTabNotForSale%"
+                                 : L"%Hint_BuyTab%");
     } else if (named(control, "BuyButton") && b && levelScene_) {
         if (kept) {
             hint->setText(L"%Hint_CantBuyNotForSaleButton%");

@@ -54,7 +54,7 @@ struct Offer {
 // What the building tab shows for a selected building.
 enum class BuildingPanel : int32_t {
     None,       // no building
-    Ground,     // a neighbour's empty place: the statistics
+    Ground,     // a neighbour's empty place: whose it is, with nothing to buy
     Buy,        // a neighbour's building: its price and Buy
     SellOffer,  // a buyer's offer for a building for sale: accept or decline
     Place,      // an owned empty place: the build lists and Sell

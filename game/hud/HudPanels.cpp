@@ -104,9 +104,9 @@ void GGamePlayScene::handleSelection(GBuildingNode* selected, GBuildingNode* pre
     if (selected) selected->playStateSound();
     if (actionsTabs_) {
         GBuildingConfig* record = selected ? selected->getRecord() : nullptr;
-        // A neighbour's empty place has nothing to buy: it shows what the
-        // ground shows.
-        if (!record || (record->Level == 0 && !selected->isOwnedByThePlayer())) {
+        // A neighbour's empty place shows the panel of a neighbour's
+        // building, which says whose it is; nothing is offered for it.
+        if (!record) {
             switchTab(7);
         } else if (!selected->isOwnedByThePlayer()) {
             switchTab(6);
@@ -390,10 +390,13 @@ void GGamePlayScene::refreshBuyTab() {
     GBuildingNode* building = getSelectedBuilding();
     BaseNode* tab = tabs_[6];
     if (!tab || !getLevelConfig() || !building) return;
-    if (ControlNode* buy = childOf<ControlNode>(tab, "BuyButton")) {
-        buy->setEnabled(offers::buy(*levelScene_, building).enabled);
+    // A neighbour's empty place is never sold: no price and no Buy for it.
+    const Offer buy = offers::buy(*levelScene_, building);
+    applyOffer(childOf<ControlNode>(tab, "BuyButton"), buy);
+    if (TextNode* price = childOf<TextNode>(tab, "PriceText")) {
+        price->setText(moneyText(building->price()));
+        price->setVisible(buy.shown);
     }
-    setChildText(tab, "PriceText", moneyText(building->price()));
     fillBuildingInfo(child(tab, "BuildingInfoNode"), building->getRecord(), building, true);
 }
 

@@ -194,8 +194,10 @@ int32_t GBuildingNode::boostGuests() const {
 
 float GBuildingNode::income(const GBuildingConfig* record) const {
     // The building's own record (the one it had, while it is upgraded) earns
-    // with the bonus kept for it; another kind with the bonus it will have here.
-    const bool own = !record || record == record_.get() || (jobState_ != kNoJob && record == previousRecord_.get());
+    // with the bonus kept for it; another kind, and the kind a site is being
+    // built into, with the bonus it will have here once it stands.
+    const bool own = !record || (record == record_.get() && jobState_ != kConstructionJob) ||
+                     (jobState_ != kNoJob && record == previousRecord_.get());
     return income(record, own ? incomeBonusPercent_ : levelIncomeBonus(record, nullptr));
 }
 
@@ -234,8 +236,10 @@ void GBuildingNode::updateIncomeBonus() {
 float GBuildingNode::levelIncomeBonus(const GBuildingConfig* kind, std::vector<GBuildingNode*>* covering) const {
     // One rule for the building that stands and for a kind yet to stand here
     // (a build card, an upgrade): the kind takes this place in the reckoning,
-    // new and working, so the card says what the panel will say.
-    const bool standing = !kind || kind == record_.get();
+    // new and working, so the card says what the panel will say. A site's own
+    // kind, named while it is built, is such a kind yet to stand: its panel
+    // says what the card said.
+    const bool standing = !kind || (kind == record_.get() && jobState_ != kConstructionJob);
     if (standing) kind = record_.get();
     static const std::vector<FeatureState> kNoFeatures;
     float percent = 0.0f;

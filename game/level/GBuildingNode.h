@@ -217,6 +217,7 @@ public:
     // building's own, as it stands now; with another, as that kind will have
     // it once it stands here new and working: its own serve area's bonus and
     // level modifiers count then, and every bonus the level gives that kind.
+    // The kind a site is being built into, named, is one yet to stand.
     float levelIncomeBonus(const GBuildingConfig* kind, std::vector<GBuildingNode*>* covering) const;
     float getIncomeBonusPercent() const { return incomeBonusPercent_; }
     const std::vector<GBuildingNode*>& getCoveringBuildings() const { return coveringBuildings_; }

@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,26 @@ const char* kTemplates = R"(<?xml version="1.0"?>
             <KeyFrame t="50" i="0" Value0="ff808080" />
             <KeyFrame t="50" i="0" Value0="ffffffff" />
           </Animator>
+        </State>
+      </States>
+    </SceneNode>
+  </SceneNode>
+  <SceneNode Type="BaseNode">
+    <Properties><string Name="Name" Value="Captioned" /></Properties>
+    <SceneNode Type="ProbeNode">
+      <Properties>
+        <string Name="Name" Value="Caption" /><vector3d Name="Bounds" Value="40;20;0" />
+        <color Name="TintColor" Value="ff2d2a26" />
+      </Properties>
+      <States>
+        <State Name="Normal">
+          <StartAnimator Type="SetProps"><Properties><vector3d Name="Position" Value="0;0;0" /></Properties></StartAnimator>
+        </State>
+        <State Name="NormalHover">
+          <StartAnimator Type="SetProps"><Properties><vector3d Name="Position" Value="0;0;0" /></Properties></StartAnimator>
+        </State>
+        <State Name="NormalDisable">
+          <StartAnimator Type="SetProps"><Properties><color Name="TintColor" Value="ff6b655e" /></Properties></StartAnimator>
         </State>
       </States>
     </SceneNode>
@@ -554,6 +575,49 @@ TEST_F(ControlTreeTest, ADisabledControlKeepsInputFromItsChildren) {
     EXPECT_EQ(atD->seen, std::vector<int32_t>{EventId::NodeEvent34});  // node events still pass
     ctl("C")->removeListener(atC.get());
     ctl("D")->removeListener(atD.get());
+}
+
+// A caption greyed by the disabled state alone, whose enabled states set
+// nothing of its colour: each way back to life shows it in its own colour
+// again, and disabled once more it greys again.
+TEST_F(ControlTreeTest, AReEnabledControlLosesItsDisabledLook) {
+    focusScene();
+    ControlNode* c = ctl("C");
+    c->setTemplateName(stringc("Captioned"));
+    ASSERT_TRUE(c->getTemplateRoot());
+    BaseNode* caption = c->getTemplateRoot()->findChild(id("Caption"), 1);
+    ASSERT_TRUE(caption);
+    const uint32_t live = 0xff2d2a26u, grey = 0xff6b655eu;
+    const struct {
+        const char* what;
+        std::function<void()> disable;
+        std::function<void()> enable;
+    } cases[] = {
+        {"enabled", [&] { c->setEnabled(false); }, [&] { c->setEnabled(true); }},
+        {"disabled twice", [&] { c->setEnabled(false); c->setEnabled(false); }, [&] { c->setEnabled(true); }},
+        {"enabled under the pointer", [&] { c->setEnabled(false); move(20, 120); }, [&] { c->setEnabled(true); }},
+        {"disabled with the focus", [&] { c->setFocused(true); c->setEnabled(false); },
+         [&] { c->setEnabled(true); }},
+        {"focus taken while disabled", [&] { c->setEnabled(false); c->setFocused(true); c->setFocused(false); },
+         [&] { c->setEnabled(true); }},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.what);
+        move(300, 300);
+        c->setFocused(false);
+        e.disable();
+        EXPECT_EQ(caption->getTintColor().color, grey);
+        e.enable();
+        EXPECT_EQ(caption->getTintColor().color, live);
+        c->setEnabled(true);  // refreshed: no value kept from before
+        EXPECT_EQ(caption->getTintColor().color, live);
+    }
+    // A colour the game gives the caption while the control is disabled is
+    // its own, not the disabled look: it stays.
+    c->setEnabled(false);
+    caption->setTintColor(SColor(0xffaa0000u));
+    c->setEnabled(true);
+    EXPECT_EQ(caption->getTintColor().color, 0xffaa0000u);
 }
 
 TEST(ControlPress, WithoutAnythingToPlayThePressEndsInTheSamePass) {

@@ -346,7 +346,7 @@ TEST_F(GamePlaySceneTest, SelectionPicksTheTabOfTheBuilding) {
         {"Place01", 9},  // owned empty place
         {"Place02", 5},  // owned hotel
         {"Place04", 6},  // not owned
-        {"Place05", 7},  // a neighbour's empty place: nothing to buy
+        {"Place05", 6},  // a neighbour's empty place: the panel says whose it is
         {nullptr, 7},    // nothing selected: statistics
     };
     level.building("Place05")->setOwned(false);
@@ -1672,6 +1672,40 @@ TEST_F(GamePlaySceneTest, TheBuyPanelSaysWhenTheOwnerDoesNotSell) {
         CountedRef<NodeUnhoveredEvent> away(new NodeUnhoveredEvent(buy, nullptr));
         hud->onNodeUnhovered(away.get());
         EXPECT_EQ(wide(hint->getText()), std::wstring(c.hint));
+    }
+}
+
+// A click on a neighbour's place says that it is not the player's, as one on
+// a neighbour's building does; an empty place is never sold, so no price or
+// Buy stands beside the words, and a neighbour's building after it shows
+// both again.
+TEST_F(GamePlaySceneTest, ANeighboursEmptyPlaceSaysWhoseItIsAndOffersNothing) {
+    level.building("Place05")->setOwned(false);
+    ASSERT_EQ(level.building("Place05")->getRecord()->Level, 0);
+    ASSERT_FALSE(level.building("Place04")->isOwnedByThePlayer());
+    const struct {
+        const char* place;
+        bool offered;  // a price and Buy stand on the panel
+        const wchar_t* hint;
+    } cases[] = {
+        {"Place05", false, L"%Hint_BuyTabNeighbourPlace%"},
+        {"Place04", true, L"%Hint_BuyTabNotForSale%"},
+        {"Place05", false, L"%Hint_BuyTabNeighbourPlace%"},
+    };
+    scene()->money = 1000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        select(c.place);
+        ASSERT_EQ(activeTab(), 6);
+        BaseNode* tab = hud->getTab(6);
+        TextNode* hint = text(tab, "HintText");
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(wide(hint->getText()), std::wstring(c.hint));
+        EXPECT_EQ(find(tab, "BuyButton")->isVisible(), c.offered);
+        EXPECT_EQ(text(tab, "PriceText")->isVisible(), c.offered);
+        // Pressing Buy anyway takes nothing.
+        press("BuyButton");
+        EXPECT_FALSE(level.building(c.place)->isOwnedByThePlayer());
     }
 }
 

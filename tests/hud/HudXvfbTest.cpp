@@ -1339,6 +1339,47 @@ TEST_P(HudSizesXvfb, LevelEighteensNeighboursSellTheirOldGardens) {
     EXPECT_EQ(priceShown, std::wstring(game::moneyText(offered->price()).c_str()));
 }
 
+// Level 28's neighbours own empty places too (no flag on them): a click on
+// one opens the panel of what is a neighbour's, whose words say that the
+// place is not the player's and never for sale, with no price and no Buy
+// beside them; the words lie whole in their box. Shots
+// hud-[800x600-]level28-neighbours-place.png.
+TEST_P(HudSizesXvfb, LevelTwentyEightsNeighboursEmptyPlaceSaysWhoseItIs) {
+    openLevel(28);
+    if (HasFatalFailure()) return;
+    game::GBuildingNode* place = nullptr;
+    for (game::GBuildingNode* building : level->buildings) {
+        const game::GBuildingConfig* record = building->getRecord();
+        if (!place && !building->isOwnedByThePlayer() && record && record->Level == 0) place = building;
+    }
+    ASSERT_TRUE(place);
+    BaseNode* tab = hud->getTab(6);
+    auto* hint = nodeCast<TextNode>(tab->findChild(makeNameId("HintText"), 1));
+    BaseNode* buy = tab->findChild(makeNameId("BuyButton"), 1);
+    BaseNode* price = tab->findChild(makeNameId("PriceText"), 1);
+    ASSERT_TRUE(hint && buy && price);
+    std::wstring words;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"click the place", [&] { click(centreOf(place)); },
+         [&] {
+             return hud->getSelectedBuilding() == place && activeTab() == 6 &&
+                    hud->getActionsTabs()->getPendingTransitions() == 0;
+         }},
+        {"pointer away", [&] { hover(vector2df(2, 300)); }, [] { return true; }},
+        waitStep("panel shown", 600),
+        {"read panel", [&] { words = getCurrentDictionary()->translate(hint->getText()).c_str(); },
+         [] { return true; }},
+        shot("level28-neighbours-place")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(words, std::wstring(getCurrentDictionary()->translate(L"%Hint_BuyTabNeighbourPlace%").c_str()));
+    EXPECT_LE(hint->getTextHeight(), hint->getBounds().Y);
+    EXPECT_FALSE(game::isShown(buy));
+    EXPECT_FALSE(game::isShown(price));
+    EXPECT_FALSE(place->isOwnedByThePlayer());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSizesXvfb,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(800, 600)),
                          [](const ::testing::TestParamInfo<std::pair<int32_t, int32_t>>& info) {
@@ -3178,11 +3219,13 @@ std::wstring incomeLine(BaseNode* tab) {
 }  // namespace
 
 // A build card on a place, hovered through the HUD, says what the building
-// will earn there; built, its panel says the same. Level 26 with its station
+// will earn there; its panel says the same while it is built and once it
+// stands. Level 1 shows the cafe, whose own serve area raises it; level 26 with its station
 // restored (grand and palace hotels earn more) shows the grand hotel on the +15 %
 // place, with the place's badge counting the station's bonus under the
 // preview; levels 30 and 31 show the aqua park, whose own serve area and
-// modifier raise its income. Shots hud-[800x600-]card-<level>-*.png.
+// modifier raise its income. Shots hud-[800x600-]card-<level>-*.png
+// (-card, -site and -built).
 class HudCardXvfb : public HudXvfbTest,
                     public ::testing::WithParamInterface<std::tuple<int, const char*, int32_t, int32_t>> {
 protected:
@@ -3231,7 +3274,7 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
             for (uint32_t i = 0; i < events->size(); ++i) events->at(i)->setPaused(true);
         }
     };
-    std::wstring card, built, badge;
+    std::wstring card, site, built, badge;
     float cardIncome = 0.0f;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
@@ -3276,6 +3319,15 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
         shot(label() + "-card"),
         {"build", [&] { click(centreOf(list->getElement(list->elementIndexOfItem(item)))); },
          [&] { return place->getRecord()->Name == kind; }},
+        // Read at once: the work may end soon after.
+        {"site panel", nullptr,
+         [&] {
+             if (place->getJobState() != game::GBuildingNode::kConstructionJob || activeTab() != 5) return false;
+             hud->refreshBuildingTab();
+             site = incomeLine(hud->getTab(5));
+             return true;
+         }},
+        shot(label() + "-site"),
         {"stands", nullptr,
          [&] { return place->getJobState() == game::GBuildingNode::kNoJob && place->isOperating() && activeTab() == 5; }},
         {"read panel",
@@ -3289,6 +3341,7 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
     steps.insert(steps.end(), more.begin(), more.end());
     ASSERT_TRUE(runScript(steps));
     EXPECT_FALSE(card.empty());
+    EXPECT_EQ(card, site) << narrow(card.c_str()).c_str() << " / " << narrow(site.c_str()).c_str();
     EXPECT_EQ(card, built) << narrow(card.c_str()).c_str() << " / " << narrow(built.c_str()).c_str();
     EXPECT_FLOAT_EQ(place->income(), cardIncome);
     if (record->Type == 0) {
@@ -3299,7 +3352,9 @@ TEST_P(HudCardXvfb, TheCardSaysWhatThePanelSaysOnceTheBuildingStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudCardXvfb,
-                         ::testing::Values(std::make_tuple(26, "HotelN51", 1024, 768),
+                         ::testing::Values(std::make_tuple(1, "Cafe", 1024, 768),
+                                           std::make_tuple(1, "Cafe", 800, 600),
+                                           std::make_tuple(26, "HotelN51", 1024, 768),
                                            std::make_tuple(26, "HotelN51", 800, 600),
                                            std::make_tuple(30, "AquaPark", 1024, 768),
                                            std::make_tuple(30, "AquaPark", 800, 600),

@@ -1,8 +1,9 @@
 // A build card's income is what the building earns once it stands on that
 // place: shipped levels, kinds and places with each sort of bonus (the
 // place's own, a Joy's, the station's bonus for some kinds only, a kind's
-// own serve area and modifiers), the card's figure read before the build and
-// the standing building's income after it.
+// own serve area and modifiers), the card's figure read before the build, the
+// site's while it is built (what its panel and tooltip read) and the standing
+// building's income after it.
 #include "game/config/LevelConfig.h"
 #include "game/config/RandomEvents.h"
 #include "level/LevelSceneFixture.h"
@@ -107,6 +108,7 @@ TEST(BuildCardIncomeTest, TheCardSaysWhatTheBuildingEarnsOnceItStandsThere) {
         {"business hotel on a plain place, station restored", 26, restoreStation, plain, "BusinessHotel1", 10.0f},
         {"palace on a plain place, station standing in ruins", 26, nothing, plain, "HotelN61", 10.0f},
         {"camping on the lucky place", 26, nothing, lucky, "Camping1", 0.0f},
+        {"cafe on a plain place", 1, nothing, plain, "Cafe", 10.0f},
         {"aqua park on a plain place", 30, nothing, plain, "AquaPark", 20.0f},
         {"hostel with an aqua park on the level", 30, aquaParkOnAPlainPlace, plain, "Hostel1", 0.0f},
         {"hostel under a statue", 30, statueOnAPlainPlace, underAJoy, "Hostel1", 0.0f},
@@ -131,8 +133,11 @@ TEST(BuildCardIncomeTest, TheCardSaysWhatTheBuildingEarnsOnceItStandsThere) {
         const float cardBonus = place->levelIncomeBonus(kind, nullptr);
         EXPECT_GE(cardBonus - placeBonus, c.kindOnly - 0.01f);
 
-        construct(level, place, c.kind);
-        if (HasFatalFailure()) return;
+        stock(level);
+        ASSERT_TRUE(level.scene()->build(place, kind));
+        ASSERT_EQ(place->getJobState(), GBuildingNode::kConstructionJob);
+        EXPECT_FLOAT_EQ(place->income(place->getRecord()), card) << "while it is built";
+        ASSERT_TRUE(level.advanceUntil([place] { return place->getJobState() == GBuildingNode::kNoJob; }, 120000));
         ASSERT_TRUE(place->isOperating());
         EXPECT_FLOAT_EQ(place->income(), card);
         EXPECT_FLOAT_EQ(place->getIncomeBonusPercent(), cardBonus);

@@ -10,6 +10,7 @@
 // as an error.
 #include "engine/content/Dictionary.h"
 #include "engine/content/ProfileStore.h"
+#include "engine/controls/ButtonNode.h"
 #include "engine/controls/ListNode.h"
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/SceneManager.h"
@@ -276,8 +277,10 @@ TEST_P(TextScreensXvfbTest, TheMapHintNamesTheUpgradeALocationNeedsAndTheShopMar
 }
 
 // The help, page by page as Next turns them: each page's words lie whole
-// inside its text box, and the first and fifth pages speak of the build
-// lists as the HUD names and orders them. Shots help-page<n>.
+// inside its text box, the first and fifth pages speak of the build lists as
+// the HUD names and orders them, and Back and Next look live exactly while
+// they work (their captions as Close's, which always works). Shots
+// help-page<n>.
 TEST_P(TextScreensXvfbTest, TheHelpPagesReadWholeInTheirBoxes) {
     ASSERT_NE(setUpScenes(), nullptr);
     SceneNode* help = start->openScene("scenes/HelpScene.oscn", true);
@@ -285,6 +288,9 @@ TEST_P(TextScreensXvfbTest, TheHelpPagesReadWholeInTheirBoxes) {
     auto* tabs = nodeCast<TabSceneNode>(child(child(help, "Scene"), "TabScene"));
     BaseNode* next = child(child(help, "Scene"), "NextButton");
     ASSERT_TRUE(tabs && next);
+    const auto* close = nodeCast<ButtonNode>(child(child(help, "Scene"), "CloseButton"));
+    const auto* back = nodeCast<ButtonNode>(child(child(help, "Scene"), "BackButton"));
+    ASSERT_TRUE(close && back);
     std::vector<device_test::ScriptStep> steps = {
         {"help open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == help; }},
         waitStep("help shown", 500)};
@@ -300,6 +306,14 @@ TEST_P(TextScreensXvfbTest, TheHelpPagesReadWholeInTheirBoxes) {
                              const auto* body = nodeCast<TextNode>(
                                  child(child(tabs, ("Tab" + std::to_string(page + 1)).c_str()), "BodyText"));
                              ASSERT_NE(body, nullptr) << "page " << page + 1;
+                             ASSERT_TRUE(close->getTextChild());
+                             const uint32_t live = close->getTextChild()->getTintColor().color;
+                             const ButtonNode* buttons[] = {back, nodeCast<ButtonNode>(next)};
+                             for (const ButtonNode* button : buttons) {
+                                 ASSERT_TRUE(button && button->getTextChild());
+                                 EXPECT_EQ(button->getTextChild()->getTintColor().color == live, button->isEnabled())
+                                     << stringc(button->getText()).c_str() << " on page " << page + 1;
+                             }
                              EXPECT_LE(body->getTextHeight(), body->getBounds().Y) << "page " << page + 1;
                              for (uint32_t q = 0; q < body->getGlyphQuadCount(); ++q) {
                                  for (const auto& corner : body->getGlyphQuad(q).vertices)
