@@ -130,15 +130,7 @@ const EventMap<GGameApp>& GGameApp::getEventMap() {
         {EventId::CEventSystemFlowCloseRequest, &call<CEventSystemFlowCloseRequest, &A::onCloseRequest>},
         {EventId::ApplicationCloseEvent, &call<Event, &A::ignoreEvent>},
         {EventId::KeyDownEvent, &call<KeyDownEvent, &A::onKeyDown>},
-        {EventId::KeyUpEvent, &call<Event, &A::onInput>},
-        {EventId::MouseMoveEvent, &call<Event, &A::onInput>},
-        {EventId::LeftButtonDownEvent, &call<Event, &A::onInput>},
-        {EventId::LeftButtonUpEvent, &call<Event, &A::onInput>},
-        {EventId::RightButtonDownEvent, &call<Event, &A::onInput>},
-        {EventId::RightButtonUpEvent, &call<Event, &A::onInput>},
-        {EventId::MiddleButtonDownEvent, &call<Event, &A::onInput>},
-        {EventId::MiddleButtonUpEvent, &call<Event, &A::onInput>},
-        {EventId::MouseWheelEvent, &call<Event, &A::onInput>},
+        {EventId::KeyUpEvent, &call<Event, &A::ignoreEvent>},
     });
     return map;
 }
@@ -273,10 +265,7 @@ void GGameApp::mountAssets() {
     for (const stringc& path : {folder, folder + ".oca"}) {
         std::error_code error;
         if (std::filesystem::exists(path.c_str(), error)) {
-            if (!files->addFileArchive(path, false, false)) {
-                const std::filesystem::path full = std::filesystem::absolute(path.c_str(), error);
-                unreadArchive_ = error ? std::string(path.c_str()) : full.string();
-            }
+            files->addFileArchive(path, false, false);
         } else {
             getLogger().log("No content to mount at", path.c_str(), LOG_DEBUG);
         }
@@ -362,7 +351,6 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
     SceneNode* scene = nodeCast<SceneNode>(loaded.get());
     if (!scene) {
         getLogger().log("Could not load the first scene", logosScene, LOG_ERROR);
-        startFailure_ = unreadArchive_.empty() ? std::string(logosScene) : unreadArchive_;
         return false;
     }
     sceneManagers_[0]->setScene(scene, sceneTransitionNames().navTo);
@@ -474,8 +462,6 @@ void GGameApp::reloadConfiguration() {
 
 bool GGameApp::ignoreEvent(Event*) { return false; }
 
-bool GGameApp::onInput(Event* event) { return notices_.takeInput(event); }
-
 bool GGameApp::onVideoDriverCreated(VideoDriverCreatedEvent* event) {
     irr::video::IVideoDriver* driver = event ? event->getDriver() : nullptr;
     if (driver) driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
@@ -526,7 +512,6 @@ bool GGameApp::onRender(RenderEvent*) {
         if (batcher) batcher->flush();
     }
     for (const recti& bar : barRects_) driver->draw2DRectangle(SColor(0xff000000), bar, nullptr);
-    notices_.drawPlainNotice(driver, engine->getBuiltInFont());
     CursorControl* cursor = engine->getCursorControl();
     if (cursor && cursor->isSoftwareCursorDrawn() && cursor->getCursorNode()) {
         RenderList items;
@@ -563,7 +548,6 @@ bool GGameApp::onCloseRequest(CEventSystemFlowCloseRequest*) {
 
 bool GGameApp::onKeyDown(KeyDownEvent* event) {
     if (!event) return false;
-    if (notices_.takeInput(event)) return true;
     if (typeDeveloperKey(typedKeys_, event->getCharacter())) developerModeEnabled = true;
     if (!developerModeEnabled || !event->isControlDown() || !event->isShiftDown()) return false;
     if (event->getKey() == kScreenshotKey)
