@@ -56,6 +56,20 @@ bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {
     return true;
 }
 
+bool isContentProblemWaiting(const std::string& file) {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (const auto& waiting : p.waiting)
+        if (waiting.first == file) return true;
+    return false;
+}
+
+bool anyContentProblemReported() {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    return !p.reported.empty();
+}
+
 void dropContentProblem() {
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);

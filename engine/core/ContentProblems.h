@@ -30,6 +30,11 @@ void reportContentProblem(const std::string& file,
 // The oldest report not yet taken and, when asked, what it cost; false when
 // none waits.
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect = nullptr);
+// Whether a report of the file waits to be taken.
+bool isContentProblemWaiting(const std::string& file);
+// Whether any file was reported in this run (since the last clear): the
+// content is known to be damaged.
+bool anyContentProblemReported();
 // Removes the oldest report (after it was shown).
 void dropContentProblem();
 // Forgets every report, and which files were reported.

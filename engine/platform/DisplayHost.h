@@ -43,6 +43,9 @@ public:
     // the host is dropped. Nothing is reported for the window afterwards.
     virtual void hide() = 0;
     virtual irr::core::dimension2d<irr::u32> getClientSize() const = 0;
+    // The small font the graphics library carries in its own code, for text
+    // that must not depend on the content; null when there is none.
+    virtual irr::gui::IGUIFont* getBuiltInFont() const { return nullptr; }
 
     // The pointer in client coordinates; false without a window.
     virtual bool getCursorPosition(int32_t& x, int32_t& y) = 0;

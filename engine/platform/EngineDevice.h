@@ -72,6 +72,9 @@ public:
     // of type 1 to 3.
     uintptr_t getWindowHandle() const { return windowHandle_; }
     DisplayHost* getDisplayHost() const { return host_.get(); }
+    // The display host's built-in font (engine/platform/PlainNotice.h draws
+    // with it); null without a host or a font.
+    irr::gui::IGUIFont* getBuiltInFont() const { return host_ ? host_->getBuiltInFont() : nullptr; }
     bool isWindowShown() const { return windowShown_; }
     bool isResizable() const { return resizable_; }
     bool isExternalWindow() const { return externalWindow_; }

@@ -504,6 +504,11 @@ irr::core::dimension2d<irr::u32> IrrlichtDisplayHost::getClientSize() const {
     return driver ? driver->getScreenSize() : irr::core::dimension2d<irr::u32>();
 }
 
+irr::gui::IGUIFont* IrrlichtDisplayHost::getBuiltInFont() const {
+    irr::gui::IGUIEnvironment* gui = device_ ? device_->getGUIEnvironment() : nullptr;
+    return gui ? gui->getBuiltInFont() : nullptr;
+}
+
 bool IrrlichtDisplayHost::getCursorPosition(int32_t& x, int32_t& y) {
     if (!display_ || hidden_) return false;
     Window root;

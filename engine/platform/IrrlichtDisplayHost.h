@@ -30,6 +30,7 @@ public:
     void activate() override;
     void hide() override;
     irr::core::dimension2d<irr::u32> getClientSize() const override;
+    irr::gui::IGUIFont* getBuiltInFont() const override;
     bool getCursorPosition(int32_t& x, int32_t& y) override;
     void setCursorPosition(int32_t x, int32_t y) override;
     bool setCursorImage(const Image* image, int32_t hotSpotX, int32_t hotSpotY) override;

@@ -38,8 +38,10 @@ std::string findContentFolder(const std::vector<std::string>& folders) {
     return std::string();
 }
 
-bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder) {
+bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder,
+                        std::vector<std::string>* tried) {
     const std::vector<std::string> folders = contentFolders(executableFolder(), dataFromExecutable, installedFolder);
+    if (tried) *tried = folders;
     const std::string folder = findContentFolder(folders);
     if (folder.empty()) {
         std::string places;

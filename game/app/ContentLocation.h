@@ -21,7 +21,9 @@ std::vector<std::string> contentFolders(const std::string& executableFolder, con
 // The first of the folders that holds content; empty when none does.
 std::string findContentFolder(const std::vector<std::string>& folders);
 // Finds the content folder and makes it the working directory. False, with
-// one error naming every place tried, when there is no content.
-bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder);
+// one error naming every place tried (given back in `tried` when asked), when
+// there is no content.
+bool enterContentFolder(const std::string& dataFromExecutable, const std::string& installedFolder,
+                        std::vector<std::string>* tried = nullptr);
 
 }  // namespace game

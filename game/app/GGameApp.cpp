@@ -130,7 +130,15 @@ const EventMap<GGameApp>& GGameApp::getEventMap() {
         {EventId::CEventSystemFlowCloseRequest, &call<CEventSystemFlowCloseRequest, &A::onCloseRequest>},
         {EventId::ApplicationCloseEvent, &call<Event, &A::ignoreEvent>},
         {EventId::KeyDownEvent, &call<KeyDownEvent, &A::onKeyDown>},
-        {EventId::KeyUpEvent, &call<Event, &A::ignoreEvent>},
+        {EventId::KeyUpEvent, &call<Event, &A::onInput>},
+        {EventId::MouseMoveEvent, &call<Event, &A::onInput>},
+        {EventId::LeftButtonDownEvent, &call<Event, &A::onInput>},
+        {EventId::LeftButtonUpEvent, &call<Event, &A::onInput>},
+        {EventId::RightButtonDownEvent, &call<Event, &A::onInput>},
+        {EventId::RightButtonUpEvent, &call<Event, &A::onInput>},
+        {EventId::MiddleButtonDownEvent, &call<Event, &A::onInput>},
+        {EventId::MiddleButtonUpEvent, &call<Event, &A::onInput>},
+        {EventId::MouseWheelEvent, &call<Event, &A::onInput>},
     });
     return map;
 }
@@ -265,7 +273,10 @@ void GGameApp::mountAssets() {
     for (const stringc& path : {folder, folder + ".oca"}) {
         std::error_code error;
         if (std::filesystem::exists(path.c_str(), error)) {
-            files->addFileArchive(path, false, false);
+            if (!files->addFileArchive(path, false, false)) {
+                const std::filesystem::path full = std::filesystem::absolute(path.c_str(), error);
+                unreadArchive_ = error ? std::string(path.c_str()) : full.string();
+            }
         } else {
             getLogger().log("No content to mount at", path.c_str(), LOG_DEBUG);
         }
@@ -351,6 +362,7 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
     SceneNode* scene = nodeCast<SceneNode>(loaded.get());
     if (!scene) {
         getLogger().log("Could not load the first scene", logosScene, LOG_ERROR);
+        startFailure_ = unreadArchive_.empty() ? std::string(logosScene) : unreadArchive_;
         return false;
     }
     sceneManagers_[0]->setScene(scene, sceneTransitionNames().navTo);
@@ -462,6 +474,8 @@ void GGameApp::reloadConfiguration() {
 
 bool GGameApp::ignoreEvent(Event*) { return false; }
 
+bool GGameApp::onInput(Event* event) { return notices_.takeInput(event); }
+
 bool GGameApp::onVideoDriverCreated(VideoDriverCreatedEvent* event) {
     irr::video::IVideoDriver* driver = event ? event->getDriver() : nullptr;
     if (driver) driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
@@ -512,6 +526,7 @@ bool GGameApp::onRender(RenderEvent*) {
         if (batcher) batcher->flush();
     }
     for (const recti& bar : barRects_) driver->draw2DRectangle(SColor(0xff000000), bar, nullptr);
+    notices_.drawPlainNotice(driver, engine->getBuiltInFont());
     CursorControl* cursor = engine->getCursorControl();
     if (cursor && cursor->isSoftwareCursorDrawn() && cursor->getCursorNode()) {
         RenderList items;
@@ -548,6 +563,7 @@ bool GGameApp::onCloseRequest(CEventSystemFlowCloseRequest*) {
 
 bool GGameApp::onKeyDown(KeyDownEvent* event) {
     if (!event) return false;
+    if (notices_.takeInput(event)) return true;
     if (typeDeveloperKey(typedKeys_, event->getCharacter())) developerModeEnabled = true;
     if (!developerModeEnabled || !event->isControlDown() || !event->isShiftDown()) return false;
     if (event->getKey() == kScreenshotKey)

@@ -82,6 +82,10 @@ public:
     // once that copy's window was raised (the guard tells it), else the game
     // starts without touching the saved progress and says why it closes.
     bool init(engine::SingleInstanceGuard* instance = nullptr);
+    // What init could not use, for the player: the content archive that
+    // could not be mounted, or the first scene; empty when init did not
+    // fail for want of content.
+    const std::string& getStartFailure() const { return startFailure_; }
     // The engine loop; true when the window was closed normally.
     bool run();
     // The current player's volumes and music.
@@ -114,6 +118,8 @@ public:
 
     // ---- Event handlers --------------------------------------------------
     bool ignoreEvent(engine::Event* event);
+    // Keys and the pointer while a plain notice is shown: its alone.
+    bool onInput(engine::Event* event);
     bool onVideoDriverCreated(engine::VideoDriverCreatedEvent* event);
     bool onUpdate(engine::UpdateEvent* event);
     bool onRender(engine::RenderEvent* event);
@@ -137,6 +143,7 @@ public:
     AppHooks* getHooks() const { return hooks_; }
     uint32_t getLastStepMs() const override { return lastStepMs_; }
     const std::string& getTypedKeys() const { return typedKeys_; }
+    PlayerNotices& getNotices() { return notices_; }
 
 private:
     // Opens the file through the file system and hands its reader to the
@@ -165,6 +172,9 @@ private:
     PlayerNotices notices_;
     std::string typedKeys_;
     bool screenshotPending_ = false;
+    std::string startFailure_;
+    // The archive that was there and could not be mounted; empty when none.
+    std::string unreadArchive_;
 };
 
 // The one game object, set by init; nothing clears it.

@@ -5,8 +5,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/TextConvert.h"
+#include "engine/core/Event.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/platform/VideoModeList.h"
+#include "game/app/GGameApp.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
 
@@ -19,8 +22,7 @@ const char* const kNoticeTemplate = "MessageBox1Button";
 namespace {
 
 // The key's text, or the fallback when there is no dictionary or it lacks the
-// key; "#p" filled with the detail, "#e" with the second detail, and every
-// "%" doubled, since the box translates what it shows.
+// key; "#p" filled with the detail, "#e" with the second detail.
 stringw noticeText(const char* key, const wchar_t* fallback, const stringw& detail = stringw(),
                    const stringw& second = stringw()) {
     stringw text;
@@ -34,13 +36,22 @@ stringw noticeText(const char* key, const wchar_t* fallback, const stringw& deta
     if (secondAt != std::wstring::npos) out.replace(secondAt, 2, second.c_str());
     const size_t at = out.find(L"#p");
     if (at != std::wstring::npos) out.replace(at, 2, detail.c_str());
+    return stringw(out.c_str());
+}
+
+// The text as a box shows it: the box looks what it shows up in the
+// dictionary, where a "%" starts a key.
+stringw boxText(const stringw& text) {
     std::wstring escaped;
-    for (wchar_t c : out) {
-        escaped += c;
-        if (c == L'%') escaped += L'%';
+    for (const wchar_t* c = text.c_str(); *c; ++c) {
+        escaped += *c;
+        if (*c == L'%') escaped += L'%';
     }
     return stringw(escaped.c_str());
 }
+
+// The files without which the player could do nothing but end the game.
+const char* const kFilesTheGameNeeds[] = {"scenes/MainMenuScene.oscn"};
 
 stringw okText() { return noticeText("Notice_Ok", L"OK"); }
 
@@ -53,7 +64,11 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
 
 }  // namespace
 
-bool gameCannotGoOnWithout(const std::string& file) { return file == "scenes/MainMenuScene.oscn"; }
+bool gameCannotGoOnWithout(const std::string& file) {
+    for (const char* needed : kFilesTheGameNeeds)
+        if (file == needed) return true;
+    return false;
+}
 
 NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect effect) {
     NoticeTexts texts;
@@ -180,26 +195,78 @@ NoticeTexts savesInUseTexts(const std::string& folder) {
     return texts;
 }
 
+NoticeTexts cannotStartTexts(const std::string& what) {
+    NoticeTexts texts;
+    texts.title = noticeText("Notice_CannotStartTitle", L"The game cannot start");
+    texts.body = noticeText("Notice_CannotStartBody",
+                            L"The game could not use the file #p, which it needs to start. Installing the game again "
+                            L"repairs it.",
+                            decodeUtf8(what.c_str()));
+    texts.button = okText();
+    return texts;
+}
+
+NoticeTexts noContentTexts(const std::vector<std::string>& placesTried) {
+    std::string places;
+    for (const std::string& place : placesTried) places += (places.empty() ? "" : ", ") + place;
+    NoticeTexts texts;
+    texts.title = noticeText("Notice_CannotStartTitle", L"The game cannot start");
+    texts.body = noticeText("Notice_NoContentBody",
+                            L"The game's files were found in none of these places: #p. Installing the game again "
+                            L"repairs it.",
+                            decodeUtf8(places.c_str()));
+    texts.button = okText();
+    return texts;
+}
+
+bool tellCannotStart(const NoticeTexts& texts) {
+    getLogger().log(L"The game cannot start", texts.body.c_str(), LOG_ERROR);
+    DeviceParameters window;
+    window.driverType = VideoDriverType::OpenGL;
+    window.colorBits = 32;
+    window.fullscreen = false;
+    const VideoMode& desktop = getEngine()->getVideoModeList().getDesktopMode();
+    windowSizeForScreen(desktop.width, desktop.height, window.windowWidth, window.windowHeight);
+    PlainNoticeTexts shown;
+    shown.title = texts.title;
+    shown.body = texts.body;
+    shown.button = texts.button;
+    if (!runPlainNotice(shown, window)) return false;
+    logInfo("The player was told why the game cannot start");
+    return true;
+}
+
 SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts& texts) {
     array<stringw> buttons;
-    buttons.push_back(texts.button);
-    return manager.showMessageBox(&owner, makeNameId(kNoticeTemplate), buttons, texts.title, texts.body);
+    buttons.push_back(boxText(texts.button));
+    return manager.showMessageBox(&owner, makeNameId(kNoticeTemplate), buttons, boxText(texts.title),
+                                  boxText(texts.body));
 }
 
 bool PlayerNotices::showNext(SceneManager* manager) {
+    // Nothing more is told once the game closes.
+    if (plain_ || closed_) return false;
     if (closingBox_) {
         if (manager && isInStack(*manager, closingBox_.get())) return false;
         closingBox_.reset();
-        logInfo((std::string("The game closes: ") + closingReason_).c_str());
-        if (EngineDevice* engine = getEngine()) engine->closeDevice();
+        closeGame();
         return false;
     }
     // Saved progress another copy holds comes first: the game closes after it.
     const bool inUse = !savesInUse_.empty();
-    if (!inUse && profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
+    // So does a file the game cannot go on without: what else waits would
+    // only keep the player from hearing why the game closes.
     std::string file;
     ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
-    const bool problem = !inUse && profile_.kind == ProfileNotice::None && peekContentProblem(file, &effect);
+    bool problem = false;
+    for (const char* needed : kFilesTheGameNeeds) {
+        if (!inUse && !problem && isContentProblemWaiting(needed)) {
+            file = needed;
+            problem = true;
+        }
+    }
+    if (!inUse && !problem && profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
+    if (!inUse && !problem && profile_.kind == ProfileNotice::None) problem = peekContentProblem(file, &effect);
     EngineDevice* engine = getEngine();
     if (failedUrl_.empty() && engine) engine->takeFailedURL(failedUrl_);
     const bool webPage = !inUse && profile_.kind == ProfileNotice::None && !problem && !failedUrl_.empty();
@@ -213,55 +280,111 @@ bool PlayerNotices::showNext(SceneManager* manager) {
     // the player cannot close it.
     if (manager->getQueuedEventCount() > 0) return false;
     if (top->isOfType(GLogosScene::kTypeId)) return false;
-    // The intro makes the templates and atlases the box needs: it waits for
-    // the main menu, unless the intro cannot go on.
+    // The intro makes the templates and atlases the box needs, and finds
+    // what else is damaged: it waits for the main menu, unless the intro
+    // cannot go on.
     if (GIntroScene* intro = nodeCast<GIntroScene>(top)) {
         if (!intro->isStuck()) return false;
     }
     TemplateCollectionNode* templates = manager->getTemplateCollection();
-    if (!templates || !templates->getTemplate(makeNameId(kNoticeTemplate))) {
-        // The player cannot be told on screen; the log has it.
-        logError("No message box template to tell the player with", kNoticeTemplate);
-        if (inUse) {
-            logInfo("The game closes: another copy of the game uses its saved progress");
-            if (engine) engine->closeDevice();
-            savesInUse_.clear();
-            return false;
-        }
-        profile_ = ProfileNotice();
-        failedUrl_.clear();
-        if (problem) dropContentProblem();
-        return false;
-    }
+    const bool boxMissing = !templates || !templates->getTemplate(makeNameId(kNoticeTemplate));
+    if (boxMissing) logDebug("No message box template: the notice is drawn plainly");
+    const bool plain = boxMissing || anyContentProblemReported();
     const NoticeTexts texts = inUse     ? savesInUseTexts(savesInUse_)
                               : problem ? contentProblemTexts(file, effect)
                               : webPage ? webPageNoticeTexts(failedUrl_)
                                         : profileNoticeTexts(profile_);
-    SceneNode* box = showNotice(*manager, *top, texts);
-    if (!box) return false;
+    const bool closes =
+        inUse || (problem && (gameCannotGoOnWithout(file) || effect == ContentProblemEffect::GameCloses));
+    SceneNode* box = nullptr;
+    if (!show(*manager, *top, texts, plain, box)) return false;
+    // Counted: the manager lets the box go when it closes.
+    if (closes && box) closingBox_ = CountedRef<SceneNode>::share(box);
     logInfo(inUse     ? "Told the player that another copy of the game uses the saved progress"
             : problem ? ("Told the player about the file " + file).c_str()
             : webPage ? ("Told the player the web page address " + failedUrl_).c_str()
                       : "Told the player about the saved progress");
     if (inUse) {
-        closingBox_ = CountedRef<SceneNode>::share(box);
+        closesGame_ = true;
         closingReason_ = "another copy of the game uses its saved progress";
         savesInUse_.clear();
     } else if (problem) {
         if (gameCannotGoOnWithout(file)) {
-            closingBox_ = CountedRef<SceneNode>::share(box);
+            closesGame_ = true;
             closingReason_ = "it cannot go on without its main menu";
         } else if (effect == ContentProblemEffect::GameCloses) {
-            closingBox_ = CountedRef<SceneNode>::share(box);
+            closesGame_ = true;
             closingReason_ = "it cannot go on without a damaged file";
         }
-        dropContentProblem();
+        if (isContentProblemWaiting(file)) {
+            std::string oldest;
+            // Only the oldest can be dropped: a file told out of turn goes
+            // with the game, which closes after it.
+            if (peekContentProblem(oldest) && oldest == file) dropContentProblem();
+        }
     } else if (webPage) {
         failedUrl_.clear();
     } else {
         profile_ = ProfileNotice();
     }
     return true;
+}
+
+bool PlayerNotices::show(SceneManager& manager, SceneNode& top, const NoticeTexts& texts, bool plain,
+                         SceneNode*& box) {
+    if (plain) {
+        PlainNoticeTexts shown;
+        shown.title = texts.title;
+        shown.body = texts.body;
+        shown.button = texts.button;
+        plain_ = std::make_unique<PlainNotice>(shown);
+        plainPressed_ = false;
+        return true;
+    }
+    box = showNotice(manager, top, texts);
+    return box != nullptr;
+}
+
+void PlayerNotices::closeGame() {
+    if (!closesGame_) return;
+    closesGame_ = false;
+    closed_ = true;
+    logInfo((std::string("The game closes: ") + closingReason_).c_str());
+    if (EngineDevice* engine = getEngine()) engine->closeDevice();
+}
+
+void PlayerNotices::drawPlainNotice(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font) {
+    if (plain_) plain_->draw(driver, font);
+}
+
+bool PlayerNotices::takeInput(Event* event) {
+    if (!plain_ || !event) return false;
+    switch (event->getTypeId()) {
+    case EventId::KeyDownEvent:
+        if (PlainNotice::isClosingKey(static_cast<KeyboardEvent*>(event)->getKey())) closePlainNotice();
+        return true;
+    case EventId::LeftButtonDownEvent: {
+        auto* mouse = static_cast<MouseEvent*>(event);
+        plainPressed_ = plain_->isOnButton(mouse->getX(), mouse->getY());
+        return true;
+    }
+    case EventId::LeftButtonUpEvent: {
+        auto* mouse = static_cast<MouseEvent*>(event);
+        if (plainPressed_ && plain_->isOnButton(mouse->getX(), mouse->getY())) closePlainNotice();
+        plainPressed_ = false;
+        return true;
+    }
+    default:
+        return event->getCategory() == EventCategory::Keyboard || event->getCategory() == EventCategory::Mouse;
+    }
+}
+
+void PlayerNotices::closePlainNotice() {
+    if (!plain_) return;
+    plain_.reset();
+    plainPressed_ = false;
+    logInfo("The player closed the notice");
+    closeGame();
 }
 
 }  // namespace game

@@ -3,19 +3,28 @@
 // could not use (reported through engine::reportContentProblem) and saved
 // progress that was restored, lost or cannot be saved (the profile store's
 // notices); and a web page the desktop could not open, which would otherwise
-// leave the player's click without an answer. Each is shown once, in a one-button message box over the top
-// scene, when that scene is at rest. A file the game cannot go on without
-// (its main menu, from which everything else is reached, or a screen whose
-// loss leaves nothing to do, reported as such) is told as such, and the game
-// closes once the player closed the box.
+// leave the player's click without an answer. Each is shown once, in a
+// one-button message box over the top scene, when that scene is at rest.
+// Once a game file was found damaged, the game's own pictures and fonts may
+// be too: from then on a notice is drawn plainly over everything (a plain
+// panel in the engine's own font, engine/platform/PlainNotice.h), and so it
+// is when the box's template is missing. A file the game cannot go on
+// without (its main menu, from which everything else is reached, or a screen
+// whose loss leaves nothing to do, reported as such) is told as such, the
+// main menu before anything else, and the game closes once the player closed
+// the notice.
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/Types.h"
+#include "engine/platform/PlainNotice.h"
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
+class Event;
 class SceneManager;
 }  // namespace engine
 
@@ -33,8 +42,8 @@ struct NoticeTexts {
 // True for a file without which the player could do nothing but end the game.
 bool gameCannotGoOnWithout(const std::string& file);
 
-// The texts, from the dictionary when it has them, else in English; ready to
-// be shown as they stand (a "%" of a file name does not start a key).
+// The texts, from the dictionary when it has them, else in English, as they
+// are to be read (a "%" of a file name is a "%").
 // A level that did not start for want of the file is told as such: the player
 // is back where the level was chosen, and only that level is lost.
 NoticeTexts contentProblemTexts(const std::string& file,
@@ -45,31 +54,65 @@ NoticeTexts webPageNoticeTexts(const std::string& address);
 // Another running copy of the game holds the saved progress in the folder.
 NoticeTexts savesInUseTexts(const std::string& folder);
 
-// Shows the texts over the scene; the box, or null when the manager cannot
-// show one there now (busy, no template yet).
+// The game cannot start: it could not use what is named (a file, the
+// archive), or found its files in none of the places tried.
+NoticeTexts cannotStartTexts(const std::string& what);
+NoticeTexts noContentTexts(const std::vector<std::string>& placesTried);
+// Tells the player plainly, in a window of the game's own (made when there
+// is none), and waits until they closed it; logged either way. False when
+// no window could be had (no display): the log alone says it.
+bool tellCannotStart(const NoticeTexts& texts);
+
+// Shows the texts in a message box over the scene (a "%" doubled, as the box
+// looks its texts up in the dictionary); the box, or null when the manager
+// cannot show one there now (busy, no template yet).
 engine::SceneNode* showNotice(engine::SceneManager& manager, engine::SceneNode& owner, const NoticeTexts& texts);
 
 // Holds the next notice until it is shown: profile notices first (the
 // player's own data), then content problems in the order met.
 class PlayerNotices {
 public:
-    // Shows the next waiting notice when the top scene is at rest (its
-    // transition over and told) and is neither a message box nor one of the
-    // start scenes (logos, and the intro while it loads). True when one was
-    // shown. Once the box of a file the
-    // game cannot go on without has left the manager, closes the device.
+    // Shows the next waiting notice when none is shown and the top scene is
+    // at rest (its transition over and told) and is neither a message box
+    // nor one of the start scenes (logos, and the intro while it loads).
+    // True when one was shown. Once the notice of a file the game cannot go
+    // on without was closed, closes the device.
     bool showNext(engine::SceneManager* manager);
+
+    // The notice drawn plainly, while it is shown; null otherwise.
+    const engine::PlainNotice* getPlainNotice() const { return plain_.get(); }
+    // Draws the plain notice, when one is shown, over the frame in progress.
+    void drawPlainNotice(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
+    // Input while a plain notice is shown goes to it alone: true when taken.
+    // A press and release on its button, or a closing key, closes it.
+    bool takeInput(engine::Event* event);
+    // Closes the plain notice as its button does.
+    void closePlainNotice();
     // Another copy of the game holds the saved progress in the folder (its
     // window could not be raised): told before anything else, and the game
     // closes once the player closed the box.
     void tellSavesInUse(const std::string& folder) { savesInUse_ = folder; }
 
 private:
+    // Shows the texts plainly, or in the message box over the top scene (the
+    // box, else null); false when it could not be shown now.
+    bool show(engine::SceneManager& manager, engine::SceneNode& top, const NoticeTexts& texts, bool plain,
+              engine::SceneNode*& box);
+    // After the notice that said so was closed.
+    void closeGame();
+
     engine::ProfileNotice profile_;
+    // The notice drawn plainly, while shown.
+    std::unique_ptr<engine::PlainNotice> plain_;
+    // Whether the left button went down on its button.
+    bool plainPressed_ = false;
+    // Whether the game closes once the shown notice is closed.
+    bool closesGame_ = false;
+    // Whether the game was closed after a notice.
+    bool closed_ = false;
     // The address of a web page that could not be opened, until told.
     std::string failedUrl_;
-    // The box telling of a file the game cannot go on without, while shown;
-    // counted, as the manager lets it go when it closes.
+    // The box of a notice after which the game closes, while shown.
     engine::CountedRef<engine::SceneNode> closingBox_;
     // Why the game closes after that box, for the log.
     const char* closingReason_ = "";

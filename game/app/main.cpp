@@ -6,8 +6,11 @@
 #include "engine/platform/SingleInstance.h"
 #include "game/app/ContentLocation.h"
 #include "game/app/GGameApp.h"
+#include "game/app/PlayerNotices.h"
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 #if !defined(LODGEROO_DATA_DIR) || !defined(LODGEROO_DATA_FROM_BIN)
 #error "LODGEROO_DATA_DIR and LODGEROO_DATA_FROM_BIN must be defined by the build"
@@ -38,7 +41,13 @@ int main() {
                                                           : "The game is already running");
         return 0;
     }
-    if (!game::enterContentFolder(LODGEROO_DATA_FROM_BIN, LODGEROO_DATA_DIR)) return 1;
+    std::vector<std::string> placesTried;
+    if (!game::enterContentFolder(LODGEROO_DATA_FROM_BIN, LODGEROO_DATA_DIR, &placesTried)) {
+        // Started from the desktop, the player would otherwise see nothing.
+        game::tellCannotStart(game::noContentTexts(placesTried));
+        engine::releaseEngineDevice();
+        return 1;
+    }
 
     game::GGameApp* app = new game::GGameApp();
     if (!app->init(&instanceGuard)) {
@@ -49,6 +58,11 @@ int main() {
             return 0;
         }
         engine::logError("Failed to initialize game");
+        if (!app->getStartFailure().empty()) {
+            // The notice takes the window alone.
+            engine::getEngine()->removeEventReceiver(app);
+            game::tellCannotStart(game::cannotStartTexts(app->getStartFailure()));
+        }
         releaseGame(app);
         return 1;
     }

@@ -122,6 +122,22 @@ protected:
         return probe->isOpen();
     }
 
+    // Waits for the window that says why the program cannot start and
+    // closes it as the window manager's close button does.
+    void closeCannotStartWindow(ProgramRun& game) {
+        uint64_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            std::filesystem::remove(root.file("search.log"));  // the run appends to it
+            ProgramRun search("/usr/bin/xdotool", {"DISPLAY=" + server->display()}, root.file("search.log"),
+                              {"search", "--name", "The game cannot start"});
+            int status = -2;
+            if (!search.waitForExit(status) || status != 0) return false;
+            window = std::strtoull(search.log().c_str(), nullptr, 10);
+            return window != 0;
+        })) << "no window says why\n" << game.log();
+        probe->sendCloseRequest(window);
+    }
+
     // The program copied into a folder of its own beside the test content.
     std::string installProgram(bool withLogo) {
         const std::string folder = root.file("game");
@@ -343,11 +359,15 @@ TEST_F(GameProgramTest, StartsEveryTimeOnABareServerThatResets) {
     }
 }
 
+// The start the program cannot make says why in a window of its own, which
+// the player closes (here as the window manager's close button does); the
+// program then ends with status 1.
 TEST_F(GameProgramTest, AStartWithoutTheLogosSceneEndsWithStatusOne) {
     START_SERVER(1024, 768);
     const std::string program = installProgram(false);
     std::filesystem::remove(root.file("game/assets/scenes/LogosScene.oscn"));
     ProgramRun game(program, environment(), root.file("game.log"));
+    ASSERT_NO_FATAL_FAILURE(closeCannotStartWindow(game));
     int status = -2;
     ASSERT_TRUE(game.waitForExit(status)) << game.log();
     EXPECT_EQ(status, 1);
@@ -358,10 +378,13 @@ TEST_F(GameProgramTest, AStartWithoutContentNamesBothPlacesAndEndsWithStatusOne)
     if (std::filesystem::exists(LODGEROO_DATA_FOLDER "/assets.oca") ||
         std::filesystem::exists(LODGEROO_DATA_FOLDER "/assets"))
         GTEST_SKIP() << "the game is installed in " << LODGEROO_DATA_FOLDER;
+    START_SERVER(1024, 768);
     const std::string folder = root.file("bare");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(LODGEROO_PROGRAM, folder + "/lodgeroo");
-    ProgramRun game(folder + "/lodgeroo", {"XDG_RUNTIME_DIR=" + root.file("runtime")}, root.file("game.log"));
+    ProgramRun game(folder + "/lodgeroo", {"XDG_RUNTIME_DIR=" + root.file("runtime"), "DISPLAY=" + server->display()},
+                    root.file("game.log"));
+    ASSERT_NO_FATAL_FAILURE(closeCannotStartWindow(game));
     int status = -2;
     ASSERT_TRUE(game.waitForExit(status)) << game.log();
     EXPECT_EQ(status, 1);

@@ -307,22 +307,24 @@ TEST_P(InPlayNoticesTest, ProgressWhoseSaveFailedIsSavedAtQuitOnceTheFolderTakes
 }
 
 // Level 5 chosen on the map, its files damaged: Play starts nothing, the
-// player is told the install is damaged over the map at every Play, and the
-// level is neither won nor the next place opened.
+// player is told the install is damaged over the map at every Play (plainly,
+// where the game's notices know the install damaged), and the level is
+// neither won nor the next place opened.
 TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
     const struct {
         const char* what;
         void (*damage)(const std::string& level);
         const char* told;
+        bool plain;  // told by the game's notices, which know the install damaged; else by the map's own box
     } cases[] = {
         {"cut-configuration",
          [](const std::string& level) {
              fs::resize_file(level + "/LevelConfiguration.xml", fs::file_size(level + "/LevelConfiguration.xml") / 2);
          },
-         "Told the player about the file levels/level5/LevelConfiguration.xml"},
+         "Told the player about the file levels/level5/LevelConfiguration.xml", true},
         {"missing-scene", [](const std::string& level) { fs::remove(level + "/Level.oscn"); },
-         "A level the game ships lacks its scene: the install is damaged"},
+         "A level the game ships lacks its scene: the install is damaged", false},
     };
     const std::string program = installProgram();
     const std::string level = root.file("game/assets/levels/level5");
@@ -345,12 +347,24 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
         // not left with a button that does nothing.
         for (size_t play = 1; play <= 3; ++play) {
             SCOPED_TRACE("Play " + std::to_string(play));
-            // Play still holds the pointer it had when the box came over it:
-            // from the second time on it is clicked until it takes the press.
+            const std::string moment = std::string(c.what) + "-" + std::to_string(play);
+            // Play still holds the pointer it had when the notice came over
+            // it: from the second time on it is clicked until it takes the press.
             press(kMap, "PlayButton", "Node was pressed: PlayButton", play == 1);
             waitForLog(c.told, play);
-            ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(std::string(c.what) + "-" + std::to_string(play)));
-            answerNotice();
+            if (!c.plain) {
+                ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(moment));
+                answerNotice();
+                continue;
+            }
+            // The install is known damaged: the notice does not rely on its art.
+            PlainNoticeOnScreen notice;
+            Frame frame;
+            ASSERT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
+                return (notice = findPlainNotice(f)).shown;
+            })) << "no plain notice on the screen\n" << game->log();
+            frame.save(shot(moment));
+            clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
         }
         // The map answers: its Back leads to the menu.
         press(kMap, "Scene/BackButton", "Node was pressed: BackButton");

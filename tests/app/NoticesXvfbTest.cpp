@@ -64,14 +64,17 @@ protected:
     // saves the screen.
     // That no second notice follows is checked once the program has ended
     // (expectToldOnlyOnce), when its whole log is there.
-    void expectToldOnce(ProgramRun& game, const std::string& told, const std::string& screenshot) {
+    // A damaged game file is told plainly (`plain`): the content's art may
+    // be damaged too.
+    void expectToldOnce(ProgramRun& game, const std::string& told, const std::string& screenshot, bool plain = false) {
         const uint64_t window = waitForWindow(game);
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(waitUntil([&] { return game.countInLog(told) > 0; })) << game.log();
         Frame frame;
-        EXPECT_TRUE(waitForFrame(*probe, window, frame, [](const Frame& f) {
+        EXPECT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) {
+            if (plain) return (plainNotice_ = findPlainNotice(f)).shown;
             return near(f.at(800, 300), 0xFFFFF8ECu, 8);
-        })) << "no notice box on the screen";
+        })) << "no notice on the screen";
         frame.save(screenshot);
         EXPECT_EQ(game.countInLog(told), 1u) << game.log();
         EXPECT_EQ(game.countInLog("Told the player"), 1u) << game.log();
@@ -107,6 +110,7 @@ protected:
 
     testing_support::TempDir root;
     std::string told_;  // the notice told, once the test saw it
+    PlainNoticeOnScreen plainNotice_;  // where the last plain notice was seen
     fs::path shipped;
     std::unique_ptr<XServer> server;
     std::unique_ptr<device_test::XProbe> probe;
@@ -129,16 +133,15 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
     ProgramRun game(program, environment(), root.file("game.log"));
     ASSERT_TRUE(game.started());
     expectToldOnce(game, "Told the player about the file scenes/MainMenuScene.oscn",
-                   "screenshots/notice-cut-off-main-menu.png");
+                   "screenshots/notice-cut-off-main-menu.png", true);
     if (HasFatalFailure()) return;
     EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
-    Box ok;
-    ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
+    const PlainNoticeOnScreen ok = plainNotice_;
     int status = -2;
     ASSERT_TRUE(waitUntil([&] {
-        clickAt(server->display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
+        clickAt(server->display(), root.file("xdotool.log"), ok.buttonX, ok.buttonY);
         return seenWithin(1500, [&] { return game.hasEnded(status); });
-    })) << "still running after clicks on OK at " << ok.centreX() << ", " << ok.centreY() << "\n" << game.log();
+    })) << "still running after clicks on OK at " << ok.buttonX << ", " << ok.buttonY << "\n" << game.log();
     EXPECT_EQ(status, 0) << game.log();
     expectToldOnlyOnce(game);
     EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
@@ -246,7 +249,7 @@ TEST_F(NoticesTest, ALevelWithoutItsConfigurationIsToldOnceWhenPlayIsPressed) {
     press(game, "scenes/SelectPlayerScene.oscn", "OkButton", "Node was pressed: OkButton");
     press(game, "scenes/MainMenuScene.oscn", "NewGameButton", "Node was pressed: NewGameButton");
     expectToldOnce(game, "Told the player about the file levels/level1/LevelConfiguration.xml",
-                   "screenshots/notice-level-without-configuration.png");
+                   "screenshots/notice-level-without-configuration.png", true);
     EXPECT_EQ(game.countInLog("Loaded scene node: scenes/LevelObjectivesScene.oscn"), 0u) << game.log();
     closeAndExpectCleanExit(game);
 }

@@ -1,4 +1,5 @@
 #include "app/ProgramTestSupport.h"
+#include "engine/platform/PlainNotice.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/Image.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -143,15 +145,22 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
 ProgramRun::~ProgramRun() { stop(pid_); }
 
 bool ProgramRun::hasEnded(int& status) {
+    if (ended_) {
+        status = exitStatus_;
+        return true;
+    }
     if (pid_ <= 0) return false;
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
     pid_ = -1;
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ended_ = true;
+    exitStatus_ = status;
     return true;
 }
 
 bool ProgramRun::waitForExit(int& status) {
+    if (ended_) return hasEnded(status);
     if (pid_ <= 0) return false;
     return pollUntil(testing_support::kWaitDeadlineMs, 5, [&] { return hasEnded(status); });
 }
@@ -307,6 +316,31 @@ bool clickAt(const std::string& display, const std::string& logPath, int x, int 
     if (!xdotool(display, logPath, {"mousemove", std::to_string(x), std::to_string(y)})) return false;
     sleepMs(120);
     return xdotool(display, logPath, {"click", "1"});
+}
+
+PlainNoticeOnScreen findPlainNotice(const Frame& frame) {
+    size_t panel = 0, title = 0, text = 0, button = 0;
+    int left = frame.width, right = -1, top = frame.height, bottom = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint32_t c = frame.at(x, y);
+            if (near(c, engine::PlainNoticeColor::Panel, 4)) ++panel;
+            if (near(c, engine::PlainNoticeColor::Title, 4)) ++title;
+            if (near(c, engine::PlainNoticeColor::Text, 4)) ++text;
+            if (near(c, engine::PlainNoticeColor::Button, 4)) {
+                ++button;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    PlainNoticeOnScreen notice;
+    notice.shown = panel > 20000 && title > 50 && text > 300 && button > 1000;
+    notice.buttonX = (left + right) / 2;
+    notice.buttonY = (top + bottom) / 2;
+    return notice;
 }
 
 void writeImage(const std::string& path, int width, int height, uint32_t argb) {

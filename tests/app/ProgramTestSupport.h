@@ -56,7 +56,7 @@ public:
     // The process id while it runs (or was not yet waited for); -1 otherwise.
     pid_t pid() const { return pid_; }
     // True with the exit status (-1 for a signal) once the program ended,
-    // waiting at most the shared deadline.
+    // waiting at most the shared deadline. Once seen ended, it stays so.
     bool waitForExit(int& status);
     // The same without waiting: true when the program has ended already.
     bool hasEnded(int& status);
@@ -66,6 +66,8 @@ public:
 private:
     pid_t pid_ = -1;
     std::string logPath_;
+    bool ended_ = false;
+    int exitStatus_ = -1;
 };
 
 // Polls until the condition holds; false once the deadline (by default the
@@ -97,6 +99,16 @@ bool waitForFrame(device_test::XProbe& probe, uint64_t window, Frame& frame,
 
 // True when the colours differ by at most `tolerance` in each channel.
 bool near(uint32_t a, uint32_t b, int tolerance = 24);
+
+// What a frame shows of a notice drawn plainly (engine/platform/PlainNotice.h):
+// its panel with words in the title's and the body's colours on it, and its
+// button, whose centre is kept.
+struct PlainNoticeOnScreen {
+    bool shown = false;
+    int buttonX = 0;
+    int buttonY = 0;
+};
+PlainNoticeOnScreen findPlainNotice(const Frame& frame);
 
 // A file's bytes; empty when it cannot be read.
 std::string readText(const std::string& path);

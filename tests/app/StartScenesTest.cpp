@@ -19,6 +19,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/ImageManager.h"
+#include "engine/platform/PlainNotice.h"
 #include "engine/visual/AtlasTexture.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
@@ -132,6 +133,23 @@ protected:
         button->setName(makeNameId("Button"));
         templates->addTemplate(look.get());
         manager()->setTemplateCollection(templates.get());
+    }
+
+    // Draws the shown plain notice on the null driver, which places its
+    // button for the pointer.
+    void drawNotice() {
+        ASSERT_NE(getEngine()->getBuiltInFont(), nullptr);
+        app->getNotices().drawPlainNotice(getEngine()->getVideoDriver(), getEngine()->getBuiltInFont());
+    }
+    // Where the shown notice's parts are on the null driver's screen.
+    PlainNoticeLayout shownLayout() const {
+        irr::gui::IGUIFont* font = getEngine()->getBuiltInFont();
+        const irr::core::dimension2d<irr::u32> screen = getEngine()->getVideoDriver()->getScreenSize();
+        return layoutPlainNotice(
+            app->getNotices().getPlainNotice()->getTexts(), static_cast<int32_t>(screen.Width),
+            static_cast<int32_t>(screen.Height),
+            [font](const std::wstring& text) { return static_cast<int32_t>(font->getDimension(text.c_str()).Width); },
+            static_cast<int32_t>(font->getDimension(L"Ag").Height));
     }
 
     testing_support::TempDir folder;
@@ -290,8 +308,10 @@ TEST_F(StartScenesTest, IntroWithoutBarNodesStillLoads) {
 }
 
 // A scene that cannot be opened leaves the player where they were; they are
-// told once, in a message box naming the file, and the game goes on there.
-TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
+// told once, naming the file, and the game goes on there. The content is
+// known damaged then, so the notice is drawn plainly over the scene, and
+// takes every key and click until it is closed.
+TEST_F(StartScenesTest, AMissingSceneIsToldOncePlainlyNamingTheFile) {
     clearContentProblems();
     useNoticeTemplate();
     folder.write("scenes/MainMenuScene.oscn", R"(<?xml version="1.0"?>
@@ -301,27 +321,35 @@ TEST_F(StartScenesTest, AMissingSceneIsToldOnceInAMessageBoxNamingTheFile) {
     ASSERT_TRUE(menu);
     CountedRef<UpdateEvent> tick(new UpdateEvent(10));
     app->onUpdate(tick.get());
-    EXPECT_EQ(manager()->getTopScene(), menu) << "nothing to tell yet";
+    EXPECT_EQ(app->getNotices().getPlainNotice(), nullptr) << "nothing to tell yet";
 
     // Play with the level's scene missing.
     EXPECT_EQ(openSceneOrLog(*menu, "scenes/Missing Level.oscn", true, navFromName(), navToName()), nullptr);
     app->onUpdate(tick.get());
-    auto* box = dynamic_cast<MessageBoxNode*>(manager()->getTopScene());
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(std::wstring(box->getBodyText().c_str()).find(L"scenes/Missing Level.oscn"), std::wstring::npos);
-    EXPECT_FALSE(box->getTitleText().empty());
-    ASSERT_EQ(box->getButtonCount(), 1u);
-    EXPECT_EQ(box->getButton(0)->getText(), stringw(L"OK"));
+    const PlainNotice* notice = app->getNotices().getPlainNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(manager()->getTopScene(), menu) << "drawn over the scene, not from the damaged content's template";
+    EXPECT_NE(std::wstring(notice->getTexts().body.c_str()).find(L"scenes/Missing Level.oscn"), std::wstring::npos);
+    EXPECT_FALSE(notice->getTexts().title.empty());
+    EXPECT_EQ(notice->getTexts().button, stringw(L"OK"));
     app->onUpdate(tick.get());
-    EXPECT_EQ(manager()->getTopScene(), box) << "one box, not one per update";
+    EXPECT_EQ(app->getNotices().getPlainNotice(), notice) << "one notice, not one per update";
 
-    // OK closes it; the same file failing again is not told again.
-    CountedRef<NodePressedEvent> ok(new NodePressedEvent(box->getButton(0)));
-    box->onEvent58(ok.get());
-    updateFor(200);
-    EXPECT_EQ(manager()->getTopScene(), menu);
+    // Other keys and clicks go to the notice, not to the scene under it.
+    drawNotice();
+    for (CountedRef<Event> input : {CountedRef<Event>(new KeyDownEvent('a', 0x41, false, false)),
+                                    CountedRef<Event>(new LeftButtonDownEvent(2, 2)),
+                                    CountedRef<Event>(new LeftButtonUpEvent(2, 2))}) {
+        EXPECT_TRUE(app->handleEvent(input.get())) << input->getTypeId();
+        EXPECT_EQ(app->getNotices().getPlainNotice(), notice) << input->getTypeId();
+    }
+    // Enter closes it; the same file failing again is not told again.
+    CountedRef<KeyDownEvent> enter(new KeyDownEvent(0x0D, 0x0D, false, false));
+    EXPECT_TRUE(app->handleEvent(enter.get()));
+    EXPECT_EQ(app->getNotices().getPlainNotice(), nullptr);
     EXPECT_EQ(openSceneOrLog(*menu, "scenes/Missing Level.oscn", true, navFromName(), navToName()), nullptr);
     for (int i = 0; i < 5; ++i) app->onUpdate(tick.get());
+    EXPECT_EQ(app->getNotices().getPlainNotice(), nullptr);
     EXPECT_EQ(manager()->getTopScene(), menu);
     EXPECT_EQ(countMessages(log, "Told the player about the file"), 1u);
     clearContentProblems();
@@ -449,6 +477,41 @@ TEST_F(StartScenesTest, AShippedScreenCutToHalfIsToldAndLeftNotShownWithoutItsWa
     clearContentProblems();
 }
 
+// Whether a notice can rely on the game's own look: the box from the
+// template while no game file was found damaged; drawn plainly once one was,
+// or when the template is missing.
+TEST_F(StartScenesTest, ANoticeIsDrawnPlainlyOnceTheContentIsKnownDamagedOrTheBoxIsMissing) {
+    const struct {
+        const char* name;
+        bool templateThere;
+        bool contentDamaged;
+        bool plain;
+    } cases[] = {
+        {"sound content", true, false, false},
+        {"no template", false, false, true},
+        {"a damaged file", true, true, true},
+    };
+    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearContentProblems();
+        app = CountedRef<GGameApp>(new GGameApp());
+        theGameApp = app.get();
+        setGameServices(app.get());
+        app->createManagers(getEngine());
+        if (c.templateThere) useNoticeTemplate();
+        if (c.contentDamaged) reportContentProblem("scenes/CreditsScene.oscn");
+        SceneNode* menu = start("scenes/MainMenuScene.oscn");
+        ASSERT_TRUE(menu);
+        app->getNotices().tellSavesInUse(folder.path().string());
+        CountedRef<UpdateEvent> tick(new UpdateEvent(10));
+        app->onUpdate(tick.get());
+        EXPECT_EQ(app->getNotices().getPlainNotice() != nullptr, c.plain);
+        EXPECT_EQ(dynamic_cast<MessageBoxNode*>(manager()->getTopScene()) != nullptr, !c.plain);
+    }
+    clearContentProblems();
+}
+
 // A shop that cannot show a card the map requires before a level would leave
 // that level closed for good: the shop is told as damaged and left.
 TEST_F(StartScenesTest, AShopWithoutACardTheMapRequiresIsToldAndLeft) {
@@ -479,6 +542,43 @@ TEST_F(StartScenesTest, AShopWithoutACardTheMapRequiresIsToldAndLeft) {
     ContentProblemEffect told = ContentProblemEffect::PartMayNotWork;
     EXPECT_TRUE(takeProblemOf("scenes/ShopScene.oscn", told));
     EXPECT_EQ(static_cast<int>(told), static_cast<int>(ContentProblemEffect::ScreenLeft));
+    clearContentProblems();
+}
+
+// With every file damaged, twenty notices wait before the one that says the
+// game cannot go on: that one is told first, alone, and the game closes
+// after it.
+TEST_F(StartScenesTest, AFileTheGameCannotGoOnWithoutIsToldFirstWhateverWaitsBeforeIt) {
+    clearContentProblems();
+    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
+    testing_support::LogCapture log;
+    SceneNode* menu = start("scenes/MainMenuScene.oscn");
+    ASSERT_TRUE(menu);
+    for (int i = 0; i < 20; ++i) reportContentProblem("atlases/Sheet" + std::to_string(i) + ".xml");
+    reportContentProblem("scenes/MainMenuScene.oscn");
+    CountedRef<UpdateEvent> tick(new UpdateEvent(10));
+    app->onUpdate(tick.get());
+    const PlainNotice* notice = app->getNotices().getPlainNotice();
+    ASSERT_NE(notice, nullptr);
+    const std::wstring body(notice->getTexts().body.c_str());
+    EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
+    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos);
+    EXPECT_FALSE(log.contains("closeDevice() was called"));
+
+    // Its button, as drawn, closes it and the game.
+    drawNotice();
+    const PlainNoticeLayout layout = shownLayout();
+    const int32_t x = layout.button.getCenter().X;
+    const int32_t y = layout.button.getCenter().Y;
+    CountedRef<LeftButtonDownEvent> down(new LeftButtonDownEvent(x, y));
+    CountedRef<LeftButtonUpEvent> up(new LeftButtonUpEvent(x, y));
+    EXPECT_TRUE(app->handleEvent(down.get()));
+    EXPECT_TRUE(app->handleEvent(up.get()));
+    EXPECT_EQ(app->getNotices().getPlainNotice(), nullptr);
+    EXPECT_TRUE(log.contains("The game closes: it cannot go on without its main menu"));
+    EXPECT_TRUE(log.contains("closeDevice() was called"));
+    for (int i = 0; i < 5; ++i) app->onUpdate(tick.get());
+    EXPECT_EQ(countMessages(log, "Told the player"), 1u) << "nothing told before or after it";
     clearContentProblems();
 }
 
@@ -516,8 +616,8 @@ TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
               stringw(L"This level cannot be played"));
     const NoticeTexts web = webPageNoticeTexts("https://www.example.test/100%");
     EXPECT_EQ(web.title, stringw(L"Could not open a web browser"));
-    EXPECT_NE(std::wstring(web.body.c_str()).find(L"https://www.example.test/100%%"), std::wstring::npos)
-        << "the address as the box shows it";
+    EXPECT_NE(std::wstring(web.body.c_str()).find(L"https://www.example.test/100% "), std::wstring::npos)
+        << "the address as it is to be read";
 }
 
 // A notice about the saves names the folder or file as the system spells it
@@ -585,8 +685,8 @@ TEST(PlayerNoticeTexts, SayWhatHappenedToTheSavesWithTheCauseTheSystemGave) {
 }
 
 // A damaged main menu leaves the player nothing to do: the notice says the
-// game closes, and it does once the player closed the box, not before.
-TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheBox) {
+// game closes, and it does once the player closed it, not before.
+TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheNotice) {
     clearContentProblems();
     useNoticeTemplate();
     folder.write("scenes/MainMenuScene.oscn", kMenuScene);
@@ -596,17 +696,16 @@ TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheBox) {
     reportContentProblem("scenes/MainMenuScene.oscn");
     CountedRef<UpdateEvent> tick(new UpdateEvent(10));
     app->onUpdate(tick.get());
-    auto* box = dynamic_cast<MessageBoxNode*>(manager()->getTopScene());
-    ASSERT_NE(box, nullptr);
-    const std::wstring body(box->getBodyText().c_str());
+    const PlainNotice* notice = app->getNotices().getPlainNotice();
+    ASSERT_NE(notice, nullptr);
+    const std::wstring body(notice->getTexts().body.c_str());
     EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos);
-    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos) << narrow(box->getBodyText()).c_str();
+    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
     for (int i = 0; i < 5; ++i) app->onUpdate(tick.get());
     EXPECT_FALSE(log.contains("closeDevice() was called")) << "closed before the player read the notice";
 
-    CountedRef<NodePressedEvent> ok(new NodePressedEvent(box->getButton(0)));
-    box->onEvent58(ok.get());
-    updateFor(200);
+    CountedRef<KeyDownEvent> escape(new KeyDownEvent(0x1B, 0x1B, false, false));
+    EXPECT_TRUE(app->handleEvent(escape.get()));
     app->onUpdate(tick.get());
     EXPECT_TRUE(log.contains("The game closes: it cannot go on without its main menu"));
     EXPECT_TRUE(log.contains("closeDevice() was called"));
