@@ -55,6 +55,28 @@ const char* const kFilesTheGameNeeds[] = {"scenes/MainMenuScene.oscn"};
 
 stringw okText() { return noticeText("Notice_Ok", L"OK"); }
 
+// A notice with the title's key and the body, closed by OK.
+NoticeTexts okNotice(const char* titleKey, const wchar_t* title, const stringw& body) {
+    NoticeTexts texts;
+    texts.title = noticeText(titleKey, title);
+    texts.body = body;
+    texts.button = okText();
+    return texts;
+}
+
+// The body of a notice about saved progress that could not be read: its
+// first sentence, then where the damaged file was kept or that it stayed
+// where it was. The keys are keyStem + "Body" and keyStem + "NotAsideBody".
+stringw unreadableProgressBody(const ProfileNotice& notice, const stringw& path, const char* keyStem,
+                               const wchar_t* firstSentence) {
+    const std::string key = std::string(keyStem) + (notice.setAside ? "Body" : "NotAsideBody");
+    const std::wstring fallback =
+        std::wstring(firstSentence) +
+        (notice.setAside ? L" The damaged file was kept as #p."
+                         : L" The damaged file #p could not be moved aside; the next save replaces it.");
+    return noticeText(key.c_str(), fallback.c_str(), path);
+}
+
 // Whether the scene is in the manager's stack (the top or below it).
 bool isInStack(const SceneManager& manager, const SceneNode* scene) {
     for (const SceneNode* shown = manager.getTopScene(); shown; shown = shown->getSceneBelow())
@@ -107,29 +129,15 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
     switch (notice.kind) {
     case ProfileNotice::RestoredFromBackup:
         texts.title = noticeText("Notice_RestoredTitle", L"Progress restored");
-        texts.body = notice.setAside
-                         ? noticeText("Notice_RestoredBody",
-                                      L"Your saved progress could not be read and was restored from its backup "
-                                      L"copy. The damaged file was kept as #p.",
-                                      path)
-                         : noticeText("Notice_RestoredNotAsideBody",
-                                      L"Your saved progress could not be read and was restored from its backup "
-                                      L"copy. The damaged file #p could not be moved aside; the next save "
-                                      L"replaces it.",
-                                      path);
+        texts.body = unreadableProgressBody(notice, path, "Notice_Restored",
+                                            L"Your saved progress could not be read and was restored from its "
+                                            L"backup copy.");
         break;
     case ProfileNotice::Unreadable:
         texts.title = noticeText("Notice_UnreadableTitle", L"Progress could not be read");
-        texts.body = notice.setAside
-                         ? noticeText("Notice_UnreadableBody",
-                                      L"Your saved progress could not be read, and the game starts from the "
-                                      L"beginning. The damaged file was kept as #p.",
-                                      path)
-                         : noticeText("Notice_UnreadableNotAsideBody",
-                                      L"Your saved progress could not be read, and the game starts from the "
-                                      L"beginning. The damaged file #p could not be moved aside; the next save "
-                                      L"replaces it.",
-                                      path);
+        texts.body = unreadableProgressBody(notice, path, "Notice_Unreadable",
+                                            L"Your saved progress could not be read, and the game starts from the "
+                                            L"beginning.");
         break;
     case ProfileNotice::CannotSave:
         texts.title = noticeText("Notice_CannotSaveTitle", L"Progress cannot be saved");
@@ -176,47 +184,36 @@ NoticeTexts profileNoticeTexts(const ProfileNotice& notice) {
 }
 
 NoticeTexts webPageNoticeTexts(const std::string& address) {
-    NoticeTexts texts;
-    texts.title = noticeText("Notice_WebPageTitle", L"Could not open a web browser");
-    texts.body = noticeText("Notice_WebPageBody", L"Visit our web page at #p in your web browser.",
-                            widen(address.c_str()));
-    texts.button = okText();
-    return texts;
+    return okNotice("Notice_WebPageTitle", L"Could not open a web browser",
+                    noticeText("Notice_WebPageBody", L"Visit our web page at #p in your web browser.",
+                               widen(address.c_str())));
 }
 
 NoticeTexts savesInUseTexts(const std::string& folder) {
-    NoticeTexts texts;
-    texts.title = noticeText("Notice_InUseTitle", L"The game is already running");
-    texts.body = noticeText("Notice_InUseBody",
-                            L"Another copy of the game, in another window or on another screen, is using your saved "
-                            L"progress in #p. This copy closes so that the two do not undo each other's progress.",
-                            widen(folder.c_str()));
-    texts.button = okText();
-    return texts;
+    return okNotice("Notice_InUseTitle", L"The game is already running",
+                    noticeText("Notice_InUseBody",
+                               L"Another copy of the game, in another window or on another screen, is using your "
+                               L"saved progress in #p. This copy closes so that the two do not undo each other's "
+                               L"progress.",
+                               widen(folder.c_str())));
 }
 
 NoticeTexts cannotStartTexts(const std::string& what) {
-    NoticeTexts texts;
-    texts.title = noticeText("Notice_CannotStartTitle", L"The game cannot start");
-    texts.body = noticeText("Notice_CannotStartBody",
-                            L"The game could not use the file #p, which it needs to start. Installing the game again "
-                            L"repairs it.",
-                            decodeUtf8(what.c_str()));
-    texts.button = okText();
-    return texts;
+    return okNotice("Notice_CannotStartTitle", L"The game cannot start",
+                    noticeText("Notice_CannotStartBody",
+                               L"The game could not use the file #p, which it needs to start. Installing the game "
+                               L"again repairs it.",
+                               decodeUtf8(what.c_str())));
 }
 
 NoticeTexts noContentTexts(const std::vector<std::string>& placesTried) {
     std::string places;
     for (const std::string& place : placesTried) places += (places.empty() ? "" : ", ") + place;
-    NoticeTexts texts;
-    texts.title = noticeText("Notice_CannotStartTitle", L"The game cannot start");
-    texts.body = noticeText("Notice_NoContentBody",
-                            L"The game's files were found in none of these places: #p. Installing the game again "
-                            L"repairs it.",
-                            decodeUtf8(places.c_str()));
-    texts.button = okText();
-    return texts;
+    return okNotice("Notice_CannotStartTitle", L"The game cannot start",
+                    noticeText("Notice_NoContentBody",
+                               L"The game's files were found in none of these places: #p. Installing the game "
+                               L"again repairs it.",
+                               decodeUtf8(places.c_str())));
 }
 
 bool tellCannotStart(const NoticeTexts& texts) {

@@ -200,6 +200,22 @@ protected:
         EXPECT_EQ(status, 0) << game->log();
     }
 
+    // A player who has not yet finished level 1, which New game plays.
+    void writeLevelOneProfile() {
+        writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"-1\" />\n<int Name=\"LevelIndex\" Value=\"0\" />\n");
+    }
+
+    // The developer code, then E on the level: it is won, and "Level
+    // completed!" loads.
+    void winTheLevel() {
+        const size_t completedBefore = game->countInLog(std::string(kLoaded) + kCompleted);
+        ASSERT_TRUE(waitUntil([&] {
+            xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "40", "mildcovee"});
+            return seenWithin(2000,
+                              [&] { return game->countInLog(std::string(kLoaded) + kCompleted) > completedBefore; });
+        })) << game->log();
+    }
+
     static constexpr uint32_t kPanelCream = 0xFFFFF8ECu;
 
     testing_support::TempDir root;
@@ -222,7 +238,7 @@ protected:
 // over their panel, and each panel answers after OK (Back, Continue).
 TEST_P(InPlayNoticesTest, AFailedSaveIsToldOverItsPanelEachTimeProgressIsLostAndThePanelAnswersAfterIt) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
-    writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"-1\" />\n<int Name=\"LevelIndex\" Value=\"0\" />\n");
+    writeLevelOneProfile();
     ASSERT_NO_FATAL_FAILURE(start());
     waitForLog(std::string(kLoaded) + kMenu);
     press(kMenu, "OptionsButton", "Node was pressed: OptionsButton");
@@ -239,12 +255,7 @@ TEST_P(InPlayNoticesTest, AFailedSaveIsToldOverItsPanelEachTimeProgressIsLostAnd
     waitForLog(std::string(kLoaded) + kObjectives);
     press(kObjectives, "OkButton", "Node was pressed: OkButton");
 
-    // The developer code, then E on the level: it is won.
-    const size_t completedBefore = game->countInLog(std::string(kLoaded) + kCompleted);
-    ASSERT_TRUE(waitUntil([&] {
-        xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "40", "mildcovee"});
-        return seenWithin(2000, [&] { return game->countInLog(std::string(kLoaded) + kCompleted) > completedBefore; });
-    })) << game->log();
+    ASSERT_NO_FATAL_FAILURE(winTheLevel());
     waitForLog(kSaveTold, 2);
     ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop("level-completed"));
     answerNotice();
@@ -261,18 +272,14 @@ TEST_P(InPlayNoticesTest, AFailedSaveIsToldOverItsPanelEachTimeProgressIsLostAnd
 // again while the question is shown, and Yes leaves the win in the file.
 TEST_P(InPlayNoticesTest, ProgressWhoseSaveFailedIsSavedAtQuitOnceTheFolderTakesFilesAgain) {
     NEEDS_SHIPPED_CONTENT_AND_SERVER();
-    writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"-1\" />\n<int Name=\"LevelIndex\" Value=\"0\" />\n");
+    writeLevelOneProfile();
     ASSERT_NO_FATAL_FAILURE(start());
     waitForLog(std::string(kLoaded) + kMenu);
     press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
     waitForLog(std::string(kLoaded) + kObjectives);
     makeSavesFail();
     press(kObjectives, "OkButton", "Node was pressed: OkButton");
-    const size_t completedBefore = game->countInLog(std::string(kLoaded) + kCompleted);
-    ASSERT_TRUE(waitUntil([&] {
-        xdotool(server->display(), root.file("xdotool.log"), {"type", "--delay", "40", "mildcovee"});
-        return seenWithin(2000, [&] { return game->countInLog(std::string(kLoaded) + kCompleted) > completedBefore; });
-    })) << game->log();
+    ASSERT_NO_FATAL_FAILURE(winTheLevel());
     waitForLog(kSaveTold);
     ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop("won-not-saved"));
     answerNotice();

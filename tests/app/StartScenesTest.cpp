@@ -135,6 +135,30 @@ protected:
         manager()->setTemplateCollection(templates.get());
     }
 
+    // The main menu shown, then reported damaged after the files waiting
+    // before it: after one update the notice shown is the menu's, saying
+    // the game closes; null when none is shown.
+    const PlainNotice* tellADamagedMainMenu(int waitingBefore) {
+        folder.write("scenes/MainMenuScene.oscn", kMenuScene);
+        if (!start("scenes/MainMenuScene.oscn")) {
+            ADD_FAILURE() << "the menu did not start";
+            return nullptr;
+        }
+        for (int i = 0; i < waitingBefore; ++i) reportContentProblem("atlases/Sheet" + std::to_string(i) + ".xml");
+        reportContentProblem("scenes/MainMenuScene.oscn");
+        CountedRef<UpdateEvent> tick(new UpdateEvent(10));
+        app->onUpdate(tick.get());
+        const PlainNotice* notice = app->getNotices().getPlainNotice();
+        if (!notice) {
+            ADD_FAILURE() << "no notice shown";
+            return nullptr;
+        }
+        const std::wstring body(notice->getTexts().body.c_str());
+        EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
+        EXPECT_NE(body.find(L"so it closes"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
+        return notice;
+    }
+
     // Draws the shown plain notice on the null driver, which places its
     // button for the pointer.
     void drawNotice() {
@@ -550,20 +574,10 @@ TEST_F(StartScenesTest, AShopWithoutACardTheMapRequiresIsToldAndLeft) {
 // after it.
 TEST_F(StartScenesTest, AFileTheGameCannotGoOnWithoutIsToldFirstWhateverWaitsBeforeIt) {
     clearContentProblems();
-    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
     testing_support::LogCapture log;
-    SceneNode* menu = start("scenes/MainMenuScene.oscn");
-    ASSERT_TRUE(menu);
-    for (int i = 0; i < 20; ++i) reportContentProblem("atlases/Sheet" + std::to_string(i) + ".xml");
-    reportContentProblem("scenes/MainMenuScene.oscn");
-    CountedRef<UpdateEvent> tick(new UpdateEvent(10));
-    app->onUpdate(tick.get());
-    const PlainNotice* notice = app->getNotices().getPlainNotice();
-    ASSERT_NE(notice, nullptr);
-    const std::wstring body(notice->getTexts().body.c_str());
-    EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
-    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos);
+    ASSERT_TRUE(tellADamagedMainMenu(20));
     EXPECT_FALSE(log.contains("closeDevice() was called"));
+    CountedRef<UpdateEvent> tick(new UpdateEvent(10));
 
     // Its button, as drawn, closes it and the game.
     drawNotice();
@@ -689,18 +703,9 @@ TEST(PlayerNoticeTexts, SayWhatHappenedToTheSavesWithTheCauseTheSystemGave) {
 TEST_F(StartScenesTest, ADamagedMainMenuIsToldAndTheGameClosesAfterTheNotice) {
     clearContentProblems();
     useNoticeTemplate();
-    folder.write("scenes/MainMenuScene.oscn", kMenuScene);
     testing_support::LogCapture log;
-    SceneNode* menu = start("scenes/MainMenuScene.oscn");
-    ASSERT_TRUE(menu);
-    reportContentProblem("scenes/MainMenuScene.oscn");
+    ASSERT_TRUE(tellADamagedMainMenu(0));
     CountedRef<UpdateEvent> tick(new UpdateEvent(10));
-    app->onUpdate(tick.get());
-    const PlainNotice* notice = app->getNotices().getPlainNotice();
-    ASSERT_NE(notice, nullptr);
-    const std::wstring body(notice->getTexts().body.c_str());
-    EXPECT_NE(body.find(L"scenes/MainMenuScene.oscn"), std::wstring::npos);
-    EXPECT_NE(body.find(L"so it closes"), std::wstring::npos) << narrow(notice->getTexts().body).c_str();
     for (int i = 0; i < 5; ++i) app->onUpdate(tick.get());
     EXPECT_FALSE(log.contains("closeDevice() was called")) << "closed before the player read the notice";
 

@@ -48,6 +48,9 @@ const std::string kGoodValues =
        <string Name="EmitterName" Value="Sparks"/>
        <stringw Name="Text" Value="%Hello% 100%%"/>)";
 
+// A font whose letters advance 10 px (defined with the text tests below).
+std::string tinyFont();
+
 class ContentCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,6 +79,17 @@ protected:
         contentcheck::ContentChecker checker(dir.path().string());
         checker.run();
         return checker.problems();
+    }
+
+    // The small font, and a name input whose field takes `letters` letters
+    // of it: the widest name the player can type.
+    void writeNameInput(const char* letters) {
+        dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+        dir.write("scenes/SelectPlayerInputNameScene.oscn",
+                  scene("SceneNode", "",
+                        std::string(R"(<SceneNode Type="EditNode"><Properties><string Name="Name" Value="NameEdit"/>)"
+                                    R"(<int Name="MaxTextLength" Value=")") +
+                            letters + R"("/><string Name="InputMask" Value="P"/></Properties></SceneNode>)"));
     }
 
     // The problems a change adds to those of the base tree.
@@ -273,13 +287,9 @@ TEST_F(ContentCheckerTest, AnUpgradeNameTooWideForTheShopCardIsReported) {
 // game fits it: cut short with "..." where the whole name does not fit. Only
 // a box too narrow for the cut greeting is reported.
 TEST_F(ContentCheckerTest, AGreetingThatCannotHoldTheWidestNameIsReported) {
-    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
+    writeNameInput("3");
     dir.write("strings/Dictionary.xml",
               "<Dictionary><s n=\"Hello\">Hello</s><s n=\"MainMenu_WelcomeTxt\">Hello #p</s></Dictionary>\n");
-    dir.write("scenes/SelectPlayerInputNameScene.oscn",
-              scene("SceneNode", "", R"(<SceneNode Type="EditNode"><Properties><string Name="Name" Value="NameEdit"/>)"
-                                     R"(<int Name="MaxTextLength" Value="3"/><string Name="InputMask" Value="P"/>)"
-                                     R"(</Properties></SceneNode>)"));
     baseline = problems();
     const struct {
         const char* width;
@@ -306,11 +316,7 @@ TEST_F(ContentCheckerTest, AGreetingThatCannotHoldTheWidestNameIsReported) {
 // the game cuts it to the row's text box, and that box keeps clear of the
 // list's scroll bar beside it: a box reaching under the bar is reported.
 TEST_F(ContentCheckerTest, APlayerListRowUnderItsScrollBarIsReported) {
-    dir.write("scenes/fonts/Tiny.ofnt", tinyFont());
-    dir.write("scenes/SelectPlayerInputNameScene.oscn",
-              scene("SceneNode", "", R"(<SceneNode Type="EditNode"><Properties><string Name="Name" Value="NameEdit"/>)"
-                                     R"(<int Name="MaxTextLength" Value="6"/><string Name="InputMask" Value="P"/>)"
-                                     R"(</Properties></SceneNode>)"));
+    writeNameInput("6");
     baseline = problems();
     const struct {
         const char* what;

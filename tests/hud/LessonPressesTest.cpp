@@ -23,6 +23,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/tutorial/GTutorial.h"
 #include "game/tutorial/GTutorialAction.h"
+#include "support/HeadlessLesson.h"
 #include "support/HeadlessLevel.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +48,6 @@ using testing_support::HeadlessLevel;
 namespace {
 
 const std::filesystem::path kContentTree = LODGEROO_CONTENT_TREE;
-
-const char* const kTemplates = R"(
-  <SceneNode Type="TemplateCollectionNode">
-    <SceneNode Type="ControlNode">
-      <Properties><string Name="Name" Value="TutorialWindow"/><vector3d Name="Bounds" Value="420;180;0"/></Properties>
-      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
-      <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-    </SceneNode>
-  </SceneNode>)";
 
 std::string readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -125,22 +117,9 @@ public:
         : file_(file), level_(level), controls_(std::move(controls)), lists_(std::move(lists)) {}
 
     void play() {
-        owner_ = CountedRef<ControlNode>(new ControlNode(nullptr, nullptr, nullptr));
-        const std::string templatesXml = kTemplates;
-        CountedRef<XmlReader> templatesReader(new XmlReader(templatesXml.data(), templatesXml.size(), "templates"));
-        templates_ = CountedRef<BaseNode>(readSceneFile(*templatesReader, CreationContext(), "templates"));
-        auto* collection = dynamic_cast<TemplateCollectionNode*>(templates_.get());
-        ASSERT_NE(collection, nullptr);
-        tutorial_ = CountedRef<game::GTutorial>(new game::GTutorial(owner_.get(), collection, nullptr));
-        const std::string steps = readText(kContentTree / file_);
-        CountedRef<XmlReader> reader(new XmlReader(steps.data(), steps.size(), file_.c_str()));
-        ASSERT_TRUE(tutorial_->load(*reader, level_ ? level_->scene() : nullptr));
-        // Hooked in as the HUD hooks it: it sees the level's and the buildings' events first.
-        if (level_) {
-            level_->scene()->addListener(tutorial_.get());
-            for (GBuildingNode* building : level_->scene()->buildings) building->addListener(tutorial_.get());
-        }
-        tutorial_->start();
+        std::string failure;
+        ASSERT_TRUE(lesson_.open(kContentTree, file_, level_, failure)) << failure;
+        tutorial_ = lesson_.get();
         const size_t count = tutorial_->getSteps().size();
         for (size_t guard = 0; !tutorial_->isFinished() && guard < count; ++guard) {
             const int32_t index = tutorial_->getStepIndex();
@@ -155,11 +134,7 @@ public:
             }
         }
         EXPECT_TRUE(tutorial_->isFinished()) << file_;
-        if (level_) {
-            level_->scene()->removeListener(tutorial_.get());
-            for (GBuildingNode* building : level_->scene()->buildings) building->removeListener(tutorial_.get());
-        }
-        tutorial_->stop();
+        lesson_.close();
     }
 
     int pressSteps() const { return pressSteps_; }
@@ -438,9 +413,8 @@ private:
     HeadlessLevel* level_;
     const std::set<std::string> controls_;
     const std::set<std::string> lists_;
-    CountedRef<ControlNode> owner_;
-    CountedRef<BaseNode> templates_;
-    CountedRef<game::GTutorial> tutorial_;
+    testing_support::HeadlessLesson lesson_;
+    game::GTutorial* tutorial_ = nullptr;
     std::vector<CountedRef<BaseNode>> held_;
     std::vector<std::pair<NameId, int32_t>> caused_;
     GBuildingNode* lastPressed_ = nullptr;

@@ -15,6 +15,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/tutorial/GTutorial.h"
+#include "support/HeadlessLesson.h"
 #include "support/HeadlessLevel.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +30,12 @@
 
 using namespace engine;
 using game::GBuildingNode;
+using testing_support::HeadlessLesson;
 using testing_support::HeadlessLevel;
 
 namespace {
 
 const std::filesystem::path kContentTree = LODGEROO_CONTENT_TREE;
-
-// The tutorial's window as far as the controller needs it: a text and the
-// button that answers a message step.
-const char* const kTemplates = R"(
-  <SceneNode Type="TemplateCollectionNode">
-    <SceneNode Type="ControlNode">
-      <Properties><string Name="Name" Value="TutorialWindow"/><vector3d Name="Bounds" Value="420;180;0"/></Properties>
-      <SceneNode Type="TextNode"><Properties><string Name="Name" Value="Text"/></Properties></SceneNode>
-      <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-    </SceneNode>
-  </SceneNode>)";
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A press of a node of that name, as the HUD's buttons send it.
 bool pressSwallowed(game::GTutorial& tutorial, BaseNode* node) {
@@ -67,31 +51,14 @@ protected:
         HeadlessLevel::Options options;
         options.seed = GetParam();
         ASSERT_TRUE(level.load(kContentTree.string(), "levels/level2/", options)) << level.failure();
-        owner = CountedRef<ControlNode>(new ControlNode(nullptr, nullptr, nullptr));
-        const std::string templatesXml = kTemplates;
-        CountedRef<XmlReader> templatesReader(new XmlReader(templatesXml.data(), templatesXml.size(), "templates"));
-        templates = CountedRef<BaseNode>(readSceneFile(*templatesReader, CreationContext(), "templates"));
-        auto* collection = dynamic_cast<TemplateCollectionNode*>(templates.get());
-        ASSERT_NE(collection, nullptr);
-        tutorial = CountedRef<game::GTutorial>(new game::GTutorial(owner.get(), collection, nullptr));
-        const std::string steps = readText(kContentTree / "levels/level2/Tutorial.xml");
-        CountedRef<XmlReader> reader(new XmlReader(steps.data(), steps.size(), "Tutorial.xml"));
-        ASSERT_TRUE(tutorial->load(*reader, level.scene()));
-        // Hooked in as the HUD hooks it: it sees the level's and the buildings' events first.
-        level.scene()->addListener(tutorial.get());
-        for (GBuildingNode* building : level.scene()->buildings) building->addListener(tutorial.get());
-        okButton = tutorial->getWindow()->findChild(makeNameId("Button"), 1);
+        std::string failure;
+        ASSERT_TRUE(lesson.open(kContentTree, "levels/level2/Tutorial.xml", &level, failure)) << failure;
+        tutorial = lesson.get();
+        okButton = lesson.okButton();
         buyButton = CountedRef<BaseNode>(new BaseNode(nullptr, nullptr, nullptr));
         buyButton->setName(makeNameId("BuyButton"));
         repairButton = CountedRef<BaseNode>(new BaseNode(nullptr, nullptr, nullptr));
         repairButton->setName(makeNameId("RepairButton"));
-        tutorial->start();
-    }
-    void TearDown() override {
-        if (!tutorial) return;
-        level.scene()->removeListener(tutorial.get());
-        for (GBuildingNode* building : level.scene()->buildings) building->removeListener(tutorial.get());
-        tutorial->stop();
     }
 
     // Runs the level and the tutorial together, as the HUD's timer does,
@@ -144,9 +111,8 @@ protected:
     }
 
     HeadlessLevel level;
-    CountedRef<ControlNode> owner;
-    CountedRef<BaseNode> templates;
-    CountedRef<game::GTutorial> tutorial;
+    HeadlessLesson lesson;  // after the level: unhooked before the level goes
+    game::GTutorial* tutorial = nullptr;
     BaseNode* okButton = nullptr;
     CountedRef<BaseNode> buyButton;
     CountedRef<BaseNode> repairButton;
@@ -206,27 +172,10 @@ public:
             failure = level.failure();
             return false;
         }
-        owner = CountedRef<ControlNode>(new ControlNode(nullptr, nullptr, nullptr));
-        const std::string templatesXml = kTemplates;
-        CountedRef<XmlReader> templatesReader(new XmlReader(templatesXml.data(), templatesXml.size(), "templates"));
-        templates = CountedRef<BaseNode>(readSceneFile(*templatesReader, CreationContext(), "templates"));
-        auto* collection = dynamic_cast<TemplateCollectionNode*>(templates.get());
-        if (!collection) return false;
-        tutorial = CountedRef<game::GTutorial>(new game::GTutorial(owner.get(), collection, nullptr));
-        const std::string steps = readText(kContentTree / "levels/level1/Tutorial.xml");
-        CountedRef<XmlReader> reader(new XmlReader(steps.data(), steps.size(), "Tutorial.xml"));
-        if (!tutorial->load(*reader, level.scene())) return false;
-        level.scene()->addListener(tutorial.get());
-        for (GBuildingNode* building : level.scene()->buildings) building->addListener(tutorial.get());
-        okButton = tutorial->getWindow()->findChild(makeNameId("Button"), 1);
-        tutorial->start();
+        if (!lesson.open(kContentTree, "levels/level1/Tutorial.xml", &level, failure)) return false;
+        tutorial = lesson.get();
+        okButton = lesson.okButton();
         return true;
-    }
-    ~FirstLesson() {
-        if (!tutorial) return;
-        level.scene()->removeListener(tutorial.get());
-        for (GBuildingNode* building : level.scene()->buildings) building->removeListener(tutorial.get());
-        tutorial->stop();
     }
 
     bool runUntil(const std::function<bool()>& done, uint32_t limitMs) {
@@ -263,9 +212,8 @@ public:
     bool ok() { return !pressSwallowed(*tutorial, okButton); }
 
     HeadlessLevel level;
-    CountedRef<ControlNode> owner;
-    CountedRef<BaseNode> templates;
-    CountedRef<game::GTutorial> tutorial;
+    HeadlessLesson lesson;  // after the level: unhooked before the level goes
+    game::GTutorial* tutorial = nullptr;
     BaseNode* okButton = nullptr;
 };
 

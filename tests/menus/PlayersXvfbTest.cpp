@@ -95,6 +95,17 @@ protected:
     }
     void clickOn(BaseNode* node) { click(virtualCentre(scenes, node)); }
 
+    // Waits for the name input with its field focused, and finds its field
+    // and the hint under it.
+    device_test::ScriptStep nameInputOpen(EditNode*& edit, TextNode*& hint) {
+        return {"name input open", nullptr, [&] {
+                    auto* input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene());
+                    edit = input ? nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit")) : nullptr;
+                    hint = input ? nodeCast<TextNode>(child(child(input, "Scene"), "HintText")) : nullptr;
+                    return drawer->frames >= 3 && edit && hint && edit->isFocused();
+                }};
+    }
+
     void noErrorsLogged() {
         for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
     }
@@ -308,17 +319,10 @@ TEST_P(PlayersXvfbTest, AGreetingOfTheWidestNameStaysInsideThePanel) {
 TEST_P(PlayersXvfbTest, TheNameFieldRefusesALetterItsFontCannotDrawAndSaysSo) {
     openMenu({}, -1);
     if (HasFatalFailure()) return;
-    game::GSelectPlayerInputNameScene* input = nullptr;
     EditNode* edit = nullptr;
     TextNode* hint = nullptr;
     ASSERT_TRUE(play({
-        {"name input open", nullptr,
-         [&] {
-             input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene());
-             edit = input ? nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit")) : nullptr;
-             hint = input ? nodeCast<TextNode>(child(child(input, "Scene"), "HintText")) : nullptr;
-             return drawer->frames >= 3 && edit && hint && edit->isFocused();
-         }},
+        nameInputOpen(edit, hint),
         waitStep("shown", 600),
         {"type", [&] { for (wchar_t c : std::wstring(L"D\u00e4\u0436")) key('A', c); },
          [&] { return edit->getRefusedCharacter() == L'\u0436'; }},
@@ -502,7 +506,6 @@ TEST_P(PlayersXvfbTest, AfterANewPlayerOnlyTheNewPlayersRowIsHighlighted) {
 TEST_P(PlayersXvfbTest, EveryRefusalOfTheNameFieldSaysWhy) {
     openMenu({}, -1);
     if (HasFatalFailure()) return;
-    game::GSelectPlayerInputNameScene* input = nullptr;
     EditNode* edit = nullptr;
     TextNode* hint = nullptr;
     struct Case {
@@ -518,13 +521,7 @@ TEST_P(PlayersXvfbTest, EveryRefusalOfTheNameFieldSaysWhy) {
          L"A name can hold no more than 20 letters."},
     };
     std::vector<device_test::ScriptStep> steps = {
-        {"name input open", nullptr,
-         [&] {
-             input = dynamic_cast<game::GSelectPlayerInputNameScene*>(scenes->getTopScene());
-             edit = input ? nodeCast<EditNode>(child(child(input, "Scene"), "NameEdit")) : nullptr;
-             hint = input ? nodeCast<TextNode>(child(child(input, "Scene"), "HintText")) : nullptr;
-             return drawer->frames >= 3 && edit && hint && edit->isFocused();
-         }},
+        nameInputOpen(edit, hint),
         waitStep("shown", 600),
     };
     for (const Case& c : cases) {
