@@ -563,13 +563,16 @@ bool GGameApp::onCloseRequest(CEventSystemFlowCloseRequest*) {
 
 bool GGameApp::onKeyDown(KeyDownEvent* event) {
     if (!event) return false;
-    if (notices_.takeInput(event)) return true;
+    // The developer's code and screenshot reach the game under a plain
+    // notice too, as they do under a message box: a notice is worth a shot.
     if (typeDeveloperKey(typedKeys_, event->getCharacter())) developerModeEnabled = true;
-    if (!developerModeEnabled || !event->isControlDown() || !event->isShiftDown()) return false;
-    if (event->getKey() == kScreenshotKey)
+    const bool developerKey = developerModeEnabled && event->isControlDown() && event->isShiftDown();
+    if (developerKey && event->getKey() == kScreenshotKey) {
         screenshotPending_ = true;
-    else if (event->getKey() == kReloadKey)
-        reloadConfiguration();
+        return notices_.takeInput(event);
+    }
+    if (notices_.takeInput(event)) return true;
+    if (developerKey && event->getKey() == kReloadKey) reloadConfiguration();
     return false;
 }
 

@@ -35,16 +35,11 @@ void writeContent(const std::string& assets, bool withLogo) {
         std::filesystem::create_directories(std::filesystem::path(assets + "/" + path).parent_path());
         std::ofstream(assets + "/" + path) << text;
     };
+    // Damaged files are told over the menu (the damaged-install tests show
+    // how): this content has none, so that nothing covers the picture.
     if (withLogo) {
         writeImage(assets + "/logos/Red.png", 256, 128, RED);
         write("logos/Logos.xml", R"(<Logos><Logo Image="logos/Red.png" Time="1200" Skippable="true"/></Logos>)");
-    } else {
-        // Broken optional files: each is logged and skipped.
-        write("logos/Logos.xml", "<Logos><Logo Image=\"logos/Red.png");
-        write("atlases/Buildings.xml", "<AtlasTextureCollection><Texture Filename=");
-        write("scenes/ParticleCollection.xml", "not xml at all");
-        write("scenes/TemplateCollection.oscn", "<SceneNode Type=\"TemplateCollectionNode\"><SceneNode");
-        write("levels/common/BuildingsConfiguration.xml", "<BuildingsConfiguration><Building>");
     }
     writeImage(assets + "/scenes/images/Green.png", 8, 8, GREEN);
     writeImage(assets + "/scenes/images/Grey.png", 8, 8, GREY);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,6 +109,16 @@ protected:
         })) << "no " << report << " after clicks at " << at.centreX() << ", " << at.centreY() << "\n" << game.log();
     }
 
+    // Clicks the plain notice's OK, where it was last seen, until `closed`.
+    void clickPlainOk(ProgramRun& game, const std::function<bool()>& closed) {
+        const PlainNoticeOnScreen ok = plainNotice_;
+        ASSERT_TRUE(ok.shown) << "no plain notice was seen";
+        ASSERT_TRUE(waitUntil([&] {
+            clickAt(server->display(), root.file("xdotool.log"), ok.buttonX, ok.buttonY);
+            return seenWithin(1500, closed);
+        })) << "no answer to clicks on OK at " << ok.buttonX << ", " << ok.buttonY << "\n" << game.log();
+    }
+
     testing_support::TempDir root;
     std::string told_;  // the notice told, once the test saw it
     PlainNoticeOnScreen plainNotice_;  // where the last plain notice was seen
@@ -136,12 +147,9 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
                    "screenshots/notice-cut-off-main-menu.png", true);
     if (HasFatalFailure()) return;
     EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
-    const PlainNoticeOnScreen ok = plainNotice_;
     int status = -2;
-    ASSERT_TRUE(waitUntil([&] {
-        clickAt(server->display(), root.file("xdotool.log"), ok.buttonX, ok.buttonY);
-        return seenWithin(1500, [&] { return game.hasEnded(status); });
-    })) << "still running after clicks on OK at " << ok.buttonX << ", " << ok.buttonY << "\n" << game.log();
+    clickPlainOk(game, [&] { return game.hasEnded(status); });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(status, 0) << game.log();
     expectToldOnlyOnce(game);
     EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
@@ -193,33 +201,24 @@ TEST_F(NoticesTest, ADamagedScreenIsToldAndNeverLeavesThePlayerWithoutAWayOn) {
             press(game, "scenes/MainMenuScene.oscn", c.opener, std::string("Node was pressed: ") + c.opener);
         }
         const std::string shot = std::string("screenshots/damaged-") + c.label + ".png";
-        expectToldOnce(game, std::string("Told the player about the file ") + c.file, shot);
+        // Told plainly: what else of the content is damaged is not known.
+        expectToldOnce(game, std::string("Told the player about the file ") + c.file, shot, true);
         if (HasFatalFailure()) return;
-        // The box's panel reaches left of where a screen's own panel can be
-        // cream (the name entry's stands right): the notice is drawn.
-        Frame frame;
-        EXPECT_TRUE(waitForFrame(*probe, instanceWindow(root.file("runtime")), frame, [](const Frame& f) {
-            return near(f.at(800, 300), 0xFFFFF8ECu, 8) && near(f.at(200, 300), 0xFFFFF8ECu, 8);
-        })) << "no notice box on the screen";
-        frame.save(shot);
         if (c.opener || c.closes) {
             EXPECT_EQ(game.countInLog("The scene lost a control the player needs to go on"), 1u) << game.log();
         }
         if (c.closes) {
             EXPECT_EQ(game.countInLog("The game closes"), 0u) << "closed before the player read the notice";
-            Box ok;
-            ASSERT_TRUE(findNode(shipped.string(), "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", ok));
             int status = -2;
-            ASSERT_TRUE(waitUntil([&] {
-                clickAt(server->display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
-                return seenWithin(1500, [&] { return game.hasEnded(status); });
-            })) << "still running after clicks on OK\n" << game.log();
+            clickPlainOk(game, [&] { return game.hasEnded(status); });
+            if (HasFatalFailure()) return;
             EXPECT_EQ(status, 0) << game.log();
             EXPECT_EQ(game.countInLog("The game closes: it cannot go on without a damaged file"), 1u) << game.log();
             expectToldOnlyOnce(game);
             continue;
         }
-        press(game, "scenes/TemplateCollection.oscn", "MessageBox1Button/Button", "Message box result: 0");
+        clickPlainOk(game, [&] { return game.countInLog("The player closed the notice") > 0; });
+        if (HasFatalFailure()) return;
         press(game, "scenes/MainMenuScene.oscn", "AchievementsButton", "Node was pressed: AchievementsButton");
         EXPECT_TRUE(waitUntil([&] {
             return game.countInLog("Loaded scene node: scenes/AchievementsScene.oscn") > 0;
