@@ -186,6 +186,23 @@ protected:
         const vector3df bounds = node->getBounds(), scale = app->getSceneManager(0)->getScale();
         return vector2df(m[12] + bounds.X * scale.X / 2, m[13] + bounds.Y * scale.Y / 2);
     }
+    // The centre of what a player sees of a button, in the window's pixels:
+    // the first shown face of its template, at the size it is drawn. A
+    // button's own bounds need not be its face's (the lesson's OK keeps the
+    // default 100 by 100 over a 138 by 56 face), and centreOf does not shrink
+    // with a shrunk lesson window: its centre may fall beside the face.
+    vector2df faceCentreOf(BaseNode* button) const {
+        auto* control = dynamic_cast<ControlNode*>(button);
+        BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
+        for (uint32_t i = 0; i < look->getChildCount(); ++i) {
+            BaseNode* face = look->getChild(i);
+            const vector3df bounds = face->getBounds();
+            if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
+            const matrix4& m = face->getAbsoluteTransform();
+            return vector2df(m[12] + bounds.X * m[0] / 2, m[13] + bounds.Y * m[5] / 2);
+        }
+        return centreOf(button);
+    }
     // The first two empty places the player owns: one to build on, and one
     // to click away to so that the next click selects anew.
     bool twoOwnedEmptyPlaces(game::GBuildingNode*& place, game::GBuildingNode*& site) const {
@@ -3654,9 +3671,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudEstateLessonXvfb,
 // hud-broken-lesson-<size>-<moment>.png.
 class HudBrokenLessonXvfb : public HudLevelSizeXvfb {};
 
-// Not yet run through: its script does not get past the welcome message's OK
-// in this window (the click does not end the step); held back until it does.
-TEST_P(HudBrokenLessonXvfb, DISABLED_AClickOnTheWorkingBuildingLeavesTheLessonWaitingForTheBrokenOne) {
+TEST_P(HudBrokenLessonXvfb, AClickOnTheWorkingBuildingLeavesTheLessonWaitingForTheBrokenOne) {
     withTutorial = true;
     openLevel(2);
     if (HasFatalFailure()) return;
@@ -3691,11 +3706,12 @@ TEST_P(HudBrokenLessonXvfb, DISABLED_AClickOnTheWorkingBuildingLeavesTheLessonWa
         {"tutorial window", nullptr,
          [&] { return lessonWindowShown() && lesson()->getOkButton() && game::isShown(lesson()->getOkButton()); }},
         waitStep("welcome shown", 800),
+        snap("welcome"),
         // On a busy machine the window may still be coming in: OK is clicked again now and then.
-        {"welcome OK", [&] { click(centreOf(lesson()->getOkButton())); },
+        {"welcome OK", [&] { click(faceCentreOf(lesson()->getOkButton())); },
          [&] {
              if (currentLessonStep() != 0) return currentLessonStep() == 1;
-             if (++*polls % 60 == 0 && lesson()->getOkButton()) click(centreOf(lesson()->getOkButton()));
+             if (++*polls % 60 == 0 && lesson()->getOkButton()) click(faceCentreOf(lesson()->getOkButton()));
              return false;
          }},
         {"build the hostel",
