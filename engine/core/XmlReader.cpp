@@ -313,9 +313,10 @@ void XmlReader::parse(const std::vector<char>& bytes, const char* name) {
         node.depth = static_cast<int32_t>(open.size());
         switch (node.type) {
             case irr::io::EXN_ELEMENT: {
-                sawElement = true;
                 node.name = toWide(xml->getNodeName(), false);
                 node.empty = xml->isEmptyElement();
+                if (!sawElement && node.empty) rootClosed_ = true;
+                sawElement = true;
                 const int count = xml->getAttributeCount();
                 node.attributes.reserve(static_cast<size_t>(count > 0 ? count : 0));
                 for (int i = 0; i < count; ++i)
@@ -334,6 +335,8 @@ void XmlReader::parse(const std::vector<char>& bytes, const char* name) {
                 if (match > 0) {
                     node.depth = static_cast<int32_t>(match - 1);
                     open.resize(match - 1);
+                    // The root is the only element open at depth 0.
+                    if (match == 1) rootClosed_ = true;
                 }
                 break;
             }
@@ -360,6 +363,7 @@ void XmlReader::parse(const std::vector<char>& bytes, const char* name) {
     }
     if (!sawElement) {
         nodes_.clear();
+        rootClosed_ = false;
         getLogger().log("Not an XML document", name, LOG_ERROR);
         return;
     }

@@ -43,6 +43,11 @@ public:
     XmlReader& operator=(const XmlReader&) = delete;
 
     bool isValid() const { return valid_; }
+    // Whether the input's first element reached the end tag that closes it
+    // (an empty <A/> closes itself). False for a document cut off or broken
+    // before that end, so that a reader can tell a file read whole from one
+    // whose records were lost with the rest of it.
+    bool isRootClosed() const { return rootClosed_; }
 
     // Moves to the next node; false at the end of the input.
     bool read();
@@ -106,6 +111,7 @@ private:
     std::vector<Node> nodes_;
     size_t position_ = 0;  // index of the current node plus one; 0 before the first read
     bool valid_ = false;
+    bool rootClosed_ = false;
 };
 
 }  // namespace engine

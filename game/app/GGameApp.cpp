@@ -4,6 +4,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Logger.h"
 #include "engine/core/RandomGenerator.h"
@@ -447,12 +448,27 @@ bool GGameApp::readConfigurationFile(const char* path, const std::function<void(
     return true;
 }
 
+void GGameApp::readCommonTable(const char* path, const std::function<bool(XmlReader&)>& read) {
+    irr::io::IReadFile* file = getEngine()->getFileSystem()->createAndOpenFile(path);
+    if (!file) {
+        getLogger().log("A table of the game is missing", path, LOG_ERROR);
+        reportContentProblem(path);
+        return;
+    }
+    CountedRef<XmlReader> reader(new XmlReader(file));
+    file->drop();
+    if (!reader->isValid() || !read(*reader)) {
+        getLogger().log("A table of the game was not read whole; records it held may be lost", path, LOG_ERROR);
+        reportContentProblem(path);
+    }
+}
+
 void GGameApp::loadGameConfiguration() {
-    readConfigurationFile("levels/common/BuildingsConfiguration.xml",
-                          [this](XmlReader& r) { buildings_->readBuildingsConfiguration(r); });
-    readConfigurationFile("levels/common/UpgradesConfiguration.xml",
-                          [this](XmlReader& r) { upgrades_->readUpgradesConfiguration(r); });
-    readConfigurationFile("levels/common/LevelScores.xml", [this](XmlReader& r) { levelScores_->readLevelScores(r); });
+    readCommonTable(kBuildingsConfigurationFile,
+                    [this](XmlReader& r) { return buildings_->readBuildingsConfiguration(r); });
+    readCommonTable(kUpgradesConfigurationFile,
+                    [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
+    readCommonTable(kLevelScoresFile, [this](XmlReader& r) { return levelScores_->readLevelScores(r); });
 }
 
 void GGameApp::loadComicsConfiguration() {
@@ -461,13 +477,13 @@ void GGameApp::loadComicsConfiguration() {
 }
 
 void GGameApp::reloadConfiguration() {
-    readConfigurationFile("levels/common/BuildingsConfiguration.xml",
-                          [this](XmlReader& r) { buildings_->readBuildingsConfiguration(r); });
-    readConfigurationFile("levels/common/UpgradesConfiguration.xml",
-                          [this](XmlReader& r) { upgrades_->readUpgradesConfiguration(r); });
+    readCommonTable(kBuildingsConfigurationFile,
+                    [this](XmlReader& r) { return buildings_->readBuildingsConfiguration(r); });
+    readCommonTable(kUpgradesConfigurationFile,
+                    [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
     loadComicsConfiguration();
     // The scores the intro read, so that a reload reaches the real ones.
-    readConfigurationFile("levels/common/LevelScores.xml", [this](XmlReader& r) { levelScores_->readLevelScores(r); });
+    readCommonTable(kLevelScoresFile, [this](XmlReader& r) { return levelScores_->readLevelScores(r); });
 }
 
 // ---- Frame and window events ----------------------------------------------------------

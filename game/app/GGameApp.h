@@ -149,6 +149,12 @@ private:
     // Opens the file through the file system and hands its reader to the
     // holder; false when it does not open or is not XML (logged by the reader).
     bool readConfigurationFile(const char* path, const std::function<void(engine::XmlReader&)>& read);
+    // Reads one of the tables every level draws on (building kinds, upgrades,
+    // score targets) with the holder's reader, which says whether it read
+    // the table whole. A table missing or not whole is logged and told: the
+    // levels that need a record it lost refuse to start, and the player
+    // learns why at once.
+    void readCommonTable(const char* path, const std::function<bool(engine::XmlReader&)>& read);
     void fillCreationParameters();
     void installCursor();
     void readLogos();

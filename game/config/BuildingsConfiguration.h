@@ -19,6 +19,9 @@ namespace game {
 class GLevelConfig;
 class LevelBuildingView;
 
+// Where the game reads the building kinds from.
+inline constexpr const char* kBuildingsConfigurationFile = "levels/common/BuildingsConfiguration.xml";
+
 // One feature the player can run on a building.
 // The feature types an active feature can carry: the level acts on these.
 constexpr const char* kBoostIncomeFeature = "BoostIncome";

@@ -65,7 +65,10 @@ bool readRootElement(XmlReader& reader, const wchar_t* rootName, const char* wha
         logConfigError(what, engine::stringc("no <") + engine::narrow(rootName) + "> element; nothing read");
         return false;
     }
-    const bool ended = forEachChild(reader, onChild);
+    // The reader knows whether the document's root reached its end tag; the
+    // walk counts end tags and can take a stray one that closes nothing for
+    // the root's.
+    const bool ended = forEachChild(reader, onChild) && reader.isRootClosed();
     if (!ended) {
         logConfigError(what, engine::stringc("the file ends before </") + engine::narrow(rootName) +
                                  ">; a record cut off there was dropped");

@@ -10,6 +10,9 @@
 
 namespace game {
 
+// Where the game reads the score targets from.
+inline constexpr const char* kLevelScoresFile = "levels/common/LevelScores.xml";
+
 struct GLevelScore {
     int32_t Score = 0;
     int32_t ExpertScore = 0;
@@ -32,6 +35,10 @@ public:
     // The level's entry without adding one: the defaults for a level the
     // file lacks.
     GLevelScore find(const engine::stringc& levelName) const;
+    // Whether the file holds the level's entry: without it the level's
+    // targets and expert time are not known (the defaults of find are not
+    // figures to show).
+    bool has(const engine::stringc& levelName) const { return entries_.count(levelName.c_str()) > 0; }
     const std::map<std::string, GLevelScore>& entries() const { return entries_; }
 
 private:

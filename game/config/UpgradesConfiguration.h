@@ -15,6 +15,9 @@ namespace game {
 
 class GLevelConfig;
 
+// Where the game reads the shop's upgrades from.
+inline constexpr const char* kUpgradesConfigurationFile = "levels/common/UpgradesConfiguration.xml";
+
 class Upgrade : public virtual engine::RefCounted {
 public:
     Upgrade();

@@ -165,8 +165,9 @@ bool GLoadingLevelScene::startMiniGame(const stringc& folder) {
     step_ = Idle;
     MiniGameStage* stage = dynamic_cast<MiniGameStage*>(level.get());
     SceneNode* scene = dynamic_cast<SceneNode*>(level.get());
-    if (stage) stage->loadConfiguration(folder);
-    if (!stage || !scene || !pushScene(scene, true, navFromName(), navToName())) {
+    // A mini-game that cannot start from its configuration said why; the
+    // player goes back to where it was chosen.
+    if (!stage || !scene || !stage->loadConfiguration(folder) || !pushScene(scene, true, navFromName(), navToName())) {
         getLogger().log("Unable to start the mini-game", folder.c_str(), LOG_ERROR);
         return fail();
     }

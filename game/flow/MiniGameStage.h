@@ -15,7 +15,8 @@ public:
     static constexpr int32_t kMiniGameSceneType = 1128;
 
     // Reads "MiniGameConfiguration.xml" from the folder (text ending with
-    // "/"); false (logged) when the file cannot be opened.
+    // "/"); false (logged and reported) when the mini-game cannot start
+    // from it.
     virtual bool loadConfiguration(const engine::stringc& folder) = 0;
 
 protected:

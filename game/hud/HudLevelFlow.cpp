@@ -19,6 +19,7 @@
 #include "game/common/GameServices.h"
 #include "game/config/ConfigReading.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/LevelNeeds.h"
 #include "game/config/LevelPaths.h"
 #include "game/config/LevelScores.h"
 #include "game/config/UpgradesConfiguration.h"
@@ -129,8 +130,28 @@ bool GGamePlayScene::startLevel(const stringc& folder, GGameLevelScene* level) {
         return false;
     }
 
+    // A record the level needs that a common table lost (cut short or
+    // missing) would leave a goal that cannot be met, or a score made up:
+    // the level does not start, as when its own files are damaged.
+    const stringc scoreName = stringc("level") + stringc(config->name).c_str();
+    array<NameId> placeKinds;
+    for (GBuildingNode* building : level->buildings) {
+        if (building) placeKinds.push_back(building->getTemplateName());
+    }
+    const CommonTables tables{gameServices()->getBuildingsConfiguration(), gameServices()->getUpgradesConfiguration(),
+                              gameServices()->getLevelScores()};
+    MissingRecord missing;
+    if (findMissingRecord(*config, placeKinds, scoreName, tables, missing)) {
+        getLogger().log(("The level needs " + missing.record + ", which " + missing.file +
+                         " does not hold; it does not start")
+                            .c_str(),
+                        folder.c_str(), LOG_ERROR);
+        reportContentProblem(missing.file, ContentProblemEffect::NotStarted);
+        return false;
+    }
+
     if (LevelScores* scores = gameServices()->getLevelScores()) {
-        const GLevelScore& score = (*scores)[stringc("level") + stringc(config->name).c_str()];
+        const GLevelScore& score = (*scores)[scoreName];
         config->score = score.Score;
         config->expertScore = score.ExpertScore;
         config->levelTime = score.Time;

@@ -42,13 +42,20 @@ const char* const kNoticeTemplate = "MessageBox1Button";
 
 bool isMiniGameLocation(int32_t index) { return index == 7 || index == 15 || index == 23 || index == 31; }
 
-GLevelScore scoreOf(const stringc& levelName) {
+// The location's score record; false when the table lacks it (lost with a
+// damaged file), whose defaults are no figures of the game.
+bool scoreOf(const stringc& levelName, GLevelScore& score) {
     LevelScores* scores = gameServices() ? gameServices()->getLevelScores() : nullptr;
-    // Looked up without adding: a location the file lacks keeps the defaults.
-    return scores ? scores->find(levelName) : GLevelScore();
+    // Looked up without adding.
+    if (!scores || !scores->has(levelName)) return false;
+    score = scores->find(levelName);
+    return true;
 }
 
-int32_t rankOf(const array<int32_t>& scores, int32_t index, const GLevelScore& level) {
+// A medal needs the record's targets: without them the location has none.
+int32_t rankOf(const array<int32_t>& scores, int32_t index, const stringc& levelName) {
+    GLevelScore level;
+    if (!scoreOf(levelName, level)) return NoMedal;
     if (index < 0 || static_cast<uint32_t>(index) >= scores.size()) return NoMedal;
     return medalFor(scores[index], level);
 }
@@ -250,15 +257,17 @@ void GMapScene::rebuildLevelInfo() {
     const array<int32_t> times = readProfileNumbers(player, "Times");
     for (size_t i = 0; i < levels_.size(); ++i) {
         MapLevelInfo& info = levels_[i];
-        const GLevelScore level = scoreOf(locationButtons_[i]->getAssociatedLevelName());
+        const stringc levelName = locationButtons_[i]->getAssociatedLevelName();
+        GLevelScore level;
+        info.scoreKnown = scoreOf(levelName, level);
         info.completed = static_cast<int32_t>(i) <= maxUnlocked;
         if (!info.completed) {
-            info.timeMs = level.Time * 1000;
+            info.timeMs = info.scoreKnown ? level.Time * 1000 : 0;
         } else {
             // A negative stored time counts as none.
             info.timeMs = i < times.size() ? std::max(times[i], 0) : 0;
         }
-        info.rank = rankOf(scores, static_cast<int32_t>(i), level);
+        info.rank = rankOf(scores, static_cast<int32_t>(i), levelName);
     }
     UpgradesConfiguration* catalogue = gameServices() ? gameServices()->getUpgradesConfiguration() : nullptr;
     if (!catalogue) return;
@@ -300,7 +309,7 @@ void GMapScene::refreshLocationButtons() {
             button->setEnabled(false);
         }
         if (isMiniGameLocation(index)) button->setMiniGameMarker(true);
-        button->setRank(rankOf(scores, index, scoreOf(button->getAssociatedLevelName())));
+        button->setRank(rankOf(scores, index, button->getAssociatedLevelName()));
     }
 }
 
@@ -326,6 +335,9 @@ void GMapScene::showLevelHint(GMapLocationButton* button) {
     const stringw time = formatMinutesSeconds(static_cast<uint32_t>(std::max(info.timeMs, 0)));
     if (info.completed) {
         setText(hint, "TimeText", time);
+    } else if (!info.scoreKnown) {
+        // No time to beat is known: none is shown rather than one made up.
+        setText(hint, "TimeText", stringw());
     } else {
         EngineDevice* engine = getEngine();
         Dictionary* dictionary = engine ? engine->getDictionary() : nullptr;
@@ -335,7 +347,9 @@ void GMapScene::showLevelHint(GMapLocationButton* button) {
     // A finished location without a star is not praised: the words follow
     // the star beside them.
     const wchar_t* const rankTexts[] = {L"%Map_RankNone%", L"%Map_RankGamer%", L"%Map_RankExpert%"};
-    setText(hint, "RankText", rankTexts[info.rank == GoldMedal ? 2 : info.rank == SilverMedal ? 1 : 0]);
+    setText(hint, "RankText",
+            info.scoreKnown ? stringw(rankTexts[info.rank == GoldMedal ? 2 : info.rank == SilverMedal ? 1 : 0])
+                            : stringw());
 
     IContentManager* content = getContentManager();
     const char* const texts[] = {"Place1Text", "Place2Text"};

@@ -27,6 +27,9 @@ struct MapLevelInfo {
     bool completed = false;
     int32_t rank = 0;    // 0 none, 1 silver, 2 gold
     int32_t timeMs = 0;  // to beat (not completed) or the player's own
+    // Whether the score table holds the location's record: without it the
+    // location shows no star and no time to beat, as the game has neither.
+    bool scoreKnown = false;
     std::vector<bool> upgradeBought;
     std::vector<Upgrade*> upgrades;  // borrowed from the upgrades catalogue
 };

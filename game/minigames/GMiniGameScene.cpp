@@ -83,19 +83,33 @@ bool GMiniGameScene::loadConfiguration(const stringc& folder) {
     EngineDevice* engine = getEngine();
     FileSystem* files = engine ? engine->getFileSystem() : nullptr;
     CountedRef<XmlReader> reader(files ? files->createXMLReader(path) : nullptr);
+    // Without its whole configuration a mini-game runs against a target
+    // time of nothing and a made-up score; without its score record its
+    // medals would be given against figures the game does not have. It does
+    // not start, and the player hears that the install is damaged.
     if (!reader) {
         getLogger().log("Unable to find configuration for the minigame", folder.c_str(), LOG_ERROR);
+        reportContentProblem(path.c_str(), ContentProblemEffect::NotStarted);
         return false;
     }
-    readConfiguration(*reader);
+    if (!readConfiguration(*reader)) {
+        getLogger().log("The mini-game's configuration is not whole; it does not start", path.c_str(), LOG_ERROR);
+        reportContentProblem(path.c_str(), ContentProblemEffect::NotStarted);
+        return false;
+    }
+    const LevelScores* scores = gameServices() ? gameServices()->getLevelScores() : nullptr;
+    if (scores && !scores->has(levelName_)) {
+        getLogger().log("The mini-game has no score record; it does not start", levelName_.c_str(), LOG_ERROR);
+        reportContentProblem(kLevelScoresFile, ContentProblemEffect::NotStarted);
+        return false;
+    }
     return true;
 }
 
 bool GMiniGameScene::readConfiguration(XmlReader& reader) {
-    bool more = false;
     bool ended = false;
     stringw root;
-    while ((more = reader.read())) {
+    while (reader.read()) {
         const irr::io::EXML_NODE type = reader.getNodeType();
         if (type == irr::io::EXN_ELEMENT_END && reader.getNodeName() == L"MiniGame") {
             ended = true;
@@ -125,7 +139,7 @@ bool GMiniGameScene::readConfiguration(XmlReader& reader) {
         // What was read before the cut stays; the rest keeps its defaults.
         getLogger().log("The mini-game configuration ends before its end tag", "MiniGame", LOG_ERROR);
     }
-    return more;
+    return root == L"MiniGame" && ended && reader.isRootClosed();
 }
 
 void GMiniGameScene::readExtraElement(XmlReader&) {}

@@ -40,13 +40,15 @@ public:
     // time while it is played; keeps the timer.
     bool onTimer(uint32_t periodMs) override;
 
-    // Opens folder + "MiniGameConfiguration.xml" and reads it; a missing file
-    // is logged and leaves the values as they are.
+    // Opens folder + "MiniGameConfiguration.xml" and reads it. False, logged
+    // and reported as a mini-game that did not start, when the file is
+    // missing or not whole, or when the score table lacks the location's
+    // record (a missing file leaves the values as they are).
     bool loadConfiguration(const engine::stringc& folder) override;
     // Reads the configuration up to the end of its root: "MaxLevelTime" and
-    // "ExpertScore" here, every other element through readExtraElement. The
-    // result is the reader's last read; input that ends before the root's end
-    // is logged.
+    // "ExpertScore" here, every other element through readExtraElement. True
+    // when the root is <MiniGame> and reached its end tag; input that ends
+    // before the root's end, or another root, is logged.
     bool readConfiguration(engine::XmlReader& reader);
     // One element the base does not know; the reader stands on its start. A
     // game that reads it consumes it up to its end.

@@ -160,6 +160,25 @@ TEST(ConfigurationBadInput, TruncatedFilesAreLoggedAndCutRecordsDropped) {
     }
 }
 
+// A file whose root end tag was damaged into another name did not come
+// whole, even though every record before it did: the stray end tag closes
+// nothing and must not pass for the root's.
+TEST(ConfigurationBadInput, ADamagedRootEndTagIsNotTakenForTheEnd) {
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.name);
+        std::string damaged = reader.good;
+        const size_t end = damaged.rfind("</");
+        ASSERT_NE(end, std::string::npos);
+        damaged.replace(end, damaged.size() - end, "</Damaged>");
+        testing_support::LogCapture log;
+        auto xmlReader = xml(damaged);
+        size_t count = 0;
+        bool keptOld = false;
+        EXPECT_FALSE(reader.read(*xmlReader, count, keptOld));
+        EXPECT_TRUE(log.contains("the file ends before"));
+    }
+}
+
 TEST(ConfigurationBadInput, GarbageLeavesHoldersAsTheyWere) {
     const std::string garbage[] = {
         "",

@@ -8,6 +8,7 @@
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/ConfigurationCheck.h"
 #include "game/config/LevelConfig.h"
+#include "game/config/LevelNeeds.h"
 #include "game/config/LevelPaths.h"
 #include "game/config/LevelScores.h"
 #include "game/config/UpgradesConfiguration.h"
@@ -138,6 +139,28 @@ TEST_F(ShippedConfiguration, EveryNamedReferenceExists) {
     std::vector<std::string> problems;
     EXPECT_TRUE(game::checkConfigurationFiles(sourceRoot() + "/assets", names, {}, problems));
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+// No shipped level is refused for a record the shipped tables lack: every kind
+// its street places, its goals and its build list name, the upgrades that let
+// it build them, and its score record are there.
+TEST_F(ShippedConfiguration, EveryLevelFindsEveryRecordItNeedsInTheTables) {
+    for (int n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE(n);
+        const std::string folder = "levels/level" + std::to_string(n);
+        engine::array<engine::NameId> placeKinds;
+        engine::XmlReader scene(assetPath(folder + "/Level.oscn").c_str());
+        while (scene.read()) {
+            if (scene.getNodeType() == irr::io::EXN_ELEMENT && scene.getAttributeValue(L"Name") == L"TemplateName") {
+                placeKinds.push_back(engine::makeNameId(engine::narrow(scene.getAttributeValue(L"Value")).c_str()));
+            }
+        }
+        EXPECT_GE(placeKinds.size(), 5u);
+        game::MissingRecord missing;
+        EXPECT_FALSE(game::findMissingRecord(*levels[n - 1], placeKinds, ("level" + std::to_string(n)).c_str(),
+                                             {&buildings, &upgrades, &scores}, missing))
+            << missing.file << ": " << missing.record;
+    }
 }
 
 // Each purchase achievement is earned by buying every upgrade of its group

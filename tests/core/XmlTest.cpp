@@ -521,3 +521,35 @@ TEST(XmlReaderTest, TruncatedDocumentKeepsWhatWasCompleteAndLogs) {
     const std::vector<Seen> expected = {{S, L"Root", false}, {S, L"A", true}, {E, L"A", false}};
     EXPECT_EQ(elementsOf(r), expected);
 }
+
+TEST(XmlReaderTest, TellsWhetherTheRootReachedTheEndThatClosesIt) {
+    const struct {
+        const char* name;
+        std::string doc;
+        bool closed;
+    } cases[] = {
+        {"whole", "<?xml version=\"1.0\"?><!-- c --><Root><A/><B>t</B></Root>", true},
+        {"empty root", "<Root/>", true},
+        {"whole, then a stray element", "<Root></Root><More>", true},
+        {"cut after a whole record", "<Root><A></A>", false},
+        {"cut inside an end tag", "<Root><A></A></Ro", false},
+        {"cut inside a start tag", "<Root><A Value=\"1", false},
+        // The end of an element inside does not close the root, nor does an
+        // end that matches nothing open.
+        {"only inner ends", "<Root><Root></Root>", false},
+        {"a stray end", "<Root><A/></Zed>", false},
+        {"closed by the end of an outer name", "<Root><Open></Root>", true},
+        {"no element", "just text", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        XmlReader r(c.doc.data(), c.doc.size());
+        EXPECT_EQ(r.isRootClosed(), c.closed);
+        // Reading does not change what the whole input held.
+        while (r.read()) {
+        }
+        EXPECT_EQ(r.isRootClosed(), c.closed);
+    }
+}

@@ -65,6 +65,9 @@ protected:
     void SetUp() override {
         testing_support::SmallContent content;
         content.configuration = kConfiguration;
+        // The level is named "1": its targets are the record "level1".
+        content.scores = "<?xml version=\"1.0\"?>\n<LevelScores><Level Name=\"level1\" Score=\"0\" "
+                         "ExpertScore=\"0\" Time=\"360\"/></LevelScores>\n";
         testing_support::HeadlessLevel::writeContent(folder.path().string(), content);
         folder.write("scenes/LoadingLevelScene.oscn", kLoadingScene);
         folder.write("scenes/GamePlayScene.oscn", kHudScene);

@@ -301,8 +301,9 @@ TEST_F(GMapSceneTest, LocationsOpenUpToTheOneAfterTheLastFinished) {
 TEST_F(GMapSceneTest, LevelInformationTakesScoresTimesAndTheLevelTable) {
     player->setInt("MaxUnlockedLevelIndex", 2);
     // level1 gold (at its expert score), level2 silver (at its score),
-    // level3 nothing, level4 (not in the table: Score 0) gold; the list ends
-    // before level5.
+    // level3 nothing; level4 and on are not in the table: no star and no time
+    // to beat, whatever the player scored there (no made-up target of 0).
+    // The list ends before level5.
     player->setString("Scores", "2000;1500;2499;0");
     player->setString("Times", "61000;-5;x");
     GMapScene* map = openMap();
@@ -315,12 +316,13 @@ TEST_F(GMapSceneTest, LevelInformationTakesScoresTimesAndTheLevelTable) {
         const char* star;
     } cases[] = {
         {0, 2, 61000, true, "GoldStar.png"},  {1, 1, 0, true, "SilverStar.png"}, {2, 0, 0, true, "none"},
-        {3, 2, 360000, false, "GoldStar.png"}, {4, 0, 360000, false, "none"},  {5, 0, 360000, false, "none"},
+        {3, 0, 0, false, "none"},              {4, 0, 0, false, "none"},       {5, 0, 0, false, "none"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(levels[c.index].rank, c.rank) << c.index;
         EXPECT_EQ(levels[c.index].timeMs, c.timeMs) << c.index;
         EXPECT_EQ(levels[c.index].completed, c.completed) << c.index;
+        EXPECT_EQ(levels[c.index].scoreKnown, c.index < 3) << c.index;
         EXPECT_EQ(textureName(map->getLocationButtons()[c.index]->getStar()), c.star) << c.index;
     }
 
@@ -617,7 +619,8 @@ TEST_F(GMapSceneTest, HoverShowsTheHintForTheLocationsProgressAndUpgrades) {
         {1, 3, "02:05", "%Map_RankGamer%", "%Hostel%", "O.png", ""},
         // No star yet: no praise either.
         {2, 0, "10:00", "%Map_RankNone%", "", "none", ""},
-        {8, 4, "06:00", "%Map_RankNone%", "%Pier%", "N.png", "%Tower%"},
+        // Not in the score table: no time to beat, no word about a star.
+        {8, 4, "", "", "%Pier%", "N.png", "%Tower%"},
     };
     for (const Case& c : cases) {
         GMapLocationButton* button = map->getLocationButtons()[c.location];

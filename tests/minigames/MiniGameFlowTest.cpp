@@ -6,6 +6,7 @@
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/KeyCodes.h"
@@ -57,7 +58,10 @@ private:
 class MiniGameFlowTest : public testing_support::GameAppTest {
 protected:
     void SetUp() override {
-        testing_support::HeadlessLevel::writeContent(folder.path().string());
+        testing_support::SmallContent content;
+        content.scores = "<LevelScores><Level Name=\"minigame_auction\" Score=\"0\" ExpertScore=\"0\" "
+                         "Time=\"360\"/></LevelScores>\n";
+        testing_support::HeadlessLevel::writeContent(folder.path().string(), content);
         folder.write("scenes/LoadingLevelScene.oscn", kLoadingScene);
         folder.write("scenes/MiniCompletedScene.oscn", minigame_tests::completedSceneXml());
         folder.write("levels/minigame_auction/Level.oscn", minigame_tests::auctionSceneXml());
@@ -268,5 +272,65 @@ TEST_F(MiniGameFlowTest, TheResultsShowThePlaysScoreAndMedalAndKeepTheBest) {
         EXPECT_EQ(player->getString("Scores"), (zeros + c.bestAfter).c_str());
         EXPECT_TRUE(press(*results, "OkButton"));
         ASSERT_TRUE(runUntil([&] { return top() == map; }, 3000));
+    }
+}
+
+// A mini-game whose configuration is lost or cut short, or whose score record
+// the score table lost, would run against a target time of nothing and give
+// medals against made-up figures: it does not start, the player is told and
+// stays on the map, with the progress as it was.
+TEST_F(MiniGameFlowTest, AMiniGameWithoutItsWholeConfigurationOrScoreRecordDoesNotStart) {
+    const std::string configuration = kConfiguration;
+    const std::string scores = testing_support::TempDir::read(folder.file("levels/common/LevelScores.xml"));
+    const char* const configurationFile = "levels/minigame_auction/MiniGameConfiguration.xml";
+    const struct Case {
+        const char* name;
+        bool configurationKept;
+        std::string configurationText;
+        std::string scoresText;
+        const char* reported;
+        const char* logged;
+    } cases[] = {
+        {"configuration deleted", false, "", scores, configurationFile, "Unable to find configuration"},
+        {"configuration cut in half", true, configuration.substr(0, configuration.size() / 2), scores,
+         configurationFile, "not whole"},
+        {"score record lost", true, configuration, "<LevelScores><Level Name=\"level1\"/></LevelScores>",
+         "levels/common/LevelScores.xml", "no score record"},
+    };
+    const std::vector<std::string> keys = {"MaxUnlockedLevelIndex", "LevelIndex", "Scores", "Times"};
+    player->setString("Scores", "1;2;3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.configurationKept) {
+            folder.write(configurationFile, c.configurationText);
+        } else {
+            std::filesystem::remove(folder.file(configurationFile));
+        }
+        folder.write("levels/common/LevelScores.xml", c.scoresText);
+        app->loadGameConfiguration();
+        clearContentProblems();
+        std::vector<std::string> before;
+        for (const std::string& key : keys) before.push_back(player->getString(key.c_str()).c_str());
+        StandIn* map = openStandIn(1116);
+        ASSERT_NE(map, nullptr);
+        LogCapture log;
+        auto* loading = dynamic_cast<GLoadingLevelScene*>(top()->openScene("scenes/LoadingLevelScene.oscn", false));
+        ASSERT_NE(loading, nullptr);
+        loading->setLevelName("minigame_auction");
+        EXPECT_TRUE(runUntil([&] { return top() == map; }, 5000));
+        advance(200);
+        EXPECT_EQ(top(), map);
+        EXPECT_TRUE(log.contains(c.logged));
+        std::string reported;
+        ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
+        EXPECT_TRUE(peekContentProblem(reported, &effect));
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(effect, ContentProblemEffect::NotStarted);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_EQ(player->getString(keys[k].c_str()).c_str(), before[k]) << keys[k];
+        }
+        clearContentProblems();
+        manager()->setScene(start.get());
+        update(10);
     }
 }

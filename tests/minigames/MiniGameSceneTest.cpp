@@ -2,6 +2,7 @@
 // reading the configuration, the opening phases in simulated time, the
 // auction's turns with a seeded generator, its clock and its end, and what a
 // finished play writes into the player's progress.
+#include "engine/core/ContentProblems.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/Event.h"
@@ -186,10 +187,18 @@ TEST_F(MiniGameSceneTest, ConfigurationLoadsFromTheFolderAndAMissingFileIsLogged
 
     CountedRef<GMiniGameAuctionScene> missing = auction();
     LogCapture log;
+    engine::clearContentProblems();
     EXPECT_FALSE(missing->loadConfiguration("levels/minigame_nowhere/"));
     EXPECT_TRUE(log.contains("Unable to find configuration for the minigame"));
     EXPECT_TRUE(log.contains("levels/minigame_nowhere/"));
     EXPECT_EQ(missing->maxLevelTime, 0);
+    // Told as a mini-game that did not start.
+    std::string reported;
+    engine::ContentProblemEffect effect = engine::ContentProblemEffect::PartMayNotWork;
+    EXPECT_TRUE(engine::peekContentProblem(reported, &effect));
+    EXPECT_EQ(reported, "levels/minigame_nowhere/MiniGameConfiguration.xml");
+    EXPECT_EQ(effect, engine::ContentProblemEffect::NotStarted);
+    engine::clearContentProblems();
     std::filesystem::current_path(previous);
 }
 

@@ -131,6 +131,8 @@ SmallContent::SmallContent() {
         "<float Name=\"InitMoney\" Value=\"100000\"/><float Name=\"InitMaterialsCount\" Value=\"500\"/>"
         "<int Name=\"InitWorkersCount\" Value=\"10\"/></Properties>"
         "<Objectives><Objective Type=\"Money\" Value=\"1000000000\"/></Objectives></Level>\n";
+    scores = "<?xml version=\"1.0\"?>\n<LevelScores><Level Name=\"leveltest\" Score=\"1000\" ExpertScore=\"2000\" "
+             "Time=\"300\"/></LevelScores>\n";
 }
 
 // Records the type id of every event the level hands to its manager.
@@ -181,6 +183,7 @@ void HeadlessLevel::writeContent(const std::string& root, const SmallContent& co
     writeFile(base / "levels/test/Level.oscn", content.level);
     writeFile(base / "levels/test/LevelConfiguration.xml", content.configuration);
     if (!content.paths.empty()) writeFile(base / "levels/test/LevelPaths.xml", content.paths);
+    if (!content.scores.empty()) writeFile(base / "levels/common/LevelScores.xml", content.scores);
 }
 
 bool HeadlessLevel::load(const std::string& root, const std::string& levelFolder, const Options& options) {

@@ -72,6 +72,7 @@ namespace testing_support {
 //   Depot), "Place08" (not owned Ruin), and a CargosNode; 100000 money, 500
 //   materials, 10 workers, 60 s days; one objective that is never met, no
 //   random events; no paths.
+// - scores: the record of "leveltest" (the level's name is "test").
 // - templates: none but "MoneyLetter" (with "Text" and "Progress").
 struct SmallContent {
     std::string buildings;
@@ -80,6 +81,7 @@ struct SmallContent {
     std::string level;          // Level.oscn
     std::string configuration;  // LevelConfiguration.xml
     std::string paths;          // LevelPaths.xml; empty writes no file
+    std::string scores;         // levels/common/LevelScores.xml; empty writes no file
     SmallContent();
 };
 
