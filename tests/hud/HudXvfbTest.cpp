@@ -186,22 +186,11 @@ protected:
         const vector3df bounds = node->getBounds(), scale = app->getSceneManager(0)->getScale();
         return vector2df(m[12] + bounds.X * scale.X / 2, m[13] + bounds.Y * scale.Y / 2);
     }
-    // The centre of what a player sees of a button, in the window's pixels:
-    // the first shown face of its template, at the size it is drawn. A
-    // button's own bounds need not be its face's (the lesson's OK keeps the
-    // default 100 by 100 over a 138 by 56 face), and centreOf does not shrink
-    // with a shrunk lesson window: its centre may fall beside the face.
+    // The centre of what a player sees of a button (device_test::buttonFaceCentre):
+    // centreOf does not shrink with a shrunk lesson window.
     vector2df faceCentreOf(BaseNode* button) const {
-        auto* control = dynamic_cast<ControlNode*>(button);
-        BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
-        for (uint32_t i = 0; i < look->getChildCount(); ++i) {
-            BaseNode* face = look->getChild(i);
-            const vector3df bounds = face->getBounds();
-            if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
-            const matrix4& m = face->getAbsoluteTransform();
-            return vector2df(m[12] + bounds.X * m[0] / 2, m[13] + bounds.Y * m[5] / 2);
-        }
-        return centreOf(button);
+        float x = 0.0f, y = 0.0f;
+        return device_test::buttonFaceCentre(button, x, y) ? vector2df(x, y) : centreOf(button);
     }
     // The first two empty places the player owns: one to build on, and one
     // to click away to so that the next click selects anew.

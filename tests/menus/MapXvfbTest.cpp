@@ -49,20 +49,11 @@ namespace {
 using device_test::centreOf;
 using device_test::waitStep;
 
-// The middle of a button's face (the first part its look draws), in window
-// units: the tutorial's window may stand shrunk, and its OK button's own
-// bounds are not its face.
+// The middle of a button's face, in window units: the tutorial's window may
+// stand shrunk, and its OK button's own bounds are not its face.
 vector2df faceCentreOf(BaseNode* button) {
-    auto* control = dynamic_cast<ControlNode*>(button);
-    BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
-    for (uint32_t i = 0; i < look->getChildCount(); ++i) {
-        BaseNode* face = look->getChild(i);
-        const vector3df bounds = face->getBounds();
-        if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
-        const matrix4& m = face->getAbsoluteTransform();
-        return vector2df(m[12] + bounds.X * m[0] / 2, m[13] + bounds.Y * m[5] / 2);
-    }
-    return centreOf(button);
+    float x = 0.0f, y = 0.0f;
+    return device_test::buttonFaceCentre(button, x, y) ? vector2df(x, y) : centreOf(button);
 }
 
 class MapXvfbTest : public menu_window_test::MenuWindowTest {

@@ -46,18 +46,11 @@ inline vector2df virtualCentre(SceneManager* scenes, BaseNode* node) {
 // units: the tutorial's window may stand shrunk, and its OK button's own
 // bounds are not its face.
 inline vector2df virtualFaceCentre(SceneManager* scenes, BaseNode* button) {
-    auto* control = dynamic_cast<ControlNode*>(button);
-    BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
-    for (uint32_t i = 0; i < look->getChildCount(); ++i) {
-        BaseNode* face = look->getChild(i);
-        const vector3df bounds = face->getBounds();
-        if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
-        const matrix4& m = face->getAbsoluteTransform();
-        const vector3df& at = scenes->getPosition();
-        const vector3df& scale = scenes->getScale();
-        return vector2df((m[12] + bounds.X * m[0] / 2 - at.X) / scale.X, (m[13] + bounds.Y * m[5] / 2 - at.Y) / scale.Y);
-    }
-    return virtualCentre(scenes, button);
+    float x = 0.0f, y = 0.0f;
+    if (!device_test::buttonFaceCentre(button, x, y)) return virtualCentre(scenes, button);
+    const vector3df& at = scenes->getPosition();
+    const vector3df& scale = scenes->getScale();
+    return vector2df((x - at.X) / scale.X, (y - at.Y) / scale.Y);
 }
 
 class MenuWindowTest : public ::testing::Test, protected device_test::GameWindow {

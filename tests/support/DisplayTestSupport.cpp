@@ -1,4 +1,5 @@
 #include "support/DisplayTestSupport.h"
+#include "engine/core/ControlNode.h"
 #include "engine/platform/EngineDevice.h"
 #include "support/WaitDeadline.h"
 
@@ -16,6 +17,21 @@
 #include <cstdlib>
 
 namespace device_test {
+
+bool buttonFaceCentre(engine::BaseNode* button, float& x, float& y) {
+    auto* control = dynamic_cast<engine::ControlNode*>(button);
+    engine::BaseNode* look = control && control->getTemplateRoot() ? control->getTemplateRoot() : button;
+    for (uint32_t i = 0; look && i < look->getChildCount(); ++i) {
+        engine::BaseNode* face = look->getChild(i);
+        const engine::vector3df bounds = face->getBounds();
+        if (!face->isVisible() || bounds.X <= 0.0f || bounds.Y <= 0.0f) continue;
+        const engine::matrix4& m = face->getAbsoluteTransform();
+        x = m[12] + bounds.X * m[0] / 2;
+        y = m[13] + bounds.Y * m[5] / 2;
+        return true;
+    }
+    return false;
+}
 
 namespace {
 Display* x(void* display) {

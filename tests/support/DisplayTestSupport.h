@@ -17,10 +17,18 @@ using testing_support::pinOpenGLDriverModules;
 #include "engine/platform/DeviceParameters.h"
 
 namespace engine {
+class BaseNode;
 class EngineDevice;
 }
 
 namespace device_test {
+
+// The middle of what a player sees of a button, in window pixels: the first
+// shown face of its look, at the size it is drawn. A button's own bounds need
+// not be its face's (the lesson's OK keeps the default 100 by 100 over a 138
+// by 56 face), nor shrink with a shrunk lesson window. False when its look
+// shows no face.
+bool buttonFaceCentre(engine::BaseNode* button, float& x, float& y);
 
 // A device as the window tests use it: the caption set and 10 ms update steps,
 // still without a window (null driver). The caller owns the reference.
