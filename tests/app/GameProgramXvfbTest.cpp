@@ -35,8 +35,11 @@ void writeContent(const std::string& assets, bool withLogo) {
         std::filesystem::create_directories(std::filesystem::path(assets + "/" + path).parent_path());
         std::ofstream(assets + "/" + path) << text;
     };
-    // Damaged files are told over the menu (the damaged-install tests show
-    // how): this content has none, so that nothing covers the picture.
+    // Damaged or missing files are told over the menu (the damaged-install
+    // tests show how): this content has none, so that nothing covers the
+    // picture. The game's tables are there, whole and empty.
+    for (const char* table : {"BuildingsConfiguration", "UpgradesConfiguration", "LevelScores"})
+        write(std::string("levels/common/") + table + ".xml", std::string("<") + table + "></" + table + ">");
     if (withLogo) {
         writeImage(assets + "/logos/Red.png", 256, 128, RED);
         write("logos/Logos.xml", R"(<Logos><Logo Image="logos/Red.png" Time="1200" Skippable="true"/></Logos>)");
@@ -190,6 +193,8 @@ protected:
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
         EXPECT_EQ(status, 0) << game.log();
+        // The content is whole: no notice may cover the picture the test measures.
+        EXPECT_EQ(game.countInLog("Told the player"), 0u) << game.log();
         std::printf("the program took %lld ms to end\n", static_cast<long long>(ms));
     }
 
