@@ -438,28 +438,34 @@ void GGameApp::applyPlayerSoundSettings(ProfileParameters* player) {
 
 // ---- Configuration files ----------------------------------------------------------
 
-bool GGameApp::readConfigurationFile(const char* path, const std::function<void(XmlReader&)>& read) {
+GGameApp::FileRead GGameApp::readXmlFile(const char* path, const std::function<bool(XmlReader&)>& read) {
     irr::io::IReadFile* file = getEngine()->getFileSystem()->createAndOpenFile(path);
-    if (!file) return false;
+    if (!file) return FileRead::Missing;
     CountedRef<XmlReader> reader(new XmlReader(file));
     file->drop();
-    if (!reader->isValid()) return false;
-    read(*reader);
-    return true;
+    if (!reader->isValid() || !read(*reader)) return FileRead::NotWhole;
+    return FileRead::Whole;
+}
+
+bool GGameApp::readConfigurationFile(const char* path, const std::function<void(XmlReader&)>& read) {
+    return readXmlFile(path, [&read](XmlReader& reader) {
+               read(reader);
+               return true;
+           }) == FileRead::Whole;
 }
 
 void GGameApp::readCommonTable(const char* path, const std::function<bool(XmlReader&)>& read) {
-    irr::io::IReadFile* file = getEngine()->getFileSystem()->createAndOpenFile(path);
-    if (!file) {
+    switch (readXmlFile(path, read)) {
+    case FileRead::Missing:
         getLogger().log("A table of the game is missing", path, LOG_ERROR);
         reportContentProblem(path);
-        return;
-    }
-    CountedRef<XmlReader> reader(new XmlReader(file));
-    file->drop();
-    if (!reader->isValid() || !read(*reader)) {
+        break;
+    case FileRead::NotWhole:
         getLogger().log("A table of the game was not read whole; records it held may be lost", path, LOG_ERROR);
         reportContentProblem(path);
+        break;
+    case FileRead::Whole:
+        break;
     }
 }
 
@@ -477,13 +483,9 @@ void GGameApp::loadComicsConfiguration() {
 }
 
 void GGameApp::reloadConfiguration() {
-    readCommonTable(kBuildingsConfigurationFile,
-                    [this](XmlReader& r) { return buildings_->readBuildingsConfiguration(r); });
-    readCommonTable(kUpgradesConfigurationFile,
-                    [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
+    // The scores too: the intro read them before any change to the files.
+    loadGameConfiguration();
     loadComicsConfiguration();
-    // The scores the intro read, so that a reload reaches the real ones.
-    readCommonTable(kLevelScoresFile, [this](XmlReader& r) { return levelScores_->readLevelScores(r); });
 }
 
 // ---- Frame and window events ----------------------------------------------------------

@@ -147,7 +147,12 @@ public:
 
 private:
     // Opens the file through the file system and hands its reader to the
-    // holder; false when it does not open or is not XML (logged by the reader).
+    // holder, which says whether it read the file whole. Not XML counts as
+    // not whole (logged by the reader).
+    enum class FileRead { Missing, NotWhole, Whole };
+    FileRead readXmlFile(const char* path, const std::function<bool(engine::XmlReader&)>& read);
+    // As readXmlFile, for a holder that takes whatever it finds; false when
+    // the file does not open or is not XML.
     bool readConfigurationFile(const char* path, const std::function<void(engine::XmlReader&)>& read);
     // Reads one of the tables every level draws on (building kinds, upgrades,
     // score targets) with the holder's reader, which says whether it read
