@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole suite headless. Tests that need a
-# display run under a private Xvfb (-noreset: the server stays up when its last
-# client leaves, as a desktop's does); OpenAL uses its null backend. --sanitize
+# Builds everything and runs the whole suite headless. Each test program runs
+# on an Xvfb of its own (tools/own-display.sh), the rest under one private
+# Xvfb (-noreset: the server stays up when its last client leaves, as a
+# desktop's does); OpenAL uses its null backend. --sanitize
 # runs the suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,10 @@ SANITIZE=0
 if [ "${1:-}" = "--sanitize" ]; then SANITIZE=1; fi
 BUILD_DIR=$(bash tools/build.sh "$@" | tail -n 1)
 export ALSOFT_DRIVERS=null
+# The software renderer draws on one thread of its own in each test process:
+# the window tests wait on the game's clock, not on drawing, and spare cores
+# go to the test programs running beside them.
+export LP_NUM_THREADS=1
 JOBS=$(nproc 2>/dev/null || echo 2)
 cd "$BUILD_DIR"
 

@@ -56,7 +56,11 @@ engine::EngineDevice* createWindowTestDevice(const wchar_t* caption) {
     engine::EngineDevice* device = engine::createDevice(engine::DeviceParameters());
     if (!device) return nullptr;
     device->getSettings()->setStringW("TitleCaption", caption);
-    device->setUpdateInterval(10);
+    // The game's own 10 ms steps, drawn at most 25 times a second: the
+    // window tests wait on the game's clock, and each frame more of a
+    // software-drawn screen only costs the processor that the test programs
+    // running beside need.
+    device->setUpdateInterval(40);
     device->setUpdateStep(10);
     return device;
 }

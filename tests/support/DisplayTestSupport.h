@@ -30,8 +30,9 @@ namespace device_test {
 // shows no face.
 bool buttonFaceCentre(engine::BaseNode* button, float& x, float& y);
 
-// A device as the window tests use it: the caption set and 10 ms update steps,
-// still without a window (null driver). The caller owns the reference.
+// A device as the window tests use it: the caption set, the game's 10 ms
+// update steps and a frame at most every 40 ms, still without a window (null
+// driver). The caller owns the reference.
 engine::EngineDevice* createWindowTestDevice(const wchar_t* caption);
 // The window the tests open: OpenGL, 1024 x 768, 32 bits, desktop-size flag.
 engine::DeviceParameters openGLWindowParameters();
