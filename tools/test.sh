@@ -26,7 +26,10 @@ run_ctest() {
 }
 
 if [ "$SANITIZE" = 0 ]; then
-  run_ctest --output-on-failure -j "$JOBS"
+  # Twice as many programs as cores: the window test programs spend most of
+  # their minutes waiting on the game's clock, and the cores they leave idle
+  # run the other programs beside them.
+  run_ctest --output-on-failure -j "$((JOBS * 2))"
   exit
 fi
 
