@@ -47,6 +47,13 @@ void reportContentProblem(const std::string& file, ContentProblemEffect effect) 
     p.waiting.emplace_back(file, effect);
 }
 
+void noteContentProblemTold(const std::string& file) {
+    if (file.empty()) return;
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.reported.emplace(file, ContentProblemEffect::PartMayNotWork);
+}
+
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);

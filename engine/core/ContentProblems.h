@@ -27,6 +27,10 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // ignored.
 void reportContentProblem(const std::string& file,
                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
+// Records the file as told already (by a notice of its own: the start's
+// check of the content) without queueing it: a later report of the same
+// cost adds nothing, a graver one is told as such.
+void noteContentProblemTold(const std::string& file);
 // The oldest report not yet taken and, when asked, what it cost; false when
 // none waits.
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect = nullptr);

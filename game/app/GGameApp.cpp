@@ -12,6 +12,7 @@
 #include "engine/core/TextConvert.h"
 #include "engine/core/TimerScheduler.h"
 #include "engine/core/XmlReader.h"
+#include "engine/io/ContentList.h"
 #include "engine/platform/CrashDump.h"
 #include "engine/platform/CursorControl.h"
 #include "engine/platform/EngineDevice.h"
@@ -158,6 +159,7 @@ GGameApp::GGameApp()
 }
 
 GGameApp::~GGameApp() {
+    firstScene_.reset();  // before the managers it was made for
     // The device holds the managers as receivers; they leave it here so that
     // they go before it does.
     for (TimerScheduler*& scheduler : schedulers_) {
@@ -284,6 +286,18 @@ void GGameApp::mountAssets() {
     }
 }
 
+void GGameApp::checkContentAtStart() {
+    const ContentCheck check = checkContent(*getEngine()->getFileSystem());
+    if (check.damaged.empty()) return;
+    std::vector<std::string> files;
+    for (const DamagedContentFile& damaged : check.damaged) {
+        files.push_back(damaged.path);
+        // Told at the start, not again where a screen reads it.
+        noteContentProblemTold(damaged.path);
+    }
+    notices_.tellDamagedAtStart(files);
+}
+
 void GGameApp::setUpSoundGroups() {
     EngineDevice* engine = getEngine();
     if (AudioDriver* audio = engine->getAudioDriver()) audio->setStreamingThreshold(0x20000);
@@ -352,6 +366,7 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
     if (!engine->applyVideoParameters(creationParameters_)) return false;
     createManagers(engine);
     mountAssets();
+    checkContentAtStart();
     setUpSoundGroups();
     applySoundSettings();
     if (ProfileParameters* player = profiles.getCurrentProfile()) loadPlayerProgress(player, achievements_);
@@ -366,7 +381,10 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
         startFailure_ = unreadArchive_.empty() ? std::string(logosScene) : unreadArchive_;
         return false;
     }
-    sceneManagers_[0]->setScene(scene, sceneTransitionNames().navTo);
+    if (notices_.holdsTheStart())
+        firstScene_ = CountedRef<SceneNode>::share(scene);  // once the player read what is damaged
+    else
+        sceneManagers_[0]->setScene(scene, sceneTransitionNames().navTo);
     loaded.reset();
     updateLetterbox();
     return true;
@@ -506,6 +524,10 @@ bool GGameApp::onVideoDriverCreated(VideoDriverCreatedEvent* event) {
 bool GGameApp::onUpdate(UpdateEvent* event) {
     if (event) lastStepMs_ = event->getElapsedMs();
     notices_.showNext(sceneManagers_[0]);
+    if (firstScene_ && !notices_.holdsTheStart() && !notices_.closesTheGame()) {
+        sceneManagers_[0]->setScene(firstScene_.get(), sceneTransitionNames().navTo);
+        firstScene_.reset();
+    }
     return false;
 }
 

@@ -7,6 +7,8 @@
 // developer keys.
 #include "engine/core/EventMap.h"
 #include "engine/core/EventReceiver.h"
+#include "engine/core/RefCounted.h"
+#include "engine/core/SceneNode.h"
 #include "engine/core/Types.h"
 #include "engine/platform/DeviceParameters.h"
 #include "game/app/PlayerNotices.h"
@@ -107,6 +109,9 @@ public:
     // managers, registered with the device.
     void createManagers(engine::EngineDeviceBase* device);
     void mountAssets();
+    // Checks the mounted content against the list it holds, and has the
+    // notices tell what is damaged before the first scene.
+    void checkContentAtStart();
     void setUpSoundGroups();
 
     // The configuration files the intro reads, and the developer reload.
@@ -186,6 +191,8 @@ private:
     std::string startFailure_;
     // The archive that was there and could not be mounted; empty when none.
     std::string unreadArchive_;
+    // The first scene, while the start's notice of damaged content is told.
+    engine::CountedRef<engine::SceneNode> firstScene_;
 };
 
 // The one game object, set by init; nothing clears it.

@@ -13,6 +13,8 @@
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
 
+#include <algorithm>
+
 namespace game {
 
 using namespace engine;
@@ -51,7 +53,25 @@ stringw boxText(const stringw& text) {
 }
 
 // The files without which the player could do nothing but end the game.
-const char* const kFilesTheGameNeeds[] = {"scenes/MainMenuScene.oscn"};
+const char* const kFilesTheGameNeeds[] = {"scenes/MainMenuScene.oscn", "scenes/TemplateCollection.oscn"};
+
+// How many damaged files the start's notice names before "and N more".
+const size_t kDamagedFilesNamed = 4;
+
+// The first few of the names, then how many more: "a, b and 3 more".
+stringw namesAndMore(const std::vector<std::string>& names) {
+    const size_t named = std::min(names.size(), kDamagedFilesNamed);
+    std::wstring text;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) text += (i + 1 == named && named == names.size()) ? L" and " : L", ";
+        text += widen(names[i].c_str()).c_str();
+    }
+    if (named < names.size()) {
+        const stringw more = noticeText("Notice_AndMore", L" and #p more", widen(std::to_string(names.size() - named).c_str()));
+        text += more.c_str();
+    }
+    return stringw(text.c_str());
+}
 
 stringw okText() { return noticeText("Notice_Ok", L"OK"); }
 
@@ -90,6 +110,52 @@ bool gameCannotGoOnWithout(const std::string& file) {
     for (const char* needed : kFilesTheGameNeeds)
         if (file == needed) return true;
     return false;
+}
+
+std::vector<std::string> damagedFilesToName(const std::vector<std::string>& files) {
+    std::vector<std::string> named;
+    for (const std::string& file : files)
+        if (gameCannotGoOnWithout(file)) named.push_back(file);
+    for (const std::string& file : files)
+        if (!gameCannotGoOnWithout(file)) named.push_back(file);
+    return named;
+}
+
+bool damagedFilesCloseTheGame(const std::vector<std::string>& files) {
+    return std::any_of(files.begin(), files.end(), [](const std::string& file) { return gameCannotGoOnWithout(file); });
+}
+
+NoticeTexts damagedFilesTexts(const std::vector<std::string>& files) {
+    const std::vector<std::string> named = damagedFilesToName(files);
+    std::vector<std::string> needed;
+    for (const std::string& file : named)
+        if (gameCannotGoOnWithout(file)) needed.push_back(file);
+    const bool one = named.size() == 1;
+    const stringw names = namesAndMore(named);
+    NoticeTexts texts;
+    texts.title = one ? noticeText("Notice_FileTitle", L"A game file is missing or damaged")
+                      : noticeText("Notice_FilesTitle", L"Game files are missing or damaged");
+    if (needed.empty()) {
+        texts.body = one ? noticeText("Notice_StartFileBody",
+                                      L"The game file #p is missing or damaged. The game goes on, but what uses it "
+                                      L"may not work. Installing the game again repairs it.",
+                                      names)
+                         : noticeText("Notice_StartFilesBody",
+                                      L"These game files are missing or damaged: #p. The game goes on, but what uses "
+                                      L"them may not work. Installing the game again repairs it.",
+                                      names);
+    } else {
+        texts.body = one ? noticeText("Notice_StartFileClosesBody",
+                                      L"The game file #p is missing or damaged. The game cannot go on without it, so "
+                                      L"it closes. Installing the game again repairs it.",
+                                      names)
+                         : noticeText("Notice_StartFilesClosesBody",
+                                      L"These game files are missing or damaged: #p. The game cannot go on without "
+                                      L"#e, so it closes. Installing the game again repairs it.",
+                                      names, namesAndMore(needed));
+    }
+    texts.button = okText();
+    return texts;
 }
 
 NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect effect) {
@@ -240,9 +306,32 @@ SceneNode* showNotice(SceneManager& manager, SceneNode& owner, const NoticeTexts
                                   boxText(texts.body));
 }
 
+void PlayerNotices::tellDamagedAtStart(const std::vector<std::string>& files) { startFiles_ = files; }
+
 bool PlayerNotices::showNext(SceneManager* manager) {
     // Nothing more is told once the game closes.
     if (plain_ || closed_) return false;
+    // The start's check comes before all: it is told over no scene yet, and
+    // plainly, as the content it found damaged may hold the box's art.
+    if (!startFiles_.empty()) {
+        PlainNoticeTexts shown;
+        const NoticeTexts texts = damagedFilesTexts(startFiles_);
+        shown.title = texts.title;
+        shown.body = texts.body;
+        shown.button = texts.button;
+        plain_ = std::make_unique<PlainNotice>(shown);
+        plainPressed_ = false;
+        startShown_ = true;
+        std::string names;
+        for (const std::string& file : damagedFilesToName(startFiles_)) names += (names.empty() ? "" : ", ") + file;
+        logInfo(("Told the player at the start about the damaged files " + names).c_str());
+        if (damagedFilesCloseTheGame(startFiles_)) {
+            closesGame_ = true;
+            closingReason_ = "it cannot go on without a damaged file";
+        }
+        startFiles_.clear();
+        return true;
+    }
     if (closingBox_) {
         if (manager && isInStack(*manager, closingBox_.get())) return false;
         closingBox_.reset();
@@ -380,6 +469,7 @@ void PlayerNotices::closePlainNotice() {
     if (!plain_) return;
     plain_.reset();
     plainPressed_ = false;
+    startShown_ = false;
     logInfo("The player closed the notice");
     closeGame();
 }

@@ -12,7 +12,8 @@
 // without (its main menu, from which everything else is reached, or a screen
 // whose loss leaves nothing to do, reported as such) is told as such, the
 // main menu before anything else, and the game closes once the player closed
-// the notice.
+// the notice. What the start's check of the content against its list found
+// damaged is told before all that, plainly, before the first scene.
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/RefCounted.h"
@@ -41,6 +42,18 @@ struct NoticeTexts {
 
 // True for a file without which the player could do nothing but end the game.
 bool gameCannotGoOnWithout(const std::string& file);
+
+// The files the start's check of the content found missing or damaged, as
+// they are named: those the game cannot go on without first, the others in
+// the order given.
+std::vector<std::string> damagedFilesToName(const std::vector<std::string>& files);
+// Whether the game closes after telling them: one of them is a file it
+// cannot go on without.
+bool damagedFilesCloseTheGame(const std::vector<std::string>& files);
+// The start's notice of them: the first few named (and how many more), what
+// the game does (goes on, or closes for want of the named file), and that
+// installing the game again repairs it.
+NoticeTexts damagedFilesTexts(const std::vector<std::string>& files);
 
 // The texts, from the dictionary when it has them, else in English, as they
 // are to be read (a "%" of a file name is a "%").
@@ -88,6 +101,17 @@ public:
     bool takeInput(engine::Event* event);
     // Closes the plain notice as its button does.
     void closePlainNotice();
+    // The files the start's check found damaged: told, plainly, before
+    // anything else (and with no scene needed under it); the game closes
+    // once the player closed it when one of them is a file it cannot go on
+    // without.
+    void tellDamagedAtStart(const std::vector<std::string>& files);
+    // Whether the start's notice waits to be shown or is shown: the first
+    // scene waits for it.
+    bool holdsTheStart() const { return !startFiles_.empty() || startShown_; }
+    // Whether a notice after which the game closes was shown: the program
+    // ends with a fault, however its window was closed.
+    bool closesTheGame() const { return closed_ || closesGame_; }
     // Another copy of the game holds the saved progress in the folder (its
     // window could not be raised): told before anything else, and the game
     // closes once the player closed the box.
@@ -118,6 +142,10 @@ private:
     const char* closingReason_ = "";
     // The folder of the saved progress another copy holds, until told.
     std::string savesInUse_;
+    // The damaged files the start's check found, until told.
+    std::vector<std::string> startFiles_;
+    // Whether the start's notice is shown.
+    bool startShown_ = false;
 };
 
 }  // namespace game

@@ -72,6 +72,9 @@ int main() {
         releaseGame(app);
         return 1;
     }
+    // A notice said the game cannot go on: the run ended in a fault, however
+    // the player closed it.
+    const bool fault = app->getNotices().closesTheGame();
     releaseGame(app);
-    return 0;
+    return fault ? 1 : 0;
 }

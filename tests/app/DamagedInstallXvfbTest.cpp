@@ -217,16 +217,17 @@ TEST_F(DamagedInstallTest, AnInstallTheGameCannotStartFromSaysWhyInAWindowThePla
     }
 }
 
-// Every file of the install damaged at once: the game cannot go on without
-// its main menu, and says so first, plainly, instead of a black screen with
-// notices nobody can read; with bytes flipped across the archive, what the
-// game tells is read in full. Each notice closes, and the program ends or
-// goes on, never stuck.
+// Every file of the install damaged at once: the list of the content's files
+// is damaged with them, which the start tells; then the game cannot go on
+// without its main menu, and says so, plainly, instead of a black screen with
+// notices nobody can read, and ends with status 1; with bytes flipped across
+// the archive, what the game tells is read in full. Each notice closes, and
+// the program ends or goes on, never stuck.
 TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThePlayer) {
     const struct {
         const char* name;
         std::function<void(const fs::path&)> damage;
-        bool mainMenuFirst;  // the first notice is the one the game closes after
+        bool closesForTheMainMenu;  // the game closes after the main menu's notice
     } cases[] = {
         {"every-file-cut",
          [](const fs::path& game) {
@@ -286,16 +287,21 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
                 }
                 ++notices;
                 ASSERT_NO_FATAL_FAILURE(close(game, window, notice, Close::Enter));
-                if (c.mainMenuFirst) break;
             }
             EXPECT_GE(notices, 1) << "nothing told on screen\n" << game.log();
             const std::string log = game.log();
             const size_t told = log.find("Told the player");
-            const std::string mainMenu = "Told the player about the file scenes/MainMenuScene.oscn";
-            if (c.mainMenuFirst && told != std::string::npos)
-                EXPECT_EQ(log.compare(told, mainMenu.size(), mainMenu), 0) << log.substr(told, 120);
+            if (c.closesForTheMainMenu) {
+                EXPECT_EQ(game.countInLog("Told the player at the start about the damaged files content-list.txt"), 1u)
+                    << log;
+                EXPECT_EQ(game.countInLog("Told the player about the file scenes/MainMenuScene.oscn"), 1u) << log;
+            }
             int status = -2;
-            if (!game.hasEnded(status) && !c.mainMenuFirst) {
+            if (c.closesForTheMainMenu) {
+                ASSERT_TRUE(game.waitForExit(status)) << "still running\n" << log;
+                EXPECT_EQ(status, 1) << log;
+            }
+            if (!game.hasEnded(status)) {
                 // The game went on: the window closes as any other.
                 probe->sendCloseRequest(window);
             }
@@ -304,6 +310,77 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
                 EXPECT_EQ(status, 1) << "no notice in the game, so the start failed and said so\n" << log;
                 EXPECT_GE(game.countInLog("The game cannot start"), 1u) << log;
             }
+            probe.reset();
+            server.reset();
+        }
+    }
+}
+
+// One file of the installed content damaged, found at the start by its list:
+// before the first scene a notice names it, plainly, and says what follows.
+// Without the main menu the game closes once the player closed the notice,
+// with status 1; without a sound it goes on to the main menu, never telling
+// the file again, and ends as any run does.
+TEST_F(DamagedInstallTest, TheStartNamesADamagedFileAndClosesOnlyWithoutWhatTheGameNeeds) {
+    const struct {
+        const char* name;
+        std::function<std::string(const fs::path&)> damage;  // the file damaged
+        bool closes;
+    } cases[] = {
+        {"start-main-menu-cut",
+         [](const fs::path& assets) {
+             fs::resize_file(assets / "scenes/MainMenuScene.oscn", fs::file_size(assets / "scenes/MainMenuScene.oscn") / 2);
+             return std::string("scenes/MainMenuScene.oscn");
+         },
+         true},
+        {"start-sound-missing",
+         [](const fs::path& assets) {
+             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(assets / "sounds")) {
+                 if (entry.path().extension() != ".wav") continue;
+                 fs::remove(entry.path());
+                 return fs::relative(entry.path(), assets).generic_string();
+             }
+             return std::string("no sound");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{800, 600}}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.first));
+            fs::remove_all(root.file("game/assets"));
+            fs::remove(root.file("game/assets.oca"));
+            fs::remove_all(root.file("data"));
+            fs::remove(root.file("runtime/Lodgeroo_Game_Instance.lock"));
+            NEEDS_SHIPPED_CONTENT_AND_SERVER(size.first, size.second);
+            copyFolder(root.file("game"));
+            const std::string file = c.damage(root.file("game/assets"));
+            std::vector<std::string> env = environment();
+            env.push_back("ENGINE_DEBUG_LOG=1");
+            ProgramRun game(root.file("game/lodgeroo"), env,
+                            root.file(std::string(c.name) + std::to_string(size.first) + ".log"));
+            ASSERT_TRUE(game.started());
+            uint64_t window = 0;
+            Frame frame;
+            PlainNoticeOnScreen notice;
+            ASSERT_TRUE(waitForNotice(game, window, frame, notice)) << game.log();
+            frame.save("screenshots/damaged-install-" + std::string(c.name) + "-" + std::to_string(size.first) + ".png");
+            EXPECT_EQ(frame.width, size.first);
+            EXPECT_EQ(game.countInLog("Told the player at the start about the damaged files " + file), 1u) << game.log();
+            int status = -2;
+            EXPECT_FALSE(game.hasEnded(status)) << "ended before the player closed the notice";
+            ASSERT_NO_FATAL_FAILURE(close(game, window, notice, size.first == 800 ? Close::Ok : Close::Enter));
+            if (c.closes) {
+                ASSERT_TRUE(game.waitForExit(status)) << game.log();
+                EXPECT_EQ(status, 1) << game.log();
+                EXPECT_EQ(game.countInLog("The game closes: it cannot go on without a damaged file"), 1u) << game.log();
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return game.countInLog("Loaded scene node: scenes/MainMenuScene.oscn") > 0; }))
+                    << "the game did not go on\n" << game.log();
+                probe->sendCloseRequest(window);
+                ASSERT_TRUE(game.waitForExit(status)) << game.log();
+                EXPECT_EQ(status, 0) << game.log();
+            }
+            EXPECT_EQ(game.countInLog("Told the player"), 1u) << "told again\n" << game.log();
             probe.reset();
             server.reset();
         }

@@ -13,6 +13,7 @@
 //   and nothing of the level is saved.
 // Screens go to screenshots/in-play-<moment>-<width>.png.
 #include "app/ProgramTestSupport.h"
+#include "engine/io/ContentList.h"
 #include "support/DisplayTestSupport.h"
 #include "support/SetUpNeeds.h"
 #include "support/TempDir.h"
@@ -84,6 +85,10 @@ protected:
         fs::copy_file(LODGEROO_PROGRAM, folder + "/lodgeroo");
         fs::permissions(folder + "/lodgeroo", fs::perms::owner_all);
         fs::copy(shipped, folder + "/assets", fs::copy_options::recursive);
+        // Without the list of its files, as content packed before the list
+        // was: the damage is met where a screen reads it, which is what
+        // these tests follow (the start's check has tests of its own).
+        fs::remove(folder + "/assets/" + engine::kContentListFile);
         return folder + "/lodgeroo";
     }
 

@@ -6,6 +6,7 @@
 // without its main menu, closes once the player closed the notice. The screens are saved under "screenshots/" in the test's
 // folder.
 #include "app/ProgramTestSupport.h"
+#include "engine/io/ContentList.h"
 #include "support/DisplayTestSupport.h"
 #include "support/SetUpNeeds.h"
 #include "support/TempDir.h"
@@ -44,6 +45,10 @@ protected:
         fs::copy_file(LODGEROO_PROGRAM, folder + "/lodgeroo");
         fs::permissions(folder + "/lodgeroo", fs::perms::owner_all);
         fs::copy(shipped, folder + "/assets", fs::copy_options::recursive);
+        // Without the list of its files, as content packed before the list
+        // was: the damage is met where a screen reads it, which is what
+        // these tests follow (the start's check has tests of its own).
+        fs::remove(folder + "/assets/" + engine::kContentListFile);
         return folder + "/lodgeroo";
     }
 
@@ -150,7 +155,7 @@ TEST_F(NoticesTest, ACutOffMainMenuIsToldOnceAndItsNoticeClosesTheGame) {
     int status = -2;
     clickPlainOk(game, [&] { return game.hasEnded(status); });
     if (HasFatalFailure()) return;
-    EXPECT_EQ(status, 0) << game.log();
+    EXPECT_EQ(status, 1) << game.log();
     expectToldOnlyOnce(game);
     EXPECT_EQ(game.countInLog("The game closes: it cannot go on without its main menu"), 1u) << game.log();
 }
@@ -212,7 +217,7 @@ TEST_F(NoticesTest, ADamagedScreenIsToldAndNeverLeavesThePlayerWithoutAWayOn) {
             int status = -2;
             clickPlainOk(game, [&] { return game.hasEnded(status); });
             if (HasFatalFailure()) return;
-            EXPECT_EQ(status, 0) << game.log();
+            EXPECT_EQ(status, 1) << game.log();
             EXPECT_EQ(game.countInLog("The game closes: it cannot go on without a damaged file"), 1u) << game.log();
             expectToldOnlyOnce(game);
             continue;
@@ -487,7 +492,7 @@ TEST_F(NoticesTest, ASecondCopyOnTheSameSavedProgressSaysWhyItStopsOrRaisesTheFi
             clickAt(otherServer.display(), root.file("xdotool.log"), ok.centreX(), ok.centreY());
             return seenWithin(1500, [&] { return second.hasEnded(status); });
         })) << second.log();
-        EXPECT_EQ(status, 0) << second.log();
+        EXPECT_EQ(status, 1) << second.log();
         EXPECT_EQ(second.countInLog("The game closes: another copy of the game uses its saved progress"), 1u)
             << second.log();
         EXPECT_EQ(second.countInLog("Told the player"), 1u) << second.log();
