@@ -89,3 +89,21 @@ TEST(ContentProblems, WhatDidNotStartIsToldEachTimeItDidNotStart) {
     }
     clearContentProblems();
 }
+
+// A file the start's check told is not told again where a screen reads it,
+// unless what it cost there is graver; the content counts as known damaged.
+TEST(ContentProblems, AFileToldAtTheStartIsToldAgainOnlyForAGraverCost) {
+    clearContentProblems();
+    noteContentProblemTold("sounds/sfx/Click.wav");
+    noteContentProblemTold("scenes/ShopScene.oscn");
+    noteContentProblemTold("");
+    EXPECT_TRUE(anyContentProblemReported());
+    EXPECT_TRUE(takeAll().empty());
+    reportContentProblem("sounds/sfx/Click.wav");
+    reportContentProblem("scenes/ShopScene.oscn", ContentProblemEffect::ScreenLeft);
+    const std::vector<Taken> taken = takeAll();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].file, "scenes/ShopScene.oscn");
+    EXPECT_EQ(taken[0].effect, ContentProblemEffect::ScreenLeft);
+    clearContentProblems();
+}
