@@ -464,6 +464,10 @@ void GBuildingNode::refreshPriceTag(float amount) {
     if (priceText_) priceText_->setText(moneyText(amount));
 }
 
+void GBuildingNode::showPrice() {
+    refreshPriceTag(ownedByPlayer_ && buyRequestPending_ ? static_cast<float>(getOfferPrice()) : price());
+}
+
 void GBuildingNode::setForSale(bool forSale) {
     forSale_ = forSale;
     BaseNode* sale = forSaleNode_.get();

@@ -240,6 +240,11 @@ public:
     void restartBuyRequestWait();
     void clearSale();
     void updateSale(int32_t ms);
+    // Sets the price tag to what the building goes for as it stands now: the
+    // caller's offer while one waits, else its price. The level calls it
+    // whenever prices may have moved (its modifiers follow the operating
+    // buildings), so that a tag never waits for the clock to catch up.
+    void showPrice();
     float getOfferMultiplier() const { return offerMultiplier_; }
     int32_t getSaleWait() const { return saleWait_; }
     int32_t getSaleElapsed() const { return saleElapsed_; }

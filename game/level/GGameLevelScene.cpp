@@ -407,7 +407,10 @@ void GGameLevelScene::refresh() {
             if (building->getCondition() == GBuildingNode::kBroken) building->setCondition(GBuildingNode::kNoCondition);
         }
     }
-    for (GBuildingNode* building : buildings) building->updateIncomeBonus();
+    for (GBuildingNode* building : buildings) {
+        building->updateIncomeBonus();
+        building->showPrice();
+    }
     for (GBuildingNode* building : buildings) {
         const GBuildingConfig* record = building->getRecord();
         if (!record || record->Level == 0 || !building->isOwnedByThePlayer() || building->isForSale()) continue;

@@ -438,6 +438,7 @@ void GTutorial::showStep() {
     windowButtonPressed_ = false;
     for (auto& action : step->actions) action->start(receiver_);
     const bool hasText = step->stepText.size() > 0;
+    windowShown_ = window_ && (hasText || step->linnet);
     if (window_) {
         if (hasText || step->linnet) {
             const bool wasHidden = !window_->isVisible();
@@ -754,6 +755,7 @@ bool GTutorial::update(uint32_t ms) {
         if (BaseNode* parent = arrowLayer_->getParent()) parent->removeChild(arrowLayer_.get());
         arrowLayer_.reset();
     }
+    windowShown_ = false;
     if (window_) {
         if (BaseNode* parent = window_->getParent()) parent->removeChild(window_.get());
         window_.reset();
@@ -770,6 +772,18 @@ bool GTutorial::handleEvent(Event* event) {
     GTutorialStep* step = currentStep();
     if (!step || !event) return false;
     const int32_t type = event->getTypeId();
+    if (type == EventId::SceneTransitionEndEvent) {
+        // A screen over the owner scene (the pause menu, options, help) hides
+        // the window as it covers the scene, and nothing shows it again when
+        // that screen closes: the step's window comes back here, once the
+        // scene is on top again, whatever covered it.
+        const BaseNode* revealed = static_cast<SceneTransitionEndEvent*>(event)->getSecondScene();
+        if (windowShown_ && revealed && !window_->isVisible() && isUnder(window_.get(), revealed)) {
+            window_->setVisible(true);
+            window_->setState(makeNameId("NavTo"), nullptr);
+        }
+        return false;
+    }
     if (type == EventId::NodePressedEvent) {
         BaseNode* node = static_cast<NodePressedEvent*>(event)->getNode();
         const NameId name = node ? node->getName() : kNoName;

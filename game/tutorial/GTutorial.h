@@ -83,6 +83,9 @@ public:
     bool update(uint32_t ms);
     // Ends the tutorial at once.
     void stop();
+    // Besides the player's presses and the level's news, the end of a scene
+    // change that leaves the owner scene on top again: the step's window,
+    // which the covering screen took away, shows again as it was.
     bool handleEvent(engine::Event* event) override;
 
     // Shows the current step: its actions start, the window and arrows.
@@ -185,6 +188,10 @@ private:
     HeldNode<engine::BaseNode> skipButtonBg_;
     HeldNode<engine::BaseNode> okButton_;
     bool windowButtonPressed_ = false;
+    // Whether the current step shows its window. A screen that covers the
+    // owner scene hides the window with the scene's other panels, and the
+    // scene's return shows none of them again: the tutorial does, from this.
+    bool windowShown_ = false;
     bool registered_ = false;
     std::vector<engine::NameId> keptClear_;
     std::vector<engine::NameId> arrowsKeptOut_;

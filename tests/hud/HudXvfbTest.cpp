@@ -14,6 +14,7 @@
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/TemplateCollectionNode.h"
@@ -30,6 +31,7 @@
 #include "game/config/LevelObjectives.h"
 #include "game/config/RandomEvents.h"
 #include "game/flow/GAchievementUnlockedScene.h"
+#include "game/flow/GInGameMenuScene.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/hud/GGamePlayScene.h"
 #include "game/hud/HudOffers.h"
@@ -3765,6 +3767,182 @@ TEST_P(HudBrokenLessonXvfb, AClickOnTheWorkingBuildingLeavesTheLessonWaitingForT
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudBrokenLessonXvfb,
+                         ::testing::Values(LevelAndSize(2, 1024, 768), LevelAndSize(2, 800, 600)),
+                         [](const ::testing::TestParamInfo<LevelAndSize>& info) {
+                             return std::to_string(std::get<1>(info.param)) + "x" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
+// Level 2's lesson with the pause menu opened and closed over it, as a player
+// does: over the welcome box, which holds the clock, by Escape and Escape,
+// then by the Menu button and Resume; over the step that waits for a press on
+// the broken building, by Escape and Resume, and once more with a visit to
+// Options from the pause menu in between. Each time the step's box comes
+// back as it was, with its words and, on the welcome, its OK, which then
+// ends the step and lets the clock run; the press then ends its step. Shots
+// hud-pause-lesson-<size>-<moment>.png.
+class HudPauseLessonXvfb : public HudLevelSizeXvfb {};
+
+TEST_P(HudPauseLessonXvfb, TheLessonsBoxComesBackAfterAPause) {
+    withTutorial = true;
+    openLevel(2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(lesson());
+    int32_t brokenStep = -1;
+    for (size_t i = 0; i < lesson()->getSteps().size(); ++i) {
+        if (lesson()->getSteps()[i].stepText == stringw(L"%Tutorial_L2_Broken%")) brokenStep = static_cast<int32_t>(i);
+    }
+    ASSERT_GT(brokenStep, 1);
+    ASSERT_TRUE(lesson()->getSteps()[0].messageBox);
+    game::GBuildingNode* camping = nodeCast<game::GBuildingNode>(level->findChild(makeNameId("Place01"), -1));
+    game::GBuildingNode* place = nodeCast<game::GBuildingNode>(level->findChild(makeNameId("Place02"), -1));
+    ASSERT_TRUE(camping && place);
+    game::GBuildingConfig* hostel = level->buildingsConfiguration->find(makeNameId("Hostel1"));
+    ASSERT_TRUE(hostel);
+    SceneManager* scenes = app->getSceneManager(0);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    auto snap = [&](const std::string& moment) {
+        return device_test::ScriptStep{"shot " + moment,
+                                       [&, moment] { shotName = "hud-pause-lesson-" + size + "-" + moment; },
+                                       [&] { return shotName.empty(); }};
+    };
+    auto escape = [&] {
+        CountedRef<Event> down(new KeyDownEvent(0, KeyCode::Escape, false, false));
+        device->deliverEvent(down.get());
+        CountedRef<Event> up(new KeyUpEvent(0, KeyCode::Escape, false, false));
+        device->deliverEvent(up.get());
+    };
+    auto menuOnTop = [scenes, this] {
+        SceneNode* top = scenes->getTopScene();
+        return top && top != hud.get() && top->isOfType(game::GInGameMenuScene::kTypeId) && !scenes->isBusy(top);
+    };
+    auto hudOnTop = [scenes, this] { return scenes->getTopScene() == hud.get() && !scenes->isBusy(hud.get()); };
+    // What the player sees of the step's box.
+    struct Box {
+        int32_t step = -1;
+        bool shown = false;
+        stringw words;
+        vector3df at;
+        bool ok = false;
+    };
+    auto box = [&] {
+        Box seen;
+        seen.step = currentLessonStep();
+        game::GTutorial* tutorial = lesson();
+        if (!tutorial || !tutorial->getWindow()) return seen;
+        seen.shown = game::isShown(tutorial->getWindow()) && tutorial->getWindow()->getTintColor().getAlpha() == 255;
+        if (tutorial->getWindowText()) seen.words = tutorial->getWindowText()->getText();
+        seen.at = tutorial->getWindow()->getPosition();
+        seen.ok = tutorial->getOkButton() && game::isShown(tutorial->getOkButton());
+        return seen;
+    };
+    Box before;
+    // Opens the pause menu one way and closes it another; the box is then
+    // back as it stood.
+    auto optionsOnTop = [scenes] {
+        SceneNode* top = scenes->getTopScene();
+        return top && top->getName() == makeNameId("OptionsScene") && !scenes->isBusy(top);
+    };
+    auto press = [&](const char* button) {
+        BaseNode* node = game::findShownChild(scenes->getTopScene(), makeNameId(button));
+        ASSERT_TRUE(node) << button;
+        click(centreOf(node));
+    };
+    auto pauseAndResume = [&](std::string name, bool byMenuButton, bool byResume, bool throughOptions = false) {
+        std::vector<device_test::ScriptStep> steps{
+            {name + ": pause",
+             [&, name, byMenuButton] {
+                 before = box();
+                 EXPECT_TRUE(before.shown) << name << ": no box to pause over";
+                 if (byMenuButton) {
+                     BaseNode* menu = game::findShownChild(hud.get(), makeNameId("MenuButton"));
+                     ASSERT_TRUE(menu);
+                     click(centreOf(menu));
+                 } else {
+                     escape();
+                 }
+             },
+             menuOnTop},
+            waitStep((name + ": paused").c_str(), 400),
+            snap(name + "-paused")};
+        if (throughOptions) {
+            const std::vector<device_test::ScriptStep> options{
+                {name + ": options", [&] { press("OptionsButton"); }, optionsOnTop},
+                waitStep((name + ": options shown").c_str(), 400),
+                snap(name + "-options"),
+                {name + ": back from options", [&] { press("BackButton"); }, menuOnTop}};
+            steps.insert(steps.end(), options.begin(), options.end());
+        }
+        const std::vector<device_test::ScriptStep> resume{
+            {name + ": resume",
+             [&, byResume] {
+                 if (byResume) {
+                     press("ResumeButton");
+                 } else {
+                     escape();
+                 }
+             },
+             hudOnTop},
+            waitStep((name + ": resumed").c_str(), 800),
+            snap(name + "-resumed"),
+            {name + ": the box is back",
+             [&, name] {
+                 const Box after = box();
+                 EXPECT_EQ(after.step, before.step) << name << ": the pause moved the lesson on";
+                 EXPECT_TRUE(after.shown) << name << ": the box is gone after the pause";
+                 EXPECT_TRUE(after.words == before.words) << name << ": the box's words changed";
+                 EXPECT_EQ(after.at, before.at) << name << ": the box moved";
+                 EXPECT_EQ(after.ok, before.ok) << name << ": OK is " << (after.ok ? "shown" : "gone");
+             },
+             [] { return true; }}};
+        steps.insert(steps.end(), resume.begin(), resume.end());
+        return steps;
+    };
+    float clockAtOk = 0.0f;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    auto add = [&](const std::vector<device_test::ScriptStep>& more) { steps.insert(steps.end(), more.begin(), more.end()); };
+    add({{"welcome box", nullptr,
+          [&] { return lessonWindowShown() && lesson()->getOkButton() && game::isShown(lesson()->getOkButton()); }},
+         waitStep("welcome shown", 800),
+         snap("welcome"),
+         {"the welcome holds the clock", [&] { EXPECT_TRUE(level->paused); }, [] { return true; }}});
+    add(pauseAndResume("welcome-escape", false, false));
+    add(pauseAndResume("welcome-button", true, true));
+    add({{"the clock still held", [&] { EXPECT_TRUE(level->paused) << "the pause let the clock run under the box"; },
+          [] { return true; }},
+         {"welcome OK",
+          [&] {
+              clockAtOk = level->totalTimeMs;
+              click(faceCentreOf(lesson()->getOkButton()));
+          },
+          [&] { return currentLessonStep() == 1; }},
+         {"the clock runs", nullptr, [&] { return !level->paused && level->totalTimeMs > clockAtOk + 1000.0f; }},
+         {"build the hostel",
+          [&] {
+              // Quick work: the press step after the breakdown is what is looked at.
+              level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+              stockMoney(50000.0f);
+              level->materials = 500.0f;
+              level->workers = 10;
+              ASSERT_TRUE(level->build(place, hostel));
+          },
+          [&] { return currentLessonStep() == brokenStep && lessonWindowShown(); }},
+         waitStep("press step shown", 800),
+         snap("press-step")});
+    add(pauseAndResume("press-step", false, true));
+    add(pauseAndResume("press-step-options", false, true, true));
+    add({{"press the broken building",
+          [&] {
+              game::GBuildingNode* broken = camping->getCondition() == game::GBuildingNode::kBroken ? camping : place;
+              click(centreOf(broken));
+          },
+          [&] { return currentLessonStep() == brokenStep + 1; }},
+         waitStep("next step", 600),
+         snap("pressed")});
+    ASSERT_TRUE(runScript(steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudPauseLessonXvfb,
                          ::testing::Values(LevelAndSize(2, 1024, 768), LevelAndSize(2, 800, 600)),
                          [](const ::testing::TestParamInfo<LevelAndSize>& info) {
                              return std::to_string(std::get<1>(info.param)) + "x" +

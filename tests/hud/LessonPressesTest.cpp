@@ -6,7 +6,9 @@
 // listed kinds in another state, the other controls and list items of the
 // screen), and the step must still be waiting after each, and the right press
 // must then be let through and end it. The steps that wait for the level (a
-// building finished, a time, a request) are played as the level would.
+// building finished, a time, a request) are played as the level would. Before
+// each step the player opens the pause menu and resumes: the step must stand
+// as it stood, its window with its words and OK shown again.
 //
 // Which state the right building is in comes from the lesson itself where it
 // caused it: after a step that asks the level to break, dirty or offer a
@@ -17,6 +19,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/TemplateCollectionNode.h"
 #include "engine/core/XmlReader.h"
+#include "engine/visual/TextNode.h"
 #include "game/common/GameEvents.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/level/GBuildingNode.h"
@@ -126,6 +129,8 @@ public:
             step_ = "step " + std::to_string(index + 1) + " (" +
                     stringc(tutorial_->getSteps()[static_cast<size_t>(index)].stepText).c_str() + ")";
             SCOPED_TRACE(step_);
+            pauseAndResume();
+            if (::testing::Test::HasFatalFailure()) break;
             playStep(tutorial_->getSteps()[static_cast<size_t>(index)]);
             if (::testing::Test::HasFatalFailure()) break;
             if (tutorial_->getStepIndex() == index) {
@@ -152,6 +157,51 @@ private:
             tick();
         }
         return done();
+    }
+
+    // ---- A pause -------------------------------------------------------------------
+
+    // What the player sees of the step's window.
+    struct Look {
+        bool shown = false;
+        uint32_t alpha = 0;
+        stringw words;
+        vector3df at;
+        bool ok = false;
+        bool skip = false;
+        uint32_t arrows = 0;
+    };
+    Look look() const {
+        Look seen;
+        const BaseNode* window = tutorial_->getWindow();
+        if (!window) return seen;
+        seen.shown = window->isVisible();
+        seen.alpha = window->getTintColor().getAlpha();
+        if (tutorial_->getWindowText()) seen.words = tutorial_->getWindowText()->getText();
+        seen.at = window->getPosition();
+        seen.ok = tutorial_->getOkButton() && tutorial_->getOkButton()->isVisible();
+        seen.skip = tutorial_->getSkipButton() && tutorial_->getSkipButton()->isVisible();
+        seen.arrows = tutorial_->getArrowLayer() ? tutorial_->getArrowLayer()->getChildCount() : 0;
+        return seen;
+    }
+    // The player opens the pause menu and resumes: the step stands as it
+    // stood, with its window, words, OK and arrows.
+    void pauseAndResume() {
+        const int32_t index = tutorial_->getStepIndex();
+        lesson_.run(500);  // the window's fade-in ends
+        const Look before = look();
+        ASSERT_TRUE(lesson_.cover()) << file_ << " " << step_ << ": the pause did not open";
+        ASSERT_TRUE(lesson_.reveal()) << file_ << " " << step_ << ": the pause did not close";
+        const Look after = look();
+        ASSERT_EQ(tutorial_->getStepIndex(), index) << file_ << " " << step_ << ": a pause ended the step";
+        const std::string where = file_ + " " + step_ + " after a pause: ";
+        EXPECT_EQ(after.shown, before.shown) << where << "the window is " << (after.shown ? "shown" : "gone");
+        EXPECT_EQ(after.alpha, before.alpha) << where << "the window's opacity";
+        EXPECT_TRUE(after.words == before.words) << where << "the window's words changed";
+        EXPECT_EQ(after.at, before.at) << where << "the window moved";
+        EXPECT_EQ(after.ok, before.ok) << where << "OK is " << (after.ok ? "shown" : "gone");
+        EXPECT_EQ(after.skip, before.skip) << where << "\"Skip tutorial\" is " << (after.skip ? "shown" : "gone");
+        EXPECT_EQ(after.arrows, before.arrows) << where << "the arrows";
     }
 
     // ---- Presses -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
+#include "game/common/GameEvents.h"
 #include "game/common/GeometryNodes.h"
 #include "level/BuildingTestSupport.h"
 
@@ -276,6 +277,65 @@ TEST_F(BuildingTest, BuyersCallAndHangUpWhileUnownedOffersExpire) {
     owned->clearSale();
     EXPECT_FALSE(owned->isForSale());
     EXPECT_FALSE(owned->getForSaleNode()->isVisible());
+}
+
+// A lesson's box holds the clock just as a building that moves prices opens
+// (an estate agency's discount, a bonus on the player's own): every tag reads
+// the new price at once, not when the clock runs again.
+TEST_F(BuildingTest, PriceTagsFollowTheirPricesWhileTheClockIsHeld) {
+    startWithOverlays();
+    // The figures as written: no dictionary dresses them.
+    struct NoDictionary {
+        IDictionary* previous = getCurrentDictionary();
+        NoDictionary() { setCurrentDictionary(nullptr); }
+        ~NoDictionary() { setCurrentDictionary(previous); }
+    } noDictionary;
+    GLevelConfig* config = level.config();
+    config->buildingsBuyRequestTime = vector2df(100.0f, 100.0f);
+    config->buildingsBuyRequestTimeWaiting = vector2df(100000.0f, 100000.0f);
+    config->buildingsBuyRequestPriceMultiplier = vector2df(2.0f, 2.0f);
+    config->buildingsSellTime = vector2df(100000.0f, 100000.0f);
+    GBuildingNode* neighbours = place("Place04");  // Hotel1, SellPrice 2000
+    GBuildingNode* owned = place("Place02");       // Hotel1, a buyer calls
+    neighbours->setForSale(true);
+    owned->setForSale(true);
+    level.advance(200);
+    ASSERT_TRUE(owned->isBuyRequestPending());
+    const std::string neighboursBefore = textOf(neighbours->getPriceText());
+    const std::string ownedBefore = textOf(owned->getPriceText());
+
+    CountedRef<game::GPauseRequestEvent> hold(new game::GPauseRequestEvent(true));
+    level.scene()->handleEvent(hold.get());
+    CountedRef<GBuildingConfig> agency = makeRecord("Agency", 1, 1);
+    agency->LevelModifiers = new game::LevelModifierList();
+    for (auto [kind, value] : {std::pair{game::LevelModifierKind::BuyBuildingPriceDiscount, 10.0f},
+                               std::pair{game::LevelModifierKind::OwnedBuildingPriceBonus, 20.0f}}) {
+        auto* modifier = new game::LevelModifier(kind);
+        modifier->setValue(value);
+        agency->LevelModifiers->append(modifier);
+    }
+    place("Place01")->setRecord(agency.get(), false);
+    level.scene()->refresh();  // as when the building opens
+    level.advance(1000);
+
+    struct Case {
+        const char* what;
+        GBuildingNode* building;
+        std::string before;
+        float shown;
+        std::string tag;
+    };
+    const Case cases[] = {
+        {"a neighbour's building for sale, at a discount", neighbours, neighboursBefore, 1800.0f, "1,800"},
+        {"the player's own with a buyer's offer, at a bonus", owned, ownedBefore, 5000.0f, "5,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float price = c.building == owned ? static_cast<float>(owned->getOfferPrice()) : c.building->price();
+        EXPECT_FLOAT_EQ(price, c.shown);
+        EXPECT_NE(textOf(c.building->getPriceText()), c.before);
+        EXPECT_EQ(textOf(c.building->getPriceText()), c.tag);
+    }
 }
 
 TEST_F(BuildingTest, TheDialFillsFromGreenOverYellowToRed) {
