@@ -3,6 +3,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/content/CContentManager.h"
 #include "engine/core/Event.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 
@@ -66,6 +67,7 @@ Content* CSoundPackProcessor::load(CContentManager* manager, irr::io::IReadFile*
     CountedRef<XmlReader> reader(new XmlReader(file));
     if (!reader->isValid()) {
         logError("Could not read sound pack", fileName.c_str());
+        reportContentProblem(fileName.c_str());
         return nullptr;
     }
     auto* pack = new SoundPack(context ? *context : CreationContext(manager, fileName));

@@ -1,6 +1,7 @@
 #include "engine/content/CSceneNodeProcessor.h"
 #include "engine/content/CContentManager.h"
 #include "engine/core/BaseNode.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/XmlReader.h"
@@ -12,7 +13,10 @@ Content* CSceneNodeProcessor::load(CContentManager* manager, irr::io::IReadFile*
     if (!file) return nullptr;
     const stringc fileName(file->getFileName().c_str());
     CountedRef<XmlReader> reader(new XmlReader(file));
-    if (!reader->isValid()) return nullptr;
+    if (!reader->isValid()) {
+        reportContentProblem(fileName.c_str());
+        return nullptr;
+    }
     const CreationContext used = context ? *context : CreationContext(manager, fileName);
     return readSceneFile(*reader, used, fileName, factory_);
 }

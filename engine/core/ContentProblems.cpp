@@ -15,6 +15,7 @@ struct Problems {
     std::deque<std::pair<std::string, ContentProblemEffect>> waiting;
     // The gravest cost each file was reported with.
     std::map<std::string, ContentProblemEffect> reported;
+    std::function<bool(const std::string&)> cannotGoOnWithout;
 };
 
 Problems& problems() {
@@ -24,27 +25,53 @@ Problems& problems() {
 
 }  // namespace
 
-void reportContentProblem(const std::string& file, ContentProblemEffect effect) {
-    if (file.empty()) return;
+ContentProblemEffect reportContentProblem(const std::string& file, ContentProblemEffect effect) {
+    if (file.empty()) return effect;
     Problems& p = problems();
+    std::function<bool(const std::string&)> cannotGoOnWithout;
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        cannotGoOnWithout = p.cannotGoOnWithout;
+    }
+    // Judged outside the lock: the game may look at the player's progress.
+    if (effect != ContentProblemEffect::GameCloses && cannotGoOnWithout && cannotGoOnWithout(file))
+        effect = ContentProblemEffect::GameCloses;
     std::lock_guard<std::mutex> hold(p.lock);
     const auto known = p.reported.emplace(file, effect);
     if (known.second) {
         p.waiting.emplace_back(file, effect);
-        return;
+        return effect;
     }
     // A lighter report of a file told before adds nothing; so does the same
     // cost again, but for what did not start: that answers something the
     // player just asked for again (Play on a level), and is told again.
     const ContentProblemEffect told = known.first->second;
-    if (effect < told || (effect == told && effect != ContentProblemEffect::NotStarted)) return;
+    if (effect < told || (effect == told && effect != ContentProblemEffect::NotStarted)) return told;
     known.first->second = effect;
     for (auto& waiting : p.waiting) {
         if (waiting.first != file) continue;
         waiting.second = effect;
-        return;
+        return effect;
     }
     p.waiting.emplace_back(file, effect);
+    return effect;
+}
+
+void setFilesTheGameCannotGoOnWithout(std::function<bool(const std::string&)> cannotGoOnWithout) {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.cannotGoOnWithout = std::move(cannotGoOnWithout);
+}
+
+bool findWaitingContentProblem(ContentProblemEffect effect, std::string& file) {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (const auto& waiting : p.waiting) {
+        if (waiting.second != effect) continue;
+        file = waiting.first;
+        return true;
+    }
+    return false;
 }
 
 void noteContentProblemTold(const std::string& file) {

@@ -7,6 +7,7 @@
 // stuck without a word. Reports wait until taken; nothing is shown when nobody
 // takes them (tools and tests).
 #include "engine/core/Types.h"
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -24,9 +25,14 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // the player just asked for (Play on a level), so it is queued again each time
 // it is reported once the earlier report was taken: the player who asks again
 // is told again, not left with an action that does nothing. Empty names are
-// ignored.
-void reportContentProblem(const std::string& file,
-                          ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
+// ignored. A file the game cannot go on without (see below) costs the game,
+// whatever the loader that met it guessed. Returns the cost as recorded: a
+// screen that lost its way on stays beneath the notice when the game closes.
+ContentProblemEffect reportContentProblem(const std::string& file,
+                                          ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
+// Which files the game cannot go on without, as the game judges them (the
+// engine knows no screen of its own); none while unset or after an empty one.
+void setFilesTheGameCannotGoOnWithout(std::function<bool(const std::string&)> cannotGoOnWithout);
 // Records the file as told already (by a notice of its own: the start's
 // check of the content) without queueing it: a later report of the same
 // cost adds nothing, a graver one is told as such.
@@ -34,6 +40,8 @@ void noteContentProblemTold(const std::string& file);
 // The oldest report not yet taken and, when asked, what it cost; false when
 // none waits.
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect = nullptr);
+// The oldest waiting report of that cost; false when none waits.
+bool findWaitingContentProblem(ContentProblemEffect effect, std::string& file);
 // Whether a report of the file waits to be taken.
 bool isContentProblemWaiting(const std::string& file);
 // Whether any file was reported in this run (since the last clear): the
@@ -41,7 +49,8 @@ bool isContentProblemWaiting(const std::string& file);
 bool anyContentProblemReported();
 // Removes the oldest report (after it was shown).
 void dropContentProblem();
-// Forgets every report, and which files were reported.
+// Forgets every report, and which files were reported (not the game's
+// judgement of its files).
 void clearContentProblems();
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleProcessors.h"
 #include "engine/content/CContentManager.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 #include "engine/particles/Emitter.h"
@@ -30,7 +31,10 @@ Content* CParticleCollectionProcessor::load(CContentManager* manager, irr::io::I
     if (!file) return nullptr;
     const stringc fileName(file->getFileName().c_str());
     CountedRef<XmlReader> reader(new XmlReader(file));
-    if (!reader->isValid()) return nullptr;
+    if (!reader->isValid()) {
+        reportContentProblem(fileName.c_str());
+        return nullptr;
+    }
     if (!findRoot(*reader, L"ParticleCollection")) {
         getLogger().log("Not a particle collection", fileName.c_str(), LOG_ERROR);
         return nullptr;
@@ -51,7 +55,10 @@ Content* CParticleEmitterProcessor::load(CContentManager* manager, irr::io::IRea
     if (!file) return nullptr;
     const stringc fileName(file->getFileName().c_str());
     CountedRef<XmlReader> reader(new XmlReader(file));
-    if (!reader->isValid()) return nullptr;
+    if (!reader->isValid()) {
+        reportContentProblem(fileName.c_str());
+        return nullptr;
+    }
     if (!findRoot(*reader, L"ParticleEmitter")) {
         getLogger().log("Not a particle emitter", fileName.c_str(), LOG_ERROR);
         return nullptr;

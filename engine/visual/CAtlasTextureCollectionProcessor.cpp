@@ -1,5 +1,6 @@
 #include "engine/visual/CAtlasTextureCollectionProcessor.h"
 #include "engine/content/CContentManager.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 #include "engine/core/XmlWriter.h"
@@ -12,7 +13,10 @@ Content* CAtlasTextureCollectionProcessor::load(CContentManager* manager, irr::i
     if (!file) return nullptr;
     const stringc fileName(file->getFileName().c_str());
     CountedRef<XmlReader> reader(new XmlReader(file));
-    if (!reader->isValid()) return nullptr;
+    if (!reader->isValid()) {
+        reportContentProblem(fileName.c_str());
+        return nullptr;
+    }
     CountedRef<AtlasTextureCollection> collection(
         new AtlasTextureCollection(context ? *context : CreationContext(manager, fileName)));
     bool read = false;

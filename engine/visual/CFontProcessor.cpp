@@ -1,5 +1,6 @@
 #include "engine/visual/CFontProcessor.h"
 #include "engine/content/CContentManager.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XmlReader.h"
 #include "engine/visual/BitmapFont.h"
@@ -10,7 +11,10 @@ Content* CFontProcessor::load(CContentManager* manager, irr::io::IReadFile* file
     if (!file) return nullptr;
     const stringc fileName(file->getFileName().c_str());
     CountedRef<XmlReader> reader(new XmlReader(file));
-    if (!reader->isValid()) return nullptr;
+    if (!reader->isValid()) {
+        reportContentProblem(fileName.c_str());
+        return nullptr;
+    }
     CountedRef<BitmapFont> font;
     while (reader->read()) {
         const irr::io::EXML_NODE type = reader->getNodeType();

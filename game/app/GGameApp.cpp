@@ -159,6 +159,7 @@ GGameApp::GGameApp()
 }
 
 GGameApp::~GGameApp() {
+    setFilesTheGameCannotGoOnWithout(nullptr);
     firstScene_.reset();  // before the managers it was made for
     // The device holds the managers as receivers; they leave it here so that
     // they go before it does.
@@ -360,6 +361,9 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
 
     theGameApp = this;
     setGameServices(this);
+    // A damaged file the game cannot go on without is told as such wherever
+    // it is met, and the game closes after the notice.
+    setFilesTheGameCannotGoOnWithout(&gameCannotGoOnWithout);
     engine->addEventReceiver(this, 0);
 
     fillCreationParameters();

@@ -163,8 +163,15 @@ BaseNode* GIntroScene::loadTemplates(const char* particles, const char* template
     if (collection) heldParticleCollections_.push_back(collection);
     CountedRef<Content> loaded(content->load(ContentType::SceneNode, templates, true));
     TemplateCollectionNode* node = nodeCast<TemplateCollectionNode>(loaded.get());
+    if (!node) {
+        // Every control built from a template would be missing: a menu
+        // without buttons, a town without buildings.
+        getLogger().log("Could not load the templates", templates, LOG_ERROR);
+        reportContentProblem(templates);
+        return nullptr;
+    }
     SceneManager* manager = theGameApp ? theGameApp->getSceneManager(managerIndex) : nullptr;
-    if (!node || !manager) return nullptr;
+    if (!manager) return nullptr;
     manager->setTemplateCollection(node);
     // The manager holds the collection from here on.
     return node;

@@ -12,6 +12,8 @@
 #include "game/app/GGameApp.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
+#include "game/common/GameServices.h"
+#include "game/config/UpgradesConfiguration.h"
 
 #include <algorithm>
 
@@ -52,8 +54,25 @@ stringw boxText(const stringw& text) {
     return stringw(escaped.c_str());
 }
 
-// The files without which the player could do nothing but end the game.
-const char* const kFilesTheGameNeeds[] = {"scenes/MainMenuScene.oscn", "scenes/TemplateCollection.oscn"};
+// The main menu, from which everything else is reached: told before anything
+// else.
+const char* const kMainMenu = "scenes/MainMenuScene.oscn";
+// The files without which the player could do nothing but end the game: the
+// main menu and the templates of its controls, the map that leads to every
+// level, what loads and plays a level and the templates its town is built
+// of, and the pause menu, the only way out of a level but the window's close.
+const char* const kFilesTheGameNeeds[] = {
+    kMainMenu,
+    "scenes/TemplateCollection.oscn",
+    "scenes/MapScene.oscn",
+    "scenes/LoadingLevelScene.oscn",
+    "scenes/GamePlayScene.oscn",
+    "levels/common/TemplateCollection.oscn",
+    "scenes/InGameMenuScene.oscn",
+};
+// Needed while a location the player may play waits for a card: the map
+// keeps its Play closed until the card is bought there.
+const char* const kShop = "scenes/ShopScene.oscn";
 
 // How many damaged files the start's notice names before "and N more".
 const size_t kDamagedFilesNamed = 4;
@@ -109,7 +128,15 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
 bool gameCannotGoOnWithout(const std::string& file) {
     for (const char* needed : kFilesTheGameNeeds)
         if (file == needed) return true;
-    return false;
+    if (file != kShop) return false;
+    // Without any shop file the map waives its cards, and the player goes on.
+    EngineDevice* engine = getEngine();
+    if (!engine || !engine->getFileSystem() || !engine->getFileSystem()->existFile(kShop)) return false;
+    const GameServices* services = gameServices();
+    const UpgradesConfiguration* upgrades = services ? services->getUpgradesConfiguration() : nullptr;
+    const ProfileParameters* player = getProfileStore().getCurrentProfile();
+    return upgrades && player &&
+           cardHoldsThePlayer(*upgrades, player->getInt("MaxUnlockedLevelIndex"), player->getString("BoughtUpgrades"));
 }
 
 std::vector<std::string> damagedFilesToName(const std::vector<std::string>& files) {
@@ -340,17 +367,18 @@ bool PlayerNotices::showNext(SceneManager* manager) {
     }
     // Saved progress another copy holds comes first: the game closes after it.
     const bool inUse = !savesInUse_.empty();
-    // So does a file the game cannot go on without: what else waits would
-    // only keep the player from hearing why the game closes.
+    // So does a file the game cannot go on without, the main menu first: what
+    // else waits would only keep the player from hearing why the game closes.
     std::string file;
     ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork;
     bool problem = false;
-    for (const char* needed : kFilesTheGameNeeds) {
-        if (!inUse && !problem && isContentProblemWaiting(needed)) {
-            file = needed;
-            problem = true;
-        }
+    if (!inUse && isContentProblemWaiting(kMainMenu)) {
+        file = kMainMenu;
+        problem = true;
+    } else if (!inUse && findWaitingContentProblem(ContentProblemEffect::GameCloses, file)) {
+        problem = true;
     }
+    if (problem) effect = ContentProblemEffect::GameCloses;
     if (!inUse && !problem && profile_.kind == ProfileNotice::None) profile_ = getProfileStore().takeNotice();
     if (!inUse && !problem && profile_.kind == ProfileNotice::None) problem = peekContentProblem(file, &effect);
     EngineDevice* engine = getEngine();
@@ -390,17 +418,18 @@ bool PlayerNotices::showNext(SceneManager* manager) {
             : problem ? ("Told the player about the file " + file).c_str()
             : webPage ? ("Told the player the web page address " + failedUrl_).c_str()
                       : "Told the player about the saved progress");
+    getLogger().log("The notice says", narrow(texts.body).c_str(), LOG_DEBUG);
     if (inUse) {
         closesGame_ = true;
         closingReason_ = "another copy of the game uses its saved progress";
         savesInUse_.clear();
     } else if (problem) {
-        if (gameCannotGoOnWithout(file)) {
+        if (file == kMainMenu) {
             closesGame_ = true;
             closingReason_ = "it cannot go on without its main menu";
-        } else if (effect == ContentProblemEffect::GameCloses) {
+        } else if (gameCannotGoOnWithout(file) || effect == ContentProblemEffect::GameCloses) {
             closesGame_ = true;
-            closingReason_ = "it cannot go on without a damaged file";
+            closingReason_ = "it cannot go on without a damaged file, " + file;
         }
         if (isContentProblemWaiting(file)) {
             std::string oldest;
@@ -435,7 +464,7 @@ void PlayerNotices::closeGame() {
     if (!closesGame_) return;
     closesGame_ = false;
     closed_ = true;
-    logInfo((std::string("The game closes: ") + closingReason_).c_str());
+    logInfo(("The game closes: " + closingReason_).c_str());
     if (EngineDevice* engine = getEngine()) engine->closeDevice();
 }
 

@@ -9,11 +9,11 @@
 // be too: from then on a notice is drawn plainly over everything (a plain
 // panel in the engine's own font, engine/platform/PlainNotice.h), and so it
 // is when the box's template is missing. A file the game cannot go on
-// without (its main menu, from which everything else is reached, or a screen
-// whose loss leaves nothing to do, reported as such) is told as such, the
-// main menu before anything else, and the game closes once the player closed
-// the notice. What the start's check of the content against its list found
-// damaged is told before all that, plainly, before the first scene.
+// without (gameCannotGoOnWithout, or a screen whose loss leaves nothing to
+// do, reported as such) is told as such before any other, the main menu
+// first, and the game closes once the player closed the notice. What the
+// start's check of the content against its list found damaged is told
+// before all that, plainly, before the first scene.
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/RefCounted.h"
@@ -40,7 +40,12 @@ struct NoticeTexts {
     engine::stringw button;
 };
 
-// True for a file without which the player could do nothing but end the game.
+// True for a file without which the player could do nothing but end the
+// game: the main menu and its templates, the map, what loads and plays a
+// level and the level templates, the pause menu, and the shop while a
+// location the player may play waits for a card (judged from the current
+// player's progress). The application hands it to the engine's reports of
+// damaged files (engine::setFilesTheGameCannotGoOnWithout).
 bool gameCannotGoOnWithout(const std::string& file);
 
 // The files the start's check of the content found missing or damaged, as
@@ -139,7 +144,7 @@ private:
     // The box of a notice after which the game closes, while shown.
     engine::CountedRef<engine::SceneNode> closingBox_;
     // Why the game closes after that box, for the log.
-    const char* closingReason_ = "";
+    std::string closingReason_;
     // The folder of the saved progress another copy holds, until told.
     std::string savesInUse_;
     // The damaged files the start's check found, until told.

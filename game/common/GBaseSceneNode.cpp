@@ -122,8 +122,8 @@ bool GBaseSceneNode::leaveIfControlsLost() {
     if (!lost) return false;
     const std::string detail = file + " (" + lost + ")";
     getLogger().log("The scene lost a control the player needs to go on; it is left", detail.c_str(), LOG_ERROR);
-    const ContentProblemEffect effect = lostControlsEffect();
-    reportContentProblem(file, effect);
+    // The game may judge the file one it cannot go on without.
+    const ContentProblemEffect effect = reportContentProblem(file, lostControlsEffect());
     // A game that closes once told keeps the screen beneath the notice:
     // leaving it could reveal a scene that opens it again.
     if (effect != ContentProblemEffect::GameCloses) goOnWithoutLostControls();

@@ -62,8 +62,9 @@ public:
     // what pressing its way on would do. By default it closes, as Back does.
     virtual void goOnWithoutLostControls();
     // How that loss is told; by default the game goes on without the screen.
-    // Where the game cannot go on (GameCloses), the screen stays beneath the
-    // notice, whose closing ends the game.
+    // Where the game cannot go on (GameCloses, or a file the game judges it
+    // cannot go on without), the screen stays beneath the notice, whose
+    // closing ends the game.
     virtual engine::ContentProblemEffect lostControlsEffect() const {
         return engine::ContentProblemEffect::ScreenLeft;
     }

@@ -4,6 +4,7 @@
 #include "engine/core/ContentType.h"
 #include "engine/core/IContentManager.h"
 #include "engine/core/Logger.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextRoutines.h"
 #include "game/flow/LevelStage.h"
@@ -118,9 +119,14 @@ bool GLoadingLevelScene::runStep() {
         IContentManager* content = getContentManager();
         Content* loaded = content ? content->load(ContentType::SceneNode, kHudScene, true) : nullptr;
         BaseNode* hud = dynamic_cast<BaseNode*>(loaded);
-        if (!hud || !hud->isOfType(kGamePlaySceneType)) {
+        // A level screen read in part lacks panels or draws them over each
+        // other: the level is not started on it.
+        const bool readInPart = hud && sceneFileReadInPart(kHudScene);
+        if (!hud || !hud->isOfType(kGamePlaySceneType) || readInPart) {
             if (loaded) loaded->release();
-            getLogger().log(hud ? "Unable to identify GamePlayScene.oscn" : "Unable to load GamePlayScene.oscn",
+            getLogger().log(!hud         ? "Unable to load GamePlayScene.oscn"
+                            : readInPart ? "GamePlayScene.oscn was not read whole"
+                                         : "Unable to identify GamePlayScene.oscn",
                             folder.c_str(), LOG_ERROR);
             reportContentProblem(kHudScene, ContentProblemEffect::NotStarted);
             loadedLevel_.reset();

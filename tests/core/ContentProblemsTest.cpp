@@ -107,3 +107,39 @@ TEST(ContentProblems, AFileToldAtTheStartIsToldAgainOnlyForAGraverCost) {
     EXPECT_EQ(taken[0].effect, ContentProblemEffect::ScreenLeft);
     clearContentProblems();
 }
+
+// A file the game judges it cannot go on without costs the game whatever its
+// loader guessed, and the report says so to the screen that met it; the
+// oldest such report can be found among lighter ones waiting before it.
+TEST(ContentProblems, AFileTheGameCannotGoOnWithoutClosesTheGameWhoeverReportsIt) {
+    clearContentProblems();
+    setFilesTheGameCannotGoOnWithout([](const std::string& file) { return file == "scenes/Map.oscn"; });
+    const struct {
+        const char* file;
+        ContentProblemEffect reported;
+        ContentProblemEffect recorded;
+    } cases[] = {
+        {"scenes/Credits.oscn", ContentProblemEffect::ScreenLeft, ContentProblemEffect::ScreenLeft},
+        {"scenes/Map.oscn", ContentProblemEffect::PartMayNotWork, ContentProblemEffect::GameCloses},
+        {"scenes/Map.oscn", ContentProblemEffect::ScreenLeft, ContentProblemEffect::GameCloses},
+        {"levels/a/Level.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(reportContentProblem(c.file, c.reported), c.recorded);
+    }
+    std::string closing;
+    ASSERT_TRUE(findWaitingContentProblem(ContentProblemEffect::GameCloses, closing));
+    EXPECT_EQ(closing, "scenes/Map.oscn");
+    const std::vector<Taken> taken = takeAll();
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[1].file, "scenes/Map.oscn");
+    EXPECT_EQ(taken[1].effect, ContentProblemEffect::GameCloses);
+    EXPECT_FALSE(findWaitingContentProblem(ContentProblemEffect::GameCloses, closing));
+
+    // Without the game's judgement the loader's guess stands.
+    setFilesTheGameCannotGoOnWithout(nullptr);
+    clearContentProblems();
+    EXPECT_EQ(reportContentProblem("scenes/Map.oscn"), ContentProblemEffect::PartMayNotWork);
+    clearContentProblems();
+}
