@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,15 @@ std::wstring currentPlayer() {
     return player ? std::wstring(player->getPlayerName().c_str()) : L"<none>";
 }
 
-class ScreenKeysXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<WindowSize> {
+// The screens of the table, by their place in it.
+const char* const kScreens[] = {"ChangePlayer", "AfterDeleteNo", "Achievements"};
+
+class ScreenKeysXvfbTest : public menu_window_test::MenuWindowTest,
+                           public ::testing::WithParamInterface<std::tuple<WindowSize, int>> {
 protected:
-    ScreenKeysXvfbTest() : MenuWindowTest(L"Lodgeroo keys", GetParam().shotPrefix, GetParam().width, GetParam().height) {}
+    ScreenKeysXvfbTest()
+        : MenuWindowTest(L"Lodgeroo keys", std::get<0>(GetParam()).shotPrefix, std::get<0>(GetParam()).width,
+                         std::get<0>(GetParam()).height) {}
 
     // Content, Ann and Bob (Ann plays) and the main menu over an empty start
     // scene.
@@ -124,8 +132,9 @@ protected:
 
 }  // namespace
 
-// Each row opens its screen from the main menu with a click, leaves the
-// pointer there and plays keys only; each ends back on the menu.
+// A table over the menu screens that offer a list to the keys, one case a
+// test: each row opens its screen from the main menu with a click, leaves
+// the pointer there and plays keys only, and ends back on the menu.
 TEST_P(ScreenKeysXvfbTest, TheListAScreenOffersHasTheKeysFromTheMomentItIsShown) {
     openMenu();
     if (HasFatalFailure()) return;
@@ -220,18 +229,22 @@ TEST_P(ScreenKeysXvfbTest, TheListAScreenOffersHasTheKeysFromTheMomentItIsShown)
         menuAtRest(),
         waitStep("menu shown", 300),
     };
-    for (const Row& row : rows) {
-        for (ScriptStep& step : row.steps()) {
-            step.name = std::string(row.screen) + ": " + step.name;
-            steps.push_back(std::move(step));
-        }
+    static_assert(sizeof(rows) / sizeof(rows[0]) == std::size(kScreens), "a name for every screen");
+    const Row& row = rows[std::get<1>(GetParam())];
+    for (ScriptStep& step : row.steps()) {
+        step.name = std::string(row.screen) + ": " + step.name;
+        steps.push_back(std::move(step));
     }
     ASSERT_TRUE(play(steps));
     noErrorsLogged();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenKeysXvfbTest,
-                         ::testing::Values(WindowSize{1024, 768, "keys-1024-"}, WindowSize{800, 600, "keys-800-"}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenKeysXvfbTest,
+                         ::testing::Combine(::testing::Values(WindowSize{1024, 768, "keys-1024-"},
+                                                              WindowSize{800, 600, "keys-800-"}),
+                                            ::testing::Range(0, static_cast<int>(std::size(kScreens)))),
+                         [](const ::testing::TestParamInfo<std::tuple<WindowSize, int>>& info) {
+                             const WindowSize& size = std::get<0>(info.param);
+                             return std::string(kScreens[std::get<1>(info.param)]) + "_" +
+                                    std::to_string(size.width) + "x" + std::to_string(size.height);
                          });
