@@ -96,6 +96,7 @@ public:
 
     bool onEvent21(LeftButtonDownEvent* event) override;
     bool onEvent31(KeyDownEvent* event) override;
+    bool takesKeys() const override { return true; }
     bool onEvent32(KeyUpEvent* event) override;
 
     void writeProperties(PropertySet* set) override;

@@ -505,14 +505,43 @@ bool ListNode::onEvent31(KeyDownEvent* event) {
                                            : 0;
             break;
     }
-    if (move != 0) {
-        const int32_t target = clampIndex(selectedItem_ + move);
-        if (target != selectedItem_) {
-            selectItem(target, true);
-            return true;
-        }
-    }
+    if (move != 0 && moveSelectionByKey(move)) return true;
     return ControlNode::onEvent31(event);
+}
+
+bool ListNode::moveSelectionByKey(int32_t move) {
+    const int32_t n = getItemCount();
+    const int32_t m = getElementCount();
+    if (n == 0 || m == 0) return false;
+    const LineCounts lines = getLineCounts();
+    if (lines.perLine <= 0 || lines.visible <= 0) return false;
+    int32_t target = selectedItem_;
+    const int32_t element = elementIndexOfItem(selectedItem_);
+    const bool inView = element >= 0 && element < m;
+    if (!inView) {
+        // The wheel or the bar scrolled the selection away: the keys go on
+        // from the rows shown, at the edge the move enters from, rather
+        // than bring the old rows back.
+        const int32_t first = std::clamp(topItem_, 0, n - 1);
+        target = move > 0 ? first : std::min(first + m, n) - 1;
+    } else {
+        // The keys stop at either end, also in a circular list, as the wheel does.
+        const int64_t next = static_cast<int64_t>(selectedItem_) + move;
+        if (next < 0 || next >= n) return false;
+        target = static_cast<int32_t>(next);
+        if (target == selectedItem_) return false;
+    }
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
+    // The view moves only as far as the new row needs, never past the last page.
+    const int32_t line = target / lines.perLine;
+    const int32_t topLine = topItem_ / lines.perLine;
+    int32_t top = topItem_;
+    if (line < topLine) top = line * lines.perLine;
+    if (line >= topLine + lines.visible) top = (line - lines.visible + 1) * lines.perLine;
+    top = std::clamp(top, 0, lastTopItem());
+    if (top != topItem_ || !inView) scrollTo(top);
+    selectItem(target, false);
+    return true;
 }
 
 bool ListNode::onPressPreview(NodePressPreviewEvent* event) {

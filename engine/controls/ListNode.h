@@ -96,6 +96,7 @@ public:
     // ---- Control operations ----------------------------------------------
     void applyTemplate() override;
     void focusDefault() override;
+    bool takesKeys() const override { return true; }
     bool onEvent31(KeyDownEvent* event) override;
     bool onPressPreview(NodePressPreviewEvent* event);
     bool onPressed(NodePressedEvent* event);
@@ -122,6 +123,11 @@ private:
     int32_t scrollStep() const;
     // The top item of the last page: the last lines fill the elements.
     int32_t lastTopItem() const;
+    // An arrow key's move of the selection: within the items (never round
+    // a circular list's end) from the selected row, or from the edge of the
+    // rows shown when the selection is out of view; the view follows by as
+    // few lines as the new row needs. False when nothing moved.
+    bool moveSelectionByKey(int32_t move);
     void updateGridSize();
     void layoutElements();
     void updateSlider();

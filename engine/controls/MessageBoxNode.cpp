@@ -1,6 +1,7 @@
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/controls/ButtonNode.h"
 
+#include "engine/core/KeyCodes.h"
 #include "engine/core/PropertyData.h"
 #include "engine/core/PropertyTable.h"
 #include "engine/visual/TextNode.h"
@@ -117,6 +118,25 @@ bool MessageBoxNode::onEvent58(NodePressedEvent* event) {
         return true;
     }
     return false;
+}
+
+ButtonNode* MessageBoxNode::closingKeyButton(int32_t key) const {
+    if (key != KeyCode::Enter && key != KeyCode::Escape) return nullptr;
+    if (buttons_.size() != 1 || !isEnabled() || !buttons_[0]->isEnabled()) return nullptr;
+    return buttons_[0].get();
+}
+
+bool MessageBoxNode::onEvent31(KeyDownEvent* event) {
+    if (event && closingKeyButton(event->getKey())) return true;
+    return SceneNode::onEvent31(event);
+}
+
+bool MessageBoxNode::onEvent32(KeyUpEvent* event) {
+    ButtonNode* button = event ? closingKeyButton(event->getKey()) : nullptr;
+    if (!button) return SceneNode::onEvent32(event);
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(button);
+    button->press();
+    return true;
 }
 
 bool MessageBoxNode::routeToChildren(int32_t mode, Event* event) {

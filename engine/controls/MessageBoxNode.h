@@ -50,6 +50,11 @@ public:
 
     // A bound button was pressed: store its index and close the box.
     virtual bool onEvent58(NodePressedEvent* event);
+    // A notice (a box of one button) takes Enter and Escape: the key's
+    // release presses its button, as a click does; the press is kept too,
+    // so that the key reaches nothing else.
+    bool onEvent31(KeyDownEvent* event) override;
+    bool onEvent32(KeyUpEvent* event) override;
 
     void applyTemplate() override;
     // The buttons live under the template root, which routing does not reach:
@@ -58,6 +63,8 @@ public:
 
 private:
     void showTexts();
+    // The button a closing key presses: the only one, enabled; else null.
+    ButtonNode* closingKeyButton(int32_t key) const;
 
     int32_t result_ = 0;
     stringw titleText_;

@@ -162,6 +162,8 @@ void TabSceneNode::switchTab(int32_t index, bool force) {
     if (hideTabButtonOnSelect_) {
         if (BaseNode* button = buttonAt(activeTabIndex_)) button->setVisible(false);
     }
+    // The keys follow to the page shown, when it offers a control to them.
+    if (isFocused() && getDefaultFocusObjectName() == kNoName) focusPage(nodeCast<ControlNode>(next.get()));
 
     if (old) {
         pendingTransitions_ = 2;
@@ -216,6 +218,29 @@ bool TabSceneNode::onStateFinished(NodeStateFinishedEvent* event) {
     // move is hovered as if the pointer had just come onto it.
     if (SceneManager* scenes = nodeCast<SceneManager>(getManager())) scenes->followStillPointer(scenes);
     return true;
+}
+
+void TabSceneNode::focusDefault() {
+    ControlNode* page = nodeCast<ControlNode>(pageAt(activeTabIndex_));
+    if (getDefaultFocusObjectName() != kNoName || !offersKeys(page)) {
+        ControlNode::focusDefault();
+        return;
+    }
+    focusPage(page);
+}
+
+bool TabSceneNode::offersKeys(const ControlNode* page) {
+    return page && page->getWantFocus() && page->getDefaultFocusObjectName() != kNoName;
+}
+
+void TabSceneNode::focusPage(ControlNode* page) {
+    if (!offersKeys(page)) return;
+    CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(page);
+    page->setFocused(true);
+    // A page that kept its focus flag while hidden asks for nothing: it is
+    // made the focused child here, and the other pages let go.
+    CountedRef<NodeFocusEvent> request(new NodeFocusEvent(nullptr, page));
+    handleEvent(request.get());
 }
 
 bool TabSceneNode::onPressPreview(Event*) { return false; }

@@ -48,6 +48,11 @@ public:
     int32_t getPendingTransitions() const { return pendingTransitions_; }
     NameId getTransitionState() const { return transitionState_; }
 
+    // The page shown takes the focus when it names a default focus (one
+    // named for the scene comes first), and a switch while the scene is
+    // focused hands it on to the page then shown.
+    void focusDefault() override;
+
     // ---- Event handlers ---------------------------------------------------
     bool onEvent33(SceneShownEvent* event) override;
     bool onStateFinished(NodeStateFinishedEvent* event);
@@ -66,6 +71,11 @@ private:
     BaseNode* buttonAt(int32_t index) const { return getTabButton(index); }
     int32_t childPosition(const BaseNode* node) const;
     bool offerInput(BaseNode* receiver, Event* event);
+    // Pages that name a default focus offer it to the keys; the focus goes
+    // to them only, so that the pages of other tab scenes keep theirs as
+    // they had it.
+    static bool offersKeys(const ControlNode* page);
+    void focusPage(ControlNode* page);
 
     int32_t tabsCount_ = 0;
     int32_t activeTabIndex_ = -1;

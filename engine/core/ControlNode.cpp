@@ -511,7 +511,7 @@ void ControlNode::setHovered(bool hovered) {
         routeToParent(DeliveryMode::HandleThenParent, request.get());
         CountedRef<NodeHoveredEvent> notice(new NodeHoveredEvent(nullptr, this));
         postToSelf(notice.get());
-        if (focusOnHover_) setFocused(true);
+        if (focusOnHover_ && takesFocusFromPointer()) setFocused(true);
     } else {
         CountedRef<NodeUnhoveredEvent> notice(new NodeUnhoveredEvent(this, nullptr));
         postToSelf(notice.get());
@@ -620,6 +620,38 @@ void ControlNode::focusDefault() {
     BaseNode::routeToChildren(DeliveryMode::HandleOnly, request.get());
 }
 
+const ControlNode* ControlNode::findKeyHolder() const {
+    // The screen: the outermost control above this one.
+    const ControlNode* screen = this;
+    for (const BaseNode* up = getParent(); up; up = up->getParent()) {
+        if (const ControlNode* control = nodeCast<ControlNode>(up)) screen = control;
+    }
+    // Down the focus chain: each control's focused child, while it is one.
+    const ControlNode* holder = nullptr;
+    for (const ControlNode* at = screen; at;) {
+        const ControlNode* next = at->isDirectChild(at->focusedChild_) ? nodeCast<ControlNode>(at->focusedChild_) : nullptr;
+        if (!next || !next->isFocused()) break;
+        if (next->takesKeys() && at->defaultFocusObjectName_ != kNoName &&
+            at->defaultFocusObjectName_ == next->getName()) {
+            holder = next;
+            break;
+        }
+        at = next;
+    }
+    if (!holder) return nullptr;
+    // A control hidden with its page holds nothing.
+    for (const BaseNode* node = holder; node && node != screen; node = node->getParent()) {
+        if (!node->isVisible()) return nullptr;
+    }
+    return holder;
+}
+
+bool ControlNode::takesFocusFromPointer() const {
+    if (takesKeys()) return true;
+    const ControlNode* holder = findKeyHolder();
+    return !holder || holder == this || holder->isAncestorOf(this) || isAncestorOf(holder);
+}
+
 // ---- Press --------------------------------------------------------------------------------
 
 void ControlNode::setPressed(bool pressed) {
@@ -694,7 +726,7 @@ bool ControlNode::onEvent21(LeftButtonDownEvent* event) {
     if (!event || !enabled_ || !isHitAt(event->getX(), event->getY())) return false;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
     if (!pressPending_) setPressed(true);
-    setFocused(true);
+    if (takesFocusFromPointer()) setFocused(true);
     return true;
 }
 

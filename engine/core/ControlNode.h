@@ -77,6 +77,15 @@ public:
     virtual void refreshState();
     // Focuses the default child, else the last child that is a control.
     virtual void focusDefault();
+    // Whether the control acts on keys of its own (a list's arrows, a
+    // field's typing). One that a screen names as its parent's default focus
+    // is offered to the keys: it has them from the moment the screen is
+    // shown, and the pointer passing over or pressing a control that takes
+    // no keys does not take them away (see takesFocusFromPointer).
+    virtual bool takesKeys() const { return false; }
+    // The control the focus chain of this control's screen ends in when that
+    // is a shown control offered to the keys; null otherwise.
+    const ControlNode* findKeyHolder() const;
 
     // ---- Event handlers (reached through the event map) ----------------------
     virtual bool onEvent47(NodeHoverEvent* event);
@@ -177,6 +186,10 @@ private:
     bool isDirectChild(const BaseNode* node) const;
     void finishPress();
     bool isHitAt(int32_t x, int32_t y);
+    // Whether hovering or pressing this control may give it the focus: not
+    // when that would take the keys from the control its screen offers them
+    // to (unless this one takes keys itself, or lies within or above it).
+    bool takesFocusFromPointer() const;
     // Keeps what the state, as each node of the look resolves it, is about
     // to replace (a value already kept stays as it is).
     void keepEnabledLook(NameId state, StateResolver resolver);

@@ -13,6 +13,7 @@
 #include "engine/platform/EngineKinds.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -107,6 +108,7 @@ void EngineDeviceBase::releaseReceivers() {
         processors_->release();
         processors_ = nullptr;
     }
+    keyTakers_.clear();
     while (receivers_.size() > 0) {
         const uint32_t last = receivers_.size() - 1;
         EventReceiver* receiver = receivers_[last].receiver;
@@ -137,14 +139,39 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     if (!event) return false;
     ++dispatchDepth_;
     bool handled = false;
-    // The list cannot change during the walk: changes wait in the pending arrays.
-    for (uint32_t i = 0; i < receivers_.size(); ++i) {
-        EventReceiver* receiver = receivers_[i].receiver;
-        if (!receiver->takesCategory(event->getCategory())) continue;
-        if (receiver->deliver(mode, event)) {
-            handled = true;
+    const int32_t typeId = event->getTypeId();
+    const int32_t key = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent
+                            ? static_cast<KeyboardEvent*>(event)->getKey()
+                            : 0;
+    EventReceiver* taker = nullptr;
+    if (typeId == EventId::KeyUpEvent) {
+        const auto found = keyTakers_.find(key);
+        if (found != keyTakers_.end()) {
+            taker = found->second;
+            keyTakers_.erase(found);
+        }
+    }
+    if (taker) {
+        // The release of a key whose press was taken goes to that receiver
+        // alone, while it is still one of the device's.
+        for (uint32_t i = 0; i < receivers_.size(); ++i) {
+            if (receivers_[i].receiver != taker) continue;
+            if (taker->takesCategory(event->getCategory())) taker->deliver(mode, event);
             break;
         }
+        handled = true;
+    } else {
+        // The list cannot change during the walk: changes wait in the pending arrays.
+        for (uint32_t i = 0; i < receivers_.size(); ++i) {
+            EventReceiver* receiver = receivers_[i].receiver;
+            if (!receiver->takesCategory(event->getCategory())) continue;
+            if (receiver->deliver(mode, event)) {
+                handled = true;
+                if (typeId == EventId::KeyDownEvent) keyTakers_[key] = receiver;
+                break;
+            }
+        }
+        if (typeId == EventId::KeyDownEvent && !handled) keyTakers_.erase(key);
     }
     if (--dispatchDepth_ == 0) mergePendingReceivers();
     return handled;
@@ -179,12 +206,19 @@ void EngineDeviceBase::removeEventReceiver(EventReceiver* receiver) {
         pendingRemovals_.push_back(receiver);
         return;
     }
+    forgetKeyTaker(receiver);
     for (uint32_t i = 0; i < receivers_.size(); ++i) {
         if (receivers_[i].receiver == receiver) {
             receivers_.erase(i);
             receiver->release();
             return;
         }
+    }
+}
+
+void EngineDeviceBase::forgetKeyTaker(const EventReceiver* receiver) {
+    for (auto it = keyTakers_.begin(); it != keyTakers_.end();) {
+        it = it->second == receiver ? keyTakers_.erase(it) : std::next(it);
     }
 }
 
@@ -202,6 +236,7 @@ void EngineDeviceBase::mergePendingReceivers() {
     for (uint32_t r = 0; r < removals.size(); ++r) {
         for (uint32_t i = 0; i < receivers_.size(); ++i) {
             if (receivers_[i].receiver == removals[r]) {
+                forgetKeyTaker(removals[r]);
                 receivers_.erase(i);
                 removals[r]->release();
                 break;

@@ -14,6 +14,7 @@
 #include "engine/platform/VideoModeList.h"
 
 #include <irrlicht.h>
+#include <map>
 
 namespace engine {
 
@@ -46,7 +47,9 @@ public:
     // Offers the event to the receivers in ascending order number, skipping
     // those whose mask shares no bit with its category, until one handles it.
     // Receivers added or removed meanwhile take effect when the outermost
-    // delivery ends.
+    // delivery ends. A key's release goes where its press was taken, and
+    // nowhere else: a notice that a key closed leaves no release behind to
+    // act on the screen beneath it.
     bool routeToChildren(int32_t mode, Event* event) override;
 
     virtual bool run() = 0;
@@ -158,6 +161,10 @@ private:
     // Deliveries may nest (a receiver's handler makes the device deliver
     // another event); the pending changes wait for the outermost one.
     int32_t dispatchDepth_ = 0;
+    // The receiver that took each key's press, until its release (not
+    // counted: it is looked for among the receivers before use).
+    std::map<int32_t, EventReceiver*> keyTakers_;
+    void forgetKeyTaker(const EventReceiver* receiver);
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -387,6 +388,110 @@ TEST_P(InPlayNoticesTest, ADamagedLevelDoesNotStartAndIsToldAsADamagedInstall) {
             << profileText();
         EXPECT_NE(profileText().find("Name=\"Scores\" Value=\"1000;1500;2500;2900\""), std::string::npos)
             << profileText();
+    }
+}
+
+// A notice takes the keys that close it, pressed with the pointer left where
+// the player's last click put it, and the screen beneath gets none of them:
+// the plain notice of a level that cannot be played and the map's own box
+// close on Escape or Enter and the map stays (its Play answers again); the
+// notice of a save that failed under "Level completed!" closes on Escape as
+// its OK does, and "Level completed!" stays (its OK leads on to the map).
+TEST_P(InPlayNoticesTest, ANoticeTakesTheKeysThatCloseItAndTheScreenBeneathNone) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const auto key = [&](const char* name) {
+        xdotool(server->display(), root.file("xdotool.log"), {"key", name});
+    };
+    // Waits for the notice, then closes it with each key in turn, Play
+    // bringing it back in between.
+    const auto closeOnMapWith = [&](const char* told, bool plain, const char* closed) {
+        size_t shown = 0;
+        for (const char* name : {"Escape", "Return"}) {
+            SCOPED_TRACE(name);
+            press(kMap, "PlayButton", "Node was pressed: PlayButton", shown == 0);
+            waitForLog(told, ++shown);
+            if (plain) {
+                Frame frame;
+                ASSERT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) { return findPlainNotice(f).shown; }))
+                    << game->log();
+                frame.save(shot(std::string("key-") + name + "-plain"));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop(std::string("key-") + name + "-box"));
+            }
+            const size_t before = game->countInLog(closed);
+            key(name);
+            ASSERT_TRUE(waitUntil([&] { return game->countInLog(closed) > before; })) << game->log();
+        }
+        // Still the map: its Play answers, and then its Back.
+        press(kMap, "PlayButton", "Node was pressed: PlayButton", false);
+        waitForLog(told, shown + 1);
+        if (!plain) answerNotice();
+        if (plain) {
+            PlainNoticeOnScreen notice;
+            Frame frame;
+            ASSERT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) { return (notice = findPlainNotice(f)).shown; }));
+            clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
+        }
+        press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string& program)> play;
+    } cases[] = {
+        {"the plain notice of a level that cannot be played",
+         [&](const std::string& program) {
+             const std::string level = root.file("game/assets/levels/level5");
+             fs::resize_file(level + "/LevelConfiguration.xml", fs::file_size(level + "/LevelConfiguration.xml") / 2);
+             writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"4\" />\n");
+             ASSERT_NO_FATAL_FAILURE(start(program));
+             waitForLog(std::string(kLoaded) + kMenu);
+             press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
+             waitForLog(std::string(kLoaded) + kMap);
+             closeOnMapWith("Told the player about the file levels/level5/LevelConfiguration.xml", true,
+                            "The player closed the notice");
+         }},
+        {"the map's box of a level that cannot be played",
+         [&](const std::string& program) {
+             fs::remove(root.file("game/assets/levels/level5/Level.oscn"));
+             writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"4\" />\n");
+             ASSERT_NO_FATAL_FAILURE(start(program));
+             waitForLog(std::string(kLoaded) + kMenu);
+             press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
+             waitForLog(std::string(kLoaded) + kMap);
+             closeOnMapWith("A level the game ships lacks its scene: the install is damaged", false,
+                            "Message box result: 0");
+         }},
+        {"the notice of a failed save under Level completed",
+         [&](const std::string& program) {
+             writeLevelOneProfile();
+             ASSERT_NO_FATAL_FAILURE(start(program));
+             waitForLog(std::string(kLoaded) + kMenu);
+             press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
+             waitForLog(std::string(kLoaded) + kObjectives);
+             makeSavesFail();
+             press(kObjectives, "OkButton", "Node was pressed: OkButton");
+             ASSERT_NO_FATAL_FAILURE(winTheLevel());
+             waitForLog(kSaveTold);
+             ASSERT_NO_FATAL_FAILURE(expectNoticeOnTop("key-Escape-save"));
+             // The log holds the earlier cases' programs too.
+             const size_t results = game->countInLog("Message box result: 0");
+             const size_t maps = game->countInLog(std::string(kLoaded) + kMap);
+             key("Escape");
+             waitForLog("Message box result: 0", results + 1);
+             // "Level completed!" took no Escape of its own: its OK leads on.
+             press(kCompleted, "Scene/OkButton", "Node was pressed: OkButton", false);
+             waitForLog(std::string(kLoaded) + kMap, maps + 1);
+             EXPECT_EQ(game->countInLog(std::string(kLoaded) + kMap), maps + 1) << game->log();
+             fs::remove_all(profilePath() + ".tmp");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root.file("game"));
+        const std::string program = installProgram();
+        fs::remove(root.file("runtime") + "/Lodgeroo_Game_Instance.lock");  // names the last start's window
+        ASSERT_NO_FATAL_FAILURE(c.play(program));
+        closeAndExpectCleanExit();
     }
 }
 

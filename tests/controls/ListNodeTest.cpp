@@ -11,6 +11,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -434,6 +436,53 @@ TEST_F(ListFixture, ArrowKeysSelectAndPostSelectionChangedOnly) {
     list->handleEvent(down.get());
     EXPECT_EQ(list->getSelectedItem(), 9);
     EXPECT_TRUE(manager.take().empty());
+}
+
+// The arrow keys scroll the list as the wheel does: the view follows the
+// selection a line at a time, stays within the items and never runs past the
+// last page, also in a circular list; after the wheel moved the selection out
+// of view, a key goes on from the rows shown. Ten items, four rows.
+TEST_F(ListFixture, ArrowKeysScrollWithinTheItemsAsTheWheelDoes) {
+    for (bool circular : {false, true}) {
+        SCOPED_TRACE(circular ? "circular" : "not circular");
+        fill(10, circular, "Checks");
+        list->scrollTo(0);
+        list->selectItem(0, false);
+        list->updateAbsoluteTransform();
+        const auto press = [&](int32_t key) {
+            CountedRef<KeyDownEvent> down(new KeyDownEvent(0, key, false, false));
+            list->handleEvent(down.get());
+            return std::make_pair(list->getSelectedItem(), list->getTopItem());
+        };
+        const auto wheel = [&](float notches) {
+            CountedRef<MouseWheelEvent> turn(new MouseWheelEvent(50, 40, notches));
+            list->handleEvent(turn.get());
+        };
+        using Seen = std::pair<int32_t, int32_t>;  // selected item, top item
+        const struct {
+            const char* what;
+            std::function<void()> before;
+            int32_t key;
+            Seen seen;
+        } steps[] = {
+            {"down within the rows shown", [] {}, 40, {1, 0}},
+            {"down to the last row shown", [&] { press(40); }, 40, {3, 0}},
+            {"down past the last row shown scrolls one line", [] {}, 40, {4, 1}},
+            {"down to the last item", [&] { for (int i = 0; i < 4; ++i) press(40); }, 40, {9, 6}},
+            {"down at the end stays there", [] {}, 40, {9, 6}},
+            {"up within the rows shown", [] {}, 38, {8, 6}},
+            {"up past the first row shown scrolls one line", [&] { press(38); press(38); }, 38, {5, 5}},
+            {"after the wheel, down starts at the first row shown", [&] { wheel(-5.0f); }, 40, {6, 6}},
+            {"after the wheel, up starts at the last row shown", [&] { wheel(9.0f); }, 38, {3, 0}},
+            {"up to the first item", [&] { press(38); press(38); }, 38, {0, 0}},
+            {"up at the start stays there", [] {}, 38, {0, 0}},
+        };
+        for (const auto& step : steps) {
+            step.before();
+            EXPECT_EQ(press(step.key), step.seen) << step.what;
+            EXPECT_EQ(shown().front(), std::to_string(list->getTopItem())) << step.what;
+        }
+    }
 }
 
 TEST_F(ListFixture, CheckBoxesAndTheSlider) {

@@ -1,5 +1,6 @@
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/controls/ButtonNode.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/core/EventReceiverRegistry.h"
 #include "engine/core/NodeFactory.h"
 #include "engine/core/PropertyData.h"
@@ -89,6 +90,7 @@ struct MessageBoxFixture : testing::Test {
         registry.addEventReceiver(managerScheduler.get(), 2);
         addTemplate("Question", 2);
         addTemplate("Three", 3);
+        addTemplate("Notice", 1);
         CountedRef<BaseNode> plain(new BaseNode(nullptr, nullptr, nullptr));
         plain->setName(id("Plain"));
         templates->addTemplate(plain.get());
@@ -203,6 +205,43 @@ TEST_F(MessageBoxFixture, APressedButtonClosesTheBoxAndTheOwnerGetsItsIndex) {
         EXPECT_EQ(owner->results, std::vector<int32_t>{static_cast<int32_t>(pressed)});
         EXPECT_EQ(manager->getTopScene(), owner.get());
         EXPECT_EQ(box->getParent(), nullptr) << "the box left the manager";
+    }
+}
+
+// A notice, a box of one button, closes on the release of Enter or Escape as
+// its button's press does and keeps their presses; other keys, and a box
+// that asks a question, take none of them.
+TEST_F(MessageBoxFixture, ANoticeTakesEnterAndEscapeAsItsButton) {
+    const struct {
+        const char* look;
+        int32_t key;
+        bool closes;
+    } cases[] = {
+        {"Notice", KeyCode::Enter, true},
+        {"Notice", KeyCode::Escape, true},
+        {"Notice", KeyCode::Down, false},
+        {"Question", KeyCode::Enter, false},
+        {"Question", KeyCode::Escape, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.look) + " " + std::to_string(c.key));
+        owner->results.clear();
+        MessageBoxNode* box = show(c.look, {L"OK", L"No"});
+        ASSERT_NE(box, nullptr);
+        CountedRef<MessageBoxNode> held = CountedRef<MessageBoxNode>::share(box);
+        settle();  // at rest: it takes input
+        ASSERT_EQ(manager->getTopScene(), box);
+        CountedRef<Event> down(new KeyDownEvent(0, c.key, false, false));
+        EXPECT_EQ(manager->routeToChildren(DeliveryMode::ChildrenThenHandle, down.get()), c.closes);
+        CountedRef<Event> up(new KeyUpEvent(0, c.key, false, false));
+        EXPECT_EQ(manager->routeToChildren(DeliveryMode::ChildrenThenHandle, up.get()), c.closes);
+        settle();
+        EXPECT_EQ(owner->results, c.closes ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+        EXPECT_EQ(manager->getTopScene(), c.closes ? static_cast<SceneNode*>(owner.get()) : box);
+        if (!c.closes) {
+            ASSERT_TRUE(box->getButton(0)->press());
+            settle();
+        }
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -322,6 +324,46 @@ TEST_F(DeviceTest, DeliveryFollowsTheOrderSkipsForeignCategoriesAndStopsAtTheFir
     EXPECT_FALSE(device->deliverEvent(key.get()));
     EXPECT_EQ(journal, (std::vector<std::string>{"first:14", "second:14", "third:14", "first:20", "second:20",
                                                  "keys:31", "second:31", "third:31"}));
+}
+
+// A key's release goes where its press was taken and nowhere else, also when
+// the taker no longer wants it (a notice that the press closed); the release
+// of a press nobody took goes the usual way, and so does one whose taker
+// left the device in between.
+TEST_F(DeviceTest, AKeysReleaseGoesWhereItsPressWasTakenAndNowhereElse) {
+    make();
+    std::vector<std::string> journal;
+    auto notice = addRecorder("notice", 0, EventCategory::Keyboard, &journal);
+    auto screen = addRecorder("screen", 1, EventCategory::Keyboard, &journal);
+    const int32_t down = EventId::KeyDownEvent;
+    const int32_t up = EventId::KeyUpEvent;
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        int32_t type;
+        int32_t key;
+        bool handled;
+        std::vector<std::string> seen;
+    } steps[] = {
+        {"a press the notice takes", [&] { notice->handles = {down}; }, down, 27, true, {"notice:31"}},
+        {"its release goes to the notice alone", [&] { notice->handles = {}; }, up, 27, true, {"notice:32"}},
+        {"a later release of that key goes the usual way", [] {}, up, 27, false, {"notice:32", "screen:32"}},
+        {"a press nobody takes", [] {}, down, 13, false, {"notice:31", "screen:31"}},
+        {"its release goes the usual way", [] {}, up, 13, false, {"notice:32", "screen:32"}},
+        {"a press the screen takes", [&] { screen->handles = {down}; }, down, 40, true, {"notice:31", "screen:31"}},
+        {"its release passes the notice by", [&] { notice->handles = {up}; }, up, 40, true, {"screen:32"}},
+        {"another press the screen takes", [&] { notice->handles = {}; }, down, 38, true, {"notice:31", "screen:31"}},
+        {"its release, the screen gone, goes the usual way", [&] { device->removeEventReceiver(screen.get()); }, up,
+         38, false, {"notice:32"}},
+    };
+    for (const auto& step : steps) {
+        step.before();
+        journal.clear();
+        CountedRef<Event> event(step.type == down ? static_cast<Event*>(new KeyDownEvent(0, step.key, false, false))
+                                                  : static_cast<Event*>(new KeyUpEvent(0, step.key, false, false)));
+        EXPECT_EQ(device->deliverEvent(event.get()), step.handled) << step.what;
+        EXPECT_EQ(journal, step.seen) << step.what;
+    }
 }
 
 // A receiver whose handler goes on to its children: the device delivers with
