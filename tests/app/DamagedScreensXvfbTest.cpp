@@ -8,6 +8,8 @@
 // In full screen at 1024 x 768 and 800 x 600; the screens go to
 // screenshots/damaged-screen-<case>-<width>.png.
 #include "app/ProgramTestSupport.h"
+#include "engine/io/AssetArchiveWriter.h"
+#include "engine/io/ContentList.h"
 #include "support/DisplayTestSupport.h"
 #include "support/SetUpNeeds.h"
 #include "support/TempDir.h"
@@ -234,12 +236,22 @@ TEST_P(DamagedScreensTest, EachDamagedScreenIsToldWithWhatFollowsAndNeverStrands
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path installed = install(std::string(c.name), c.progress);
+        // Content without the list of its files, as content packed before
+        // the list was: the damage is met where a screen reads it, which is
+        // what this test follows (the start's check has tests of its own).
         if (c.damage) {
             fs::copy(shipped, installed / "assets", fs::copy_options::recursive);
+            fs::remove(installed / "assets" / engine::kContentListFile);
             c.damage(installed / "assets");
         } else {
             // The archive alone, 64 bytes from offset 16 changed.
-            fs::copy_file(built / "assets.oca", installed / "assets.oca");
+            const fs::path unlisted = installed / "unlisted";
+            fs::copy(shipped, unlisted, fs::copy_options::recursive);
+            fs::remove(unlisted / engine::kContentListFile);
+            engine::AssetArchiveWriter archive(LODGEROO_ASSETS_KEY);
+            ASSERT_TRUE(archive.addFolder(unlisted.string().c_str()));
+            ASSERT_TRUE(archive.write((installed / "assets.oca").string().c_str()));
+            fs::remove_all(unlisted);
             std::string bytes = readBytes(installed / "assets.oca");
             for (size_t at = 16; at < 80 && at < bytes.size(); ++at) bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
             writeBytes(installed / "assets.oca", bytes);
