@@ -34,6 +34,14 @@ enum class Close { Enter, Ok, Window };
 
 class DamagedInstallTest : public ::testing::Test {
 protected:
+    // No content, saved data or lock left of the run before.
+    void clearRun() {
+        fs::remove_all(root.file("game/assets"));
+        fs::remove(root.file("game/assets.oca"));
+        fs::remove_all(root.file("data"));
+        fs::remove(root.file("runtime/Lodgeroo_Game_Instance.lock"));
+    }
+
     void SetUp() override {
         fs::create_directories(root.file("runtime"));
         fs::create_directories(root.file("home"));
@@ -118,15 +126,8 @@ protected:
     if (!startPrivateDisplay(server, probe, width, height))                                           \
         SKIP_OR_FAIL_UNDER_CI() << "no X server: Xvfb could not be started"
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 void copyArchive(const fs::path& game) { fs::copy_file(kBuiltGame / "assets.oca", game / "assets.oca"); }
 
@@ -258,10 +259,7 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
     for (const auto& c : cases) {
         for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{800, 600}}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.first));
-            fs::remove_all(root.file("game/assets"));
-            fs::remove(root.file("game/assets.oca"));
-            fs::remove_all(root.file("data"));
-            fs::remove(root.file("runtime/Lodgeroo_Game_Instance.lock"));
+            clearRun();
             NEEDS_SHIPPED_CONTENT_AND_SERVER(size.first, size.second);
             ASSERT_NO_FATAL_FAILURE(c.damage(root.file("game")));
             ProgramRun game(root.file("game/lodgeroo"), environment(),
@@ -347,10 +345,7 @@ TEST_F(DamagedInstallTest, TheStartNamesADamagedFileAndClosesOnlyWithoutWhatTheG
     for (const auto& c : cases) {
         for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{800, 600}}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.first));
-            fs::remove_all(root.file("game/assets"));
-            fs::remove(root.file("game/assets.oca"));
-            fs::remove_all(root.file("data"));
-            fs::remove(root.file("runtime/Lodgeroo_Game_Instance.lock"));
+            clearRun();
             NEEDS_SHIPPED_CONTENT_AND_SERVER(size.first, size.second);
             copyFolder(root.file("game"));
             const std::string file = c.damage(root.file("game/assets"));

@@ -53,15 +53,8 @@ const char* const kTenthLevelPlayer =
     "<int Name=\"MaxUnlockedLevelIndex\" Value=\"9\" />\n<int Name=\"LevelIndex\" Value=\"10\" />\n"
     "<string Name=\"BoughtUpgrades\" Value=\"Hostel;GuestHouse;BusinessHotel;CityMall\" />\n";
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 class DamagedScreensTest : public ::testing::TestWithParam<ScreenSize> {
 public:  // the cases of the table act on the fixture
@@ -258,7 +251,9 @@ TEST_P(DamagedScreensTest, EachDamagedScreenIsToldWithWhatFollowsAndNeverStrands
         }
         ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_NO_FATAL_FAILURE(waitForLog(std::string(kLoaded) + kMenu));
-        if (c.reach) ASSERT_NO_FATAL_FAILURE(c.reach(*this));
+        if (c.reach) {
+            ASSERT_NO_FATAL_FAILURE(c.reach(*this));
+        }
         std::string told = c.told;
         if (told.empty()) {
             // The file the archive damaged, as the log names it.

@@ -40,6 +40,9 @@ void writeContent(const std::string& assets, bool withLogo) {
     // picture. The game's tables are there, whole and empty.
     for (const char* table : {"BuildingsConfiguration", "UpgradesConfiguration", "LevelScores"})
         write(std::string("levels/common/") + table + ".xml", std::string("<") + table + "></" + table + ">");
+    // So are the templates, without which the game cannot go on.
+    for (const char* templates : {"scenes/TemplateCollection.oscn", "levels/common/TemplateCollection.oscn"})
+        write(templates, R"(<?xml version="1.0"?><SceneNode Type="TemplateCollectionNode"/>)");
     if (withLogo) {
         writeImage(assets + "/logos/Red.png", 256, 128, RED);
         write("logos/Logos.xml", R"(<Logos><Logo Image="logos/Red.png" Time="1200" Skippable="true"/></Logos>)");

@@ -434,6 +434,14 @@ TEST_P(InPlayNoticesTest, ANoticeTakesTheKeysThatCloseItAndTheScreenBeneathNone)
         }
         press(kMap, "Scene/BackButton", "Node was pressed: BackButton");
     };
+    // A player at level 5 on the map, New game pressed on the menu.
+    const auto toMapAtLevelFive = [&](const std::string& program) {
+        writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"4\" />\n");
+        ASSERT_NO_FATAL_FAILURE(start(program));
+        waitForLog(std::string(kLoaded) + kMenu);
+        press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
+        waitForLog(std::string(kLoaded) + kMap);
+    };
     const struct {
         const char* what;
         std::function<void(const std::string& program)> play;
@@ -442,22 +450,14 @@ TEST_P(InPlayNoticesTest, ANoticeTakesTheKeysThatCloseItAndTheScreenBeneathNone)
          [&](const std::string& program) {
              const std::string level = root.file("game/assets/levels/level5");
              fs::resize_file(level + "/LevelConfiguration.xml", fs::file_size(level + "/LevelConfiguration.xml") / 2);
-             writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"4\" />\n");
-             ASSERT_NO_FATAL_FAILURE(start(program));
-             waitForLog(std::string(kLoaded) + kMenu);
-             press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
-             waitForLog(std::string(kLoaded) + kMap);
+             ASSERT_NO_FATAL_FAILURE(toMapAtLevelFive(program));
              closeOnMapWith("Told the player about the file levels/level5/LevelConfiguration.xml", true,
                             "The player closed the notice");
          }},
         {"the map's box of a level that cannot be played",
          [&](const std::string& program) {
              fs::remove(root.file("game/assets/levels/level5/Level.oscn"));
-             writeProfile("<int Name=\"MaxUnlockedLevelIndex\" Value=\"3\" />\n<int Name=\"LevelIndex\" Value=\"4\" />\n");
-             ASSERT_NO_FATAL_FAILURE(start(program));
-             waitForLog(std::string(kLoaded) + kMenu);
-             press(kMenu, "NewGameButton", "Node was pressed: NewGameButton");
-             waitForLog(std::string(kLoaded) + kMap);
+             ASSERT_NO_FATAL_FAILURE(toMapAtLevelFive(program));
              closeOnMapWith("A level the game ships lacks its scene: the install is damaged", false,
                             "Message box result: 0");
          }},

@@ -34,12 +34,8 @@ std::vector<std::string> damagedPaths(const ContentCheck& check) {
     return paths;
 }
 
-std::string readBytes(const fs::path& path) { return testing_support::TempDir::read(path.string()); }
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 void changeMiddle(const fs::path& path) {
     std::string bytes = readBytes(path);

@@ -611,8 +611,9 @@ TEST(PlayerNoticeTexts, SayWhatFollowsForTheCase) {
     } cases[] = {
         {"levels/level1/LevelConfiguration.xml", ContentProblemEffect::NotStarted, L"the level cannot start",
          L"may not work"},
-        {"scenes/GamePlayScene.oscn", ContentProblemEffect::NotStarted, L"you are back where you chose it",
+        {"scenes/LevelObjectivesScene.oscn", ContentProblemEffect::NotStarted, L"you are back where you chose it",
          L"may not work"},
+        {"scenes/GamePlayScene.oscn", ContentProblemEffect::NotStarted, L"so it closes", L"back where you chose it"},
         {"scenes/CreditsScene.oscn", ContentProblemEffect::PartMayNotWork, L"part of it may not work", L"level"},
         {"scenes/MainMenuScene.oscn", ContentProblemEffect::NotStarted, L"so it closes", L"level"},
         {"scenes/OptionsScene.oscn", ContentProblemEffect::ScreenLeft, L"goes on without it", L"may not work"},

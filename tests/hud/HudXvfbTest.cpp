@@ -224,6 +224,15 @@ protected:
         game::GTutorial* tutorial = lesson();
         return tutorial ? tutorial->getStepIndex() : -1;
     }
+    // Builds the kind on the place with money, materials and workers enough
+    // and building cut short: what follows the building is what is looked at.
+    void buildQuickly(game::GBuildingNode* place, game::GBuildingConfig* kind) {
+        level->levelConfig->modifierValues.BuildTimeM = 10.0f;
+        stockMoney(50000.0f);
+        level->materials = 500.0f;
+        level->workers = 10;
+        ASSERT_TRUE(level->build(place, kind));
+    }
     // Gives the level money for a look at the HUD. The money achievements are
     // counted as earned up to that sum: a fortune handed over by the test
     // would otherwise open their pop-up at the next income or new day, and
@@ -3705,15 +3714,7 @@ TEST_P(HudBrokenLessonXvfb, AClickOnTheWorkingBuildingLeavesTheLessonWaitingForT
              if (++*polls % 60 == 0 && lesson()->getOkButton()) click(faceCentreOf(lesson()->getOkButton()));
              return false;
          }},
-        {"build the hostel",
-         [&] {
-             // Quick work: the breakdown is what is looked at.
-             level->levelConfig->modifierValues.BuildTimeM = 10.0f;
-             stockMoney(50000.0f);
-             level->materials = 500.0f;
-             level->workers = 10;
-             ASSERT_TRUE(level->build(place, hostel));
-         },
+        {"build the hostel", [&] { buildQuickly(place, hostel); },
          [&] { return currentLessonStep() == brokenStep; }},
         {"the breakdown",
          [&] {},
@@ -3917,15 +3918,7 @@ TEST_P(HudPauseLessonXvfb, TheLessonsBoxComesBackAfterAPause) {
           },
           [&] { return currentLessonStep() == 1; }},
          {"the clock runs", nullptr, [&] { return !level->paused && level->totalTimeMs > clockAtOk + 1000.0f; }},
-         {"build the hostel",
-          [&] {
-              // Quick work: the press step after the breakdown is what is looked at.
-              level->levelConfig->modifierValues.BuildTimeM = 10.0f;
-              stockMoney(50000.0f);
-              level->materials = 500.0f;
-              level->workers = 10;
-              ASSERT_TRUE(level->build(place, hostel));
-          },
+         {"build the hostel", [&] { buildQuickly(place, hostel); },
           [&] { return currentLessonStep() == brokenStep && lessonWindowShown(); }},
          waitStep("press step shown", 800),
          snap("press-step")});

@@ -27,9 +27,7 @@ namespace {
 using device_test::centreOf;
 using device_test::waitStep;
 
-BaseNode* child(BaseNode* parent, const char* name) {
-    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
-}
+using menu_window_test::child;
 
 class MenuScreensXvfbTest : public menu_window_test::MenuWindowTest {
 protected:

@@ -15,6 +15,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/ImageManager.h"
 #include "game/app/GGameApp.h"
+#include "game/menus/GMainMenuScene.h"
 #include "platform/DeviceTestSupport.h"
 #include "support/DisplayTestSupport.h"
 #include "support/GameWindowTestSupport.h"
@@ -31,6 +32,18 @@
 namespace menu_window_test {
 
 using namespace engine;
+
+// A window size of a parameterised test and the prefix of its shots.
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+    const char* shotPrefix;
+};
+
+// The named child right below the node; null without either.
+inline BaseNode* child(BaseNode* parent, const char* name) {
+    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
+}
 
 // The centre of a node on the virtual screen, where a click on it lands,
 // whatever letterbox the scene manager is placed and scaled in.
@@ -123,6 +136,35 @@ protected:
         return player;
     }
 
+    // Content, the players named (the one at `active` current, none when it
+    // is negative) and the main menu opened over an empty start scene.
+    void openMainMenu(const std::vector<std::wstring>& players, int32_t active) {
+        loadContent();
+        if (::testing::Test::HasFatalFailure()) return;
+        ProfileStore& store = getProfileStore();
+        for (const std::wstring& name : players) ASSERT_TRUE(store.addProfile(name.c_str()));
+        if (active >= 0) store.selectProfile(static_cast<uint32_t>(active));
+        scenes = app->getSceneManager(0);
+        const CreationContext context(app->getContentManager(), "");
+        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+        ASSERT_TRUE(scenes->setScene(start.get()));
+        menu = dynamic_cast<game::GMainMenuScene*>(start->openScene("scenes/MainMenuScene.oscn", true));
+        ASSERT_NE(menu, nullptr);
+    }
+
+    // The key pressed and released, as the window delivers it.
+    void key(int32_t code, wchar_t character = 0) {
+        CountedRef<Event> down(new KeyDownEvent(character, code, false, false));
+        device->deliverEvent(down.get());
+        CountedRef<Event> up(new KeyUpEvent(character, code, false, false));
+        device->deliverEvent(up.get());
+    }
+    void clickOn(BaseNode* node) { click(virtualCentre(scenes, node)); }
+
+    void noErrorsLogged() {
+        for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+    }
+
     // Runs the steps frame by frame to their end; false (and a failure that
     // names the step) when the window closed first.
     bool play(std::vector<device_test::ScriptStep> steps) {
@@ -160,6 +202,9 @@ protected:
     std::unique_ptr<game::GGameApp> app;
     std::vector<CountedRef<Content>> atlases;
     CountedRef<SceneNode> start;
+    // Set by openMainMenu.
+    SceneManager* scenes = nullptr;
+    game::GMainMenuScene* menu = nullptr;
     std::string shotName;
     CountedRef<Image> lastShot;
 

@@ -38,15 +38,9 @@ namespace {
 using device_test::waitStep;
 using menu_window_test::virtualCentre;
 
-struct WindowSize {
-    int32_t width;
-    int32_t height;
-    const char* shotPrefix;
-};
+using menu_window_test::WindowSize;
 
-BaseNode* child(BaseNode* parent, const char* name) {
-    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
-}
+using menu_window_test::child;
 
 std::wstring textOf(BaseNode* node) {
     auto* text = nodeCast<TextNode>(node);
@@ -56,22 +50,6 @@ std::wstring textOf(BaseNode* node) {
 class PlayersXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
     PlayersXvfbTest() : MenuWindowTest(L"Lodgeroo players", GetParam().shotPrefix, GetParam().width, GetParam().height) {}
-
-    // Content, the players named (none active unless `active` >= 0) and the
-    // main menu opened over an empty start scene.
-    void openMenu(const std::vector<std::wstring>& players, int32_t active) {
-        loadContent();
-        if (HasFatalFailure()) return;
-        ProfileStore& store = getProfileStore();
-        for (const std::wstring& name : players) ASSERT_TRUE(store.addProfile(name.c_str()));
-        if (active >= 0) store.selectProfile(static_cast<uint32_t>(active));
-        scenes = app->getSceneManager(0);
-        const CreationContext context(app->getContentManager(), "");
-        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
-        ASSERT_TRUE(scenes->setScene(start.get()));
-        menu = dynamic_cast<game::GMainMenuScene*>(start->openScene("scenes/MainMenuScene.oscn", true));
-        ASSERT_NE(menu, nullptr);
-    }
 
     game::GSelectPlayerScene* playerList() const { return dynamic_cast<game::GSelectPlayerScene*>(scenes->getTopScene()); }
     MessageBoxNode* question() const { return dynamic_cast<MessageBoxNode*>(scenes->getTopScene()); }
@@ -87,14 +65,6 @@ protected:
         return out;
     }
 
-    void key(int32_t code, wchar_t character) {
-        CountedRef<Event> down(new KeyDownEvent(character, code, false, false));
-        device->deliverEvent(down.get());
-        CountedRef<Event> up(new KeyUpEvent(character, code, false, false));
-        device->deliverEvent(up.get());
-    }
-    void clickOn(BaseNode* node) { click(virtualCentre(scenes, node)); }
-
     // Waits for the name input with its field focused, and finds its field
     // and the hint under it.
     device_test::ScriptStep nameInputOpen(EditNode*& edit, TextNode*& hint) {
@@ -106,12 +76,6 @@ protected:
                 }};
     }
 
-    void noErrorsLogged() {
-        for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
-    }
-
-    SceneManager* scenes = nullptr;
-    game::GMainMenuScene* menu = nullptr;
 };
 
 }  // namespace
@@ -120,7 +84,7 @@ protected:
 // playing and no first start's name box covers it; Enter plays as the
 // highlighted one, and the menu greets that player.
 TEST_P(PlayersXvfbTest, AStartWithPlayersButNoneActiveAsksWhoIsPlaying) {
-    openMenu({L"Ann", L"Bob"}, -1);
+    openMainMenu({L"Ann", L"Bob"}, -1);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(play({
         {"list open", nullptr, [&] { return drawer->frames >= 3 && playerList() != nullptr; }},
@@ -142,7 +106,7 @@ TEST_P(PlayersXvfbTest, AStartWithPlayersButNoneActiveAsksWhoIsPlaying) {
 TEST_P(PlayersXvfbTest, ALongListShowsThePlayersInOrderWithTheActiveOneInViewAndAScrollBar) {
     std::vector<std::wstring> names;
     for (int i = 1; i <= 10; ++i) names.push_back(L"Player " + std::to_wstring(i));
-    openMenu(names, 9);
+    openMainMenu(names, 9);
     if (HasFatalFailure()) return;
     ListNode* list = nullptr;
     BaseNode* slider = nullptr;
@@ -187,7 +151,7 @@ TEST_P(PlayersXvfbTest, ALongListShowsThePlayersInOrderWithTheActiveOneInViewAnd
 // Ann goes on playing. Then Ann deletes herself: the greeting behind the
 // list empties at once.
 TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingFollowsAtOnce) {
-    openMenu({L"Ann", L"Bob"}, 0);
+    openMainMenu({L"Ann", L"Bob"}, 0);
     if (HasFatalFailure()) return;
     ListNode* list = nullptr;
     const auto deleteHighlighted = [&](const char* what, int32_t item) -> std::vector<device_test::ScriptStep> {
@@ -245,7 +209,7 @@ TEST_P(PlayersXvfbTest, DeletingPlayersKeepsOrClearsTheOnePlayingAndTheGreetingF
 // Whichever way the highlight moves, by a click on a row or by the arrow
 // keys, the highlighted player's volumes are heard at once, before Play.
 TEST_P(PlayersXvfbTest, ARowChosenWithTheMouseOrTheKeysIsHeardAtOnce) {
-    openMenu({L"Ann", L"Bob"}, 0);
+    openMainMenu({L"Ann", L"Bob"}, 0);
     if (HasFatalFailure()) return;
     ProfileStore& store = getProfileStore();
     const struct {
@@ -291,7 +255,7 @@ TEST_P(PlayersXvfbTest, ARowChosenWithTheMouseOrTheKeysIsHeardAtOnce) {
 // greeting stays inside the menu panel.
 TEST_P(PlayersXvfbTest, AGreetingOfTheWidestNameStaysInsideThePanel) {
     const std::wstring name(20, L'W');
-    openMenu({name}, 0);
+    openMainMenu({name}, 0);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(play({
         {"menu open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == menu; }},
@@ -317,7 +281,7 @@ TEST_P(PlayersXvfbTest, AGreetingOfTheWidestNameStaysInsideThePanel) {
 // taken into the name, and the field says why nothing appeared; letters it
 // draws ("\u00e4", "\u00f1") are taken.
 TEST_P(PlayersXvfbTest, TheNameFieldRefusesALetterItsFontCannotDrawAndSaysSo) {
-    openMenu({}, -1);
+    openMainMenu({}, -1);
     if (HasFatalFailure()) return;
     EditNode* edit = nullptr;
     TextNode* hint = nullptr;
@@ -356,7 +320,7 @@ struct RowSpan {
 TEST_P(PlayersXvfbTest, NamesShowAsTypedAndAWideNameIsCutToItsRowBesideTheScrollBar) {
     const std::wstring markup = L"%Yes% #p 50%";
     const std::wstring wides(20, L'W'), ems(20, L'M');
-    openMenu({wides, ems, markup, L"Dee", L"Eve", L"Fay", L"Gus"}, 2);
+    openMainMenu({wides, ems, markup, L"Dee", L"Eve", L"Fay", L"Gus"}, 2);
     if (HasFatalFailure()) return;
     ListNode* list = nullptr;
     BaseNode* slider = nullptr;
@@ -437,7 +401,7 @@ TEST_P(PlayersXvfbTest, NamesShowAsTypedAndAWideNameIsCutToItsRowBesideTheScroll
 // Back on the list after a new player is created, by Enter or by Create:
 // one row is highlighted, the new player's, and Enter plays as that one.
 TEST_P(PlayersXvfbTest, AfterANewPlayerOnlyTheNewPlayersRowIsHighlighted) {
-    openMenu({L"Ann", L"Bob", L"Cy"}, 0);
+    openMainMenu({L"Ann", L"Bob", L"Cy"}, 0);
     if (HasFatalFailure()) return;
     const SColor focusTint(0xffb04a1a);
     ListNode* list = nullptr;
@@ -504,7 +468,7 @@ TEST_P(PlayersXvfbTest, AfterANewPlayerOnlyTheNewPlayersRowIsHighlighted) {
 // twenty, and an emoji (a character beyond 16 bits, which the font cannot
 // draw), as the letters of other scripts the font lacks.
 TEST_P(PlayersXvfbTest, EveryRefusalOfTheNameFieldSaysWhy) {
-    openMenu({}, -1);
+    openMainMenu({}, -1);
     if (HasFatalFailure()) return;
     EditNode* edit = nullptr;
     TextNode* hint = nullptr;

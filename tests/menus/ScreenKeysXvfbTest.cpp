@@ -35,15 +35,9 @@ using device_test::ScriptStep;
 using device_test::waitStep;
 using menu_window_test::virtualCentre;
 
-struct WindowSize {
-    int32_t width;
-    int32_t height;
-    const char* shotPrefix;
-};
+using menu_window_test::WindowSize;
 
-BaseNode* child(BaseNode* parent, const char* name) {
-    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
-}
+using menu_window_test::child;
 
 std::wstring currentPlayer() {
     ProfileParameters* player = getProfileStore().getCurrentProfile();
@@ -62,32 +56,11 @@ protected:
 
     // Content, Ann and Bob (Ann plays) and the main menu over an empty start
     // scene.
-    void openMenu() {
-        loadContent();
-        if (HasFatalFailure()) return;
-        ProfileStore& store = getProfileStore();
-        ASSERT_TRUE(store.addProfile(L"Ann"));
-        ASSERT_TRUE(store.addProfile(L"Bob"));
-        store.selectProfile(0);
-        scenes = app->getSceneManager(0);
-        const CreationContext context(app->getContentManager(), "");
-        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
-        ASSERT_TRUE(scenes->setScene(start.get()));
-        menu = dynamic_cast<game::GMainMenuScene*>(start->openScene("scenes/MainMenuScene.oscn", true));
-        ASSERT_NE(menu, nullptr);
-    }
+    void openMenu() { openMainMenu({L"Ann", L"Bob"}, 0); }
 
-    // The key pressed and released, as the window delivers it.
-    void key(int32_t code) {
-        CountedRef<Event> down(new KeyDownEvent(0, code, false, false));
-        device->deliverEvent(down.get());
-        CountedRef<Event> up(new KeyUpEvent(0, code, false, false));
-        device->deliverEvent(up.get());
-    }
     ScriptStep press(const std::string& what, int32_t code, std::function<bool()> done) {
         return {what, [this, code] { key(code); }, std::move(done)};
     }
-    void clickOn(BaseNode* node) { click(virtualCentre(scenes, node)); }
 
     template <class Scene>
     Scene* top() const {
@@ -122,12 +95,6 @@ protected:
         return row ? row->getTintColor().color : 0;
     }
 
-    void noErrorsLogged() {
-        for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
-    }
-
-    SceneManager* scenes = nullptr;
-    game::GMainMenuScene* menu = nullptr;
 };
 
 }  // namespace

@@ -139,11 +139,7 @@ TEST_F(ShopXvfbTest, ChoosingALockedLevelOpensTheShopWhereItsUpgradeIsBought) {
 
 namespace {
 
-struct WindowSize {
-    int32_t width;
-    int32_t height;
-    const char* shotPrefix;
-};
+using menu_window_test::WindowSize;
 
 // The same shop at each window size the game is played at.
 class ShopAtSizeXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<WindowSize> {

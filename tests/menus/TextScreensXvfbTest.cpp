@@ -44,9 +44,7 @@ const char* prefixOf(const Size& size) {
     return size.first == 1024 ? big.c_str() : small.c_str();
 }
 
-BaseNode* child(BaseNode* parent, const char* name) {
-    return parent ? parent->findChild(makeNameId(name), 1) : nullptr;
-}
+using menu_window_test::child;
 
 class TextScreensXvfbTest : public menu_window_test::MenuWindowTest, public ::testing::WithParamInterface<Size> {
 protected:

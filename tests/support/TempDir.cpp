@@ -37,6 +37,14 @@ std::string TempDir::read(const std::string& fullPath) {
     return ss.str();
 }
 
+std::string readBytes(const std::filesystem::path& path) { return TempDir::read(path.string()); }
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 ScopedDataHome::ScopedDataHome(const std::string& folder) {
     const char* data = std::getenv("XDG_DATA_HOME");
     hadPrevious_ = data != nullptr;

@@ -20,6 +20,11 @@ private:
     std::filesystem::path path_;
 };
 
+// A whole file's bytes, and a file's bytes replaced, wherever it lies (the
+// damage tests change copies of the content in place).
+std::string readBytes(const std::filesystem::path& path);
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
 // Points XDG_DATA_HOME at a folder while it lives, so that what the engine
 // saves there (profiles, crash reports) stays out of the user's data and out
 // of the way of tests running at the same time; puts the old value back.
