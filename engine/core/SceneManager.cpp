@@ -1,4 +1,5 @@
 #include "engine/core/SceneManager.h"
+#include "engine/core/Event.h"
 #include "engine/core/EventReceiverRegistry.h"
 #include "engine/core/Logger.h"
 #include "engine/core/State.h"
@@ -189,7 +190,7 @@ void SceneManager::processRemovals() {
         if (!isChild) continue;
 
         CountedRef<BaseNode> node = CountedRef<BaseNode>::share(noted[i]);
-        if (node.get() == topScene_) topScene_ = nullptr;
+        if (node.get() == topScene_) changeTop(nullptr);
         SceneNode* scene = nodeCast<SceneNode>(node.get());
         // A scene that leaves plays no transition here any more.
         while (isBusy(scene)) removeTransition(scene);
@@ -285,7 +286,7 @@ bool SceneManager::setSceneNow(SceneNode* scene, NameId transition) {
     }
 
     transitions_.clear();
-    topScene_ = nullptr;
+    changeTop(nullptr);
     if (!scene) return true;
 
     // The new scene stays, even when it was one of the scenes just noted.
@@ -301,7 +302,7 @@ bool SceneManager::setSceneNow(SceneNode* scene, NameId transition) {
     CountedRef<SceneActivatedEvent> activated(new SceneActivatedEvent(nullptr, scene, true));
     handleOrBubble(scene, activated.get());
 
-    topScene_ = scene;
+    changeTop(scene);
     SceneTransition record;
     record.secondScene = scene;
     record.secondTransition = transition;
@@ -398,7 +399,7 @@ bool SceneManager::pushSceneNow(SceneNode* top, SceneNode* scene, NameId covered
     scene->handleEvent(change.get());
     handleOrBubble(scene, activated.get());
 
-    if (top) topScene_ = scene;
+    if (top) changeTop(scene);
 
     SceneTransition record;
     record.firstScene = top;
@@ -459,7 +460,7 @@ void SceneManager::popScenesNow(SceneNode* closing, SceneNode* target, NameId cl
         handleOrBubble(target, activated.get());
     }
 
-    topScene_ = target;
+    changeTop(target);
     SceneTransition record;
     record.firstScene = closing;
     record.firstTransition = closingTransition;
@@ -525,7 +526,7 @@ void SceneManager::placeMessageBox(SceneNode* owner, SceneNode* box) {
 
     announceShown(box);
 
-    topScene_ = box;
+    changeTop(box);
     SceneTransition record;
     record.firstScene = owner;
     record.firstTransition = kNoName;
@@ -638,14 +639,13 @@ bool SceneManager::onTimer(uint32_t) {
 
 bool SceneManager::routeToChildren(int32_t mode, Event* event) {
     if (!event) return false;
-    if (event->isOfType(EventId::InputEvent)) {
-        SceneNode* top = topScene_;
-        if (!top || top->getParent() != this || isBusy(top)) return false;
-        CountedRef<SceneNode> held = CountedRef<SceneNode>::share(top);
-        if (top->routeToChildren(DeliveryMode::ChildrenThenHandle, event)) return true;
-        return top->handleEvent(event);
-    }
     const int32_t typeId = event->getTypeId();
+    if (typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent)
+        return routeKey(static_cast<KeyboardEvent*>(event));
+    if (event->isOfType(EventId::InputEvent)) return routeToTop(event);
+    // A key held while the window lost the keyboard sends its release
+    // elsewhere: its next press here is a press of its own, not a repeat.
+    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) heldKeys_.clear();
     if (getManager() && (typeId == EventId::SceneShownEvent || typeId == EventId::NodeEvent34 ||
                          typeId == EventId::NodeEvent35)) {
         return false;
@@ -658,6 +658,50 @@ bool SceneManager::routeToChildren(int32_t mode, Event* event) {
         if (child->deliver(mode, event)) return true;
     }
     return false;
+}
+
+bool SceneManager::routeToTop(Event* event) {
+    SceneNode* top = topScene_;
+    if (!top || top->getParent() != this || isBusy(top)) return false;
+    CountedRef<SceneNode> held = CountedRef<SceneNode>::share(top);
+    if (top->routeToChildren(DeliveryMode::ChildrenThenHandle, event)) return true;
+    return top->handleEvent(event);
+}
+
+void SceneManager::changeTop(SceneNode* scene) {
+    if (scene == topScene_) return;
+    topScene_ = scene;
+    ++topChanges_;
+}
+
+bool SceneManager::isStillOnTop(const HeldKey& held) const {
+    return held.scene && held.scene == topScene_ && held.topChange == topChanges_;
+}
+
+bool SceneManager::routeKey(KeyboardEvent* event) {
+    const int32_t key = event->getKey();
+    const auto found = heldKeys_.find(key);
+    if (event->getTypeId() == EventId::KeyDownEvent) {
+        if (found == heldKeys_.end()) {
+            // A new press: it belongs to the screen on top now, if that one
+            // takes input at all.
+            SceneNode* top = topScene_;
+            const bool receives = top && top->getParent() == this && !isBusy(top);
+            heldKeys_[key] = HeldKey{receives ? top : nullptr, topChanges_};
+        } else if (!isStillOnTop(found->second)) {
+            // The key's repeat while it is held: it belongs to the screen that
+            // had its press, which is gone or covered.
+            return true;
+        }
+        return routeToTop(event);
+    }
+    // A release acts only on the screen that received the press, while that
+    // screen stayed on top all along; otherwise it goes nowhere.
+    if (found == heldKeys_.end()) return true;
+    const HeldKey held = found->second;
+    heldKeys_.erase(found);
+    if (!isStillOnTop(held)) return true;
+    return routeToTop(event);
 }
 
 bool SceneManager::routeToParent(int32_t mode, Event* event) {

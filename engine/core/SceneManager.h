@@ -24,10 +24,12 @@
 #include "engine/core/TimerScheduler.h"
 #include <deque>
 #include <list>
+#include <map>
 
 namespace engine {
 
 class IEventReceiverRegistry;
+class KeyboardEvent;
 class TemplateCollectionNode;
 
 // What the manager needs of the message box it shows over a scene; the
@@ -184,7 +186,13 @@ public:
     // ---- Routing -----------------------------------------------------------
     // Input goes to the top scene only (its subtree, then itself), and not
     // while it plays a transition; other events go to every scene in stack
-    // order until one takes it.
+    // order until one takes it. A key belongs to the screen that received its
+    // press: its release, and its repeats while it is held, reach that screen
+    // only while it has stayed on top since the press (no scene opened,
+    // closed or shown over it in between), and otherwise go nowhere. A screen
+    // that closed at a press, or opened while the key was held, never sees
+    // the release. A release whose press this manager never saw goes
+    // nowhere either; the window's loss of focus forgets the held keys.
     bool routeToChildren(int32_t mode, Event* event) override;
     // To the parent when it takes the category; otherwise the route ends here
     // as handled.
@@ -264,9 +272,24 @@ private:
     // The shown, change and activation events of a scene joining the manager.
     void announceShown(SceneNode* scene);
 
+    // The screen that received a key's press (compared only, never
+    // followed), with the count of top changes at that moment.
+    struct HeldKey {
+        const SceneNode* scene = nullptr;
+        uint64_t topChange = 0;
+    };
+    bool routeToTop(Event* event);
+    bool routeKey(KeyboardEvent* event);
+    bool isStillOnTop(const HeldKey& held) const;
+    // Every change of the top scene is counted: a screen covered and shown
+    // again between a press and its release did not stay on top.
+    void changeTop(SceneNode* scene);
+
     CountedRef<TemplateCollectionNode> templateCollection_;
     std::vector<SceneScheduler> sceneSchedulers_;
     SceneNode* topScene_ = nullptr;
+    uint64_t topChanges_ = 0;
+    std::map<int32_t, HeldKey> heldKeys_;
     array<SceneTransition> transitions_;
     bool sortDrawList_ = false;
     RenderList drawList_;

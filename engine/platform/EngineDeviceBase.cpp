@@ -140,21 +140,19 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     ++dispatchDepth_;
     bool handled = false;
     const int32_t typeId = event->getTypeId();
-    const int32_t key = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent
-                            ? static_cast<KeyboardEvent*>(event)->getKey()
-                            : 0;
-    EventReceiver* taker = nullptr;
-    if (typeId == EventId::KeyUpEvent) {
-        const auto found = keyTakers_.find(key);
-        if (found != keyTakers_.end()) {
-            taker = found->second;
-            keyTakers_.erase(found);
-        }
-    }
-    if (taker) {
-        // The release of a key whose press was taken goes to that receiver
-        // alone, while it is still one of the device's.
-        for (uint32_t i = 0; i < receivers_.size(); ++i) {
+    // A key held while the window lost the keyboard sends its release to
+    // another window: its next press here is a press of its own.
+    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) keyTakers_.clear();
+    const bool keyEvent = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent;
+    const int32_t key = keyEvent ? static_cast<KeyboardEvent*>(event)->getKey() : 0;
+    const auto held = keyEvent ? keyTakers_.find(key) : keyTakers_.end();
+    if (held != keyTakers_.end()) {
+        // A key whose press was taken: its repeats while it is held and its
+        // release go to that receiver alone, while it is still one of the
+        // device's, and nowhere otherwise.
+        EventReceiver* taker = held->second;
+        if (typeId == EventId::KeyUpEvent) keyTakers_.erase(held);
+        for (uint32_t i = 0; taker && i < receivers_.size(); ++i) {
             if (receivers_[i].receiver != taker) continue;
             if (taker->takesCategory(event->getCategory())) taker->deliver(mode, event);
             break;
@@ -171,7 +169,6 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
                 break;
             }
         }
-        if (typeId == EventId::KeyDownEvent && !handled) keyTakers_.erase(key);
     }
     if (--dispatchDepth_ == 0) mergePendingReceivers();
     return handled;
@@ -217,9 +214,9 @@ void EngineDeviceBase::removeEventReceiver(EventReceiver* receiver) {
 }
 
 void EngineDeviceBase::forgetKeyTaker(const EventReceiver* receiver) {
-    for (auto it = keyTakers_.begin(); it != keyTakers_.end();) {
-        it = it->second == receiver ? keyTakers_.erase(it) : std::next(it);
-    }
+    // The key stays held: what is left of it goes nowhere.
+    for (auto& held : keyTakers_)
+        if (held.second == receiver) held.second = nullptr;
 }
 
 void EngineDeviceBase::mergePendingReceivers() {

@@ -47,9 +47,11 @@ public:
     // Offers the event to the receivers in ascending order number, skipping
     // those whose mask shares no bit with its category, until one handles it.
     // Receivers added or removed meanwhile take effect when the outermost
-    // delivery ends. A key's release goes where its press was taken, and
-    // nowhere else: a notice that a key closed leaves no release behind to
-    // act on the screen beneath it.
+    // delivery ends. A key whose press was taken belongs to that receiver:
+    // its repeats while held and its release go there and nowhere else (not
+    // even once the receiver left), so a notice that a key closed leaves
+    // nothing of the key to act on the screen beneath it. The window's loss
+    // of focus forgets the held keys.
     bool routeToChildren(int32_t mode, Event* event) override;
 
     virtual bool run() = 0;
@@ -161,8 +163,9 @@ private:
     // Deliveries may nest (a receiver's handler makes the device deliver
     // another event); the pending changes wait for the outermost one.
     int32_t dispatchDepth_ = 0;
-    // The receiver that took each key's press, until its release (not
-    // counted: it is looked for among the receivers before use).
+    // The receiver that took each held key's press, until its release (not
+    // counted: it is looked for among the receivers before use; null once
+    // it left the device).
     std::map<int32_t, EventReceiver*> keyTakers_;
     void forgetKeyTaker(const EventReceiver* receiver);
 };

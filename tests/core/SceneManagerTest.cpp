@@ -753,6 +753,91 @@ TEST_F(InputRoutingTest, OtherEventsGoToEverySceneBottomFirstUntilOneTakesIt) {
     EXPECT_EQ(b->of("7").size(), 1u);
 }
 
+// ---- Held keys ---------------------------------------------------------------------------
+
+namespace {
+
+// Scenes A and B as screens that act on a key: each writes down the key
+// events it is handed ("A+27" a press, "A-27" a release). B, when it is the
+// pop-up of a case, closes itself at the press it takes, as a notice does.
+struct HeldKeyTest : SceneStackTest {
+    void SetUp() override {
+        SceneStackTest::SetUp();
+        for (RecordingScene* scene : {a.get(), b.get()}) {
+            scene->react = [this, scene](Event* event) {
+                const int32_t type = event->getTypeId();
+                if (type != EventId::KeyDownEvent && type != EventId::KeyUpEvent) return;
+                const int32_t key = static_cast<KeyboardEvent*>(event)->getKey();
+                keys.push_back(nameOf(scene) + (type == EventId::KeyDownEvent ? "+" : "-") + std::to_string(key));
+                if (type == EventId::KeyDownEvent && scene == b.get() && closesAtPress) b->closeScene();
+            };
+        }
+    }
+    void key(bool down, int32_t code) {
+        CountedRef<Event> event(down ? static_cast<Event*>(new KeyDownEvent(0, code, false, false))
+                                     : static_cast<Event*>(new KeyUpEvent(0, code, false, false)));
+        // As the device hands input to the first manager.
+        manager->deliver(DeliveryMode::HandleThenChildren, event.get());
+        // A key held across several frames.
+        for (int frame = 0; frame < 5; ++frame) advance(20);
+    }
+
+    bool closesAtPress = false;
+    Strings keys;
+};
+
+}  // namespace
+
+// A key belongs to the screen that received its press: the release reaches it
+// only while that screen stayed on top since, and goes nowhere otherwise.
+TEST_F(HeldKeyTest, AKeysReleaseReachesOnlyTheScreenOfItsPressWhileThatStayedOnTop) {
+    const int32_t esc = 27, enter = 13;
+    const auto down = [this](int32_t code) { return [this, code] { key(true, code); }; };
+    const auto up = [this](int32_t code) { return [this, code] { key(false, code); }; };
+    const auto open = [this] { ASSERT_TRUE(a->pushScene(b.get(), true)); settle(); };
+    const auto openUnsettled = [this] { ASSERT_TRUE(a->pushScene(b.get(), true)); };
+    const auto close = [this] { ASSERT_TRUE(b->closeScene()); settle(); };
+    const auto lostFocus = [this] {
+        CountedRef<WindowFocusEvent> event(new WindowFocusEvent(false));
+        manager->deliver(DeliveryMode::HandleThenChildren, event.get());
+    };
+    const struct {
+        const char* what;
+        bool popUp;  // B opened over A first, closing itself at the press it takes
+        std::vector<std::function<void()>> steps;
+        Strings keys;
+    } cases[] = {
+        {"a tap", false, {down(esc), up(esc)}, {"A+27", "A-27"}},
+        {"a pop-up the press closed", true, {down(esc), up(esc)}, {"B+27"}},
+        {"a screen opened while the key is held", false, {down(esc), open, up(esc)}, {"A+27"}},
+        {"a screen covered and shown again while the key is held", false, {down(esc), open, close, up(esc)},
+         {"A+27"}},
+        {"the key's repeats while its screen stays on top", false, {down(esc), down(esc), up(esc)},
+         {"A+27", "A+27", "A-27"}},
+        {"the key's repeats once another screen is on top", false, {down(esc), open, down(esc), up(esc)},
+         {"A+27"}},
+        {"a release whose press was never seen", false, {up(esc)}, {}},
+        {"a press after the window lost the keys is a press of its own", false,
+         {down(esc), lostFocus, open, down(esc), up(esc)}, {"A+27", "B+27", "B-27"}},
+        {"a press while the screen on top still opens", false, {openUnsettled, down(esc), [this] { settle(); }, up(esc)},
+         {}},
+        {"each key belongs to its own screen", false, {down(esc), open, down(enter), up(esc), up(enter)},
+         {"A+27", "B+13", "B-13"}},
+    };
+    for (const auto& c : cases) {
+        manager->setScene(nullptr);
+        settle();
+        closesAtPress = c.popUp;
+        build({a.get()});
+        if (c.popUp) open();
+        keys.clear();
+        for (const auto& step : c.steps) step();
+        EXPECT_EQ(keys, c.keys) << c.what;
+        // A key left held by a case is forgotten before the next one.
+        lostFocus();
+    }
+}
+
 TEST_F(SceneManagerFixture, UpwardRoutesEndAtTheManager) {
     CountedRef<Event> event = nodeEvent();
     EXPECT_TRUE(manager->routeToParent(DeliveryMode::HandleThenParent, event.get()));

@@ -51,11 +51,13 @@ protected:
         clearPlayers();
         const std::string path = dir.write("d.xml", "<Dictionary><s n='MoneyDollar'>$#p</s></Dictionary>");
         ASSERT_TRUE(dictionary.load(path.c_str()));
+        previousDictionary = getCurrentDictionary();
         setCurrentDictionary(&dictionary);
     }
     void TearDown() override {
         ScheduledSceneManagerTest::TearDown();
-        setCurrentDictionary(nullptr);
+        // The engine's own dictionary is current again for the tests after.
+        setCurrentDictionary(previousDictionary);
         clearPlayers();
     }
     static void clearPlayers() {
@@ -105,6 +107,7 @@ protected:
 
     testing_support::TempDir dir;
     Dictionary dictionary;
+    IDictionary* previousDictionary = nullptr;
 };
 
 }  // namespace

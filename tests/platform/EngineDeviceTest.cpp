@@ -326,17 +326,19 @@ TEST_F(DeviceTest, DeliveryFollowsTheOrderSkipsForeignCategoriesAndStopsAtTheFir
                                                  "keys:31", "second:31", "third:31"}));
 }
 
-// A key's release goes where its press was taken and nowhere else, also when
-// the taker no longer wants it (a notice that the press closed); the release
-// of a press nobody took goes the usual way, and so does one whose taker
-// left the device in between.
-TEST_F(DeviceTest, AKeysReleaseGoesWhereItsPressWasTakenAndNowhereElse) {
+// A key whose press was taken belongs to that receiver: its repeats and its
+// release go there and nowhere else, also when the taker no longer wants them
+// (a notice that the press closed) or left the device. A press nobody took
+// leaves its repeats and release to go the usual way, and the window's loss
+// of focus forgets the held keys.
+TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElse) {
     make();
     std::vector<std::string> journal;
     auto notice = addRecorder("notice", 0, EventCategory::Keyboard, &journal);
     auto screen = addRecorder("screen", 1, EventCategory::Keyboard, &journal);
     const int32_t down = EventId::KeyDownEvent;
     const int32_t up = EventId::KeyUpEvent;
+    const int32_t focus = EventId::WindowFocusEvent;
     const struct {
         const char* what;
         std::function<void()> before;
@@ -346,22 +348,38 @@ TEST_F(DeviceTest, AKeysReleaseGoesWhereItsPressWasTakenAndNowhereElse) {
         std::vector<std::string> seen;
     } steps[] = {
         {"a press the notice takes", [&] { notice->handles = {down}; }, down, 27, true, {"notice:31"}},
-        {"its release goes to the notice alone", [&] { notice->handles = {}; }, up, 27, true, {"notice:32"}},
+        {"its repeat goes to the notice alone", [&] { notice->handles = {}; }, down, 27, true, {"notice:31"}},
+        {"its release goes to the notice alone", [] {}, up, 27, true, {"notice:32"}},
         {"a later release of that key goes the usual way", [] {}, up, 27, false, {"notice:32", "screen:32"}},
         {"a press nobody takes", [] {}, down, 13, false, {"notice:31", "screen:31"}},
+        {"its repeat goes the usual way", [] {}, down, 13, false, {"notice:31", "screen:31"}},
         {"its release goes the usual way", [] {}, up, 13, false, {"notice:32", "screen:32"}},
         {"a press the screen takes", [&] { screen->handles = {down}; }, down, 40, true, {"notice:31", "screen:31"}},
         {"its release passes the notice by", [&] { notice->handles = {up}; }, up, 40, true, {"screen:32"}},
-        {"another press the screen takes", [&] { notice->handles = {}; }, down, 38, true, {"notice:31", "screen:31"}},
-        {"its release, the screen gone, goes the usual way", [&] { device->removeEventReceiver(screen.get()); }, up,
-         38, false, {"notice:32"}},
+        {"a press the notice takes, then the window loses the keys", [&] { notice->handles = {down}; }, down, 27,
+         true, {"notice:31"}},
+        {"the window loses the keys", [] {}, focus, 0, false, {}},
+        {"the key's next press is a press of its own", [&] { notice->handles = {}; }, down, 27, true,
+         {"notice:31", "screen:31"}},
+        {"its release goes to the screen that took it", [] {}, up, 27, true, {"screen:32"}},
+        {"another press the screen takes", [] {}, down, 38, true, {"notice:31", "screen:31"}},
+        {"its repeat, the screen gone, goes nowhere", [&] { device->removeEventReceiver(screen.get()); }, down, 38,
+         true, {}},
+        {"its release goes nowhere", [] {}, up, 38, true, {}},
     };
     for (const auto& step : steps) {
         step.before();
         journal.clear();
-        CountedRef<Event> event(step.type == down ? static_cast<Event*>(new KeyDownEvent(0, step.key, false, false))
-                                                  : static_cast<Event*>(new KeyUpEvent(0, step.key, false, false)));
-        EXPECT_EQ(device->deliverEvent(event.get()), step.handled) << step.what;
+        CountedRef<Event> event;
+        if (step.type == down)
+            event = CountedRef<Event>(new KeyDownEvent(0, step.key, false, false));
+        else if (step.type == up)
+            event = CountedRef<Event>(new KeyUpEvent(0, step.key, false, false));
+        else
+            event = CountedRef<Event>(new WindowFocusEvent(false));
+        const bool handled = device->deliverEvent(event.get());
+        if (step.type == focus) continue;
+        EXPECT_EQ(handled, step.handled) << step.what;
         EXPECT_EQ(journal, step.seen) << step.what;
     }
 }
