@@ -10,6 +10,17 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/EngineDevice.h"
+#include "game/flow/GHelpScene.h"
+#include "game/flow/GLevelCompletedScene.h"
+#include "game/menus/GAchievementsScene.h"
+#include "game/menus/GComicsScene.h"
+#include "game/menus/GCreditsScene.h"
+#include "game/menus/GMapScene.h"
+#include "game/menus/GMiniCompletedScene.h"
+#include "game/menus/GOptionsScene.h"
+#include "game/menus/GQuitConfirmationScene.h"
+#include "game/menus/GSelectPlayerScenes.h"
+#include "game/menus/GShopScene.h"
 #include "support/GameAppTest.h"
 
 #include <gtest/gtest.h>
@@ -34,26 +45,29 @@ const char* const kTemplates = R"(<?xml version="1.0"?>
 // A screen of the game and the key it acts on at its release.
 struct Screen {
     const char* name;
-    const char* type;
+    SceneNode* (*make)(const CreationContext* context);
     int32_t key;
 };
 
-const Screen kScreens[] = {
-    {"the map", "GMapScene", KeyCode::Escape},
-    {"the shop", "GShopScene", KeyCode::Escape},
-    {"Options", "GOptionsScene", KeyCode::Escape},
-    {"Achievements", "GAchievementsScene", KeyCode::Escape},
-    {"Credits", "GCreditsScene", KeyCode::Escape},
-    {"Help", "GHelpScene", KeyCode::Escape},
-    {"a comic", "GComicsScene", KeyCode::Escape},
-    {"Level completed!", "GLevelCompletedScene", KeyCode::Enter},
-    {"the mini-game results", "GMiniCompletedScene", KeyCode::Enter},
-    {"the player list", "GSelectPlayerScene", KeyCode::Enter},
-    {"the name entry", "GSelectPlayerInputNameScene", KeyCode::Escape},
-    {"the quit question", "GQuitConfirmationScene", KeyCode::Escape},
-};
+template <class T>
+SceneNode* make(const CreationContext* context) {
+    return new T(context, nullptr, nullptr);
+}
 
-std::string sceneFile(const Screen& screen) { return std::string("scenes/") + screen.type + ".oscn"; }
+const Screen kScreens[] = {
+    {"the map", &make<game::GMapScene>, KeyCode::Escape},
+    {"the shop", &make<game::GShopScene>, KeyCode::Escape},
+    {"Options", &make<game::GOptionsScene>, KeyCode::Escape},
+    {"Achievements", &make<game::GAchievementsScene>, KeyCode::Escape},
+    {"Credits", &make<game::GCreditsScene>, KeyCode::Escape},
+    {"Help", &make<game::GHelpScene>, KeyCode::Escape},
+    {"a comic", &make<game::GComicsScene>, KeyCode::Escape},
+    {"Level completed!", &make<game::GLevelCompletedScene>, KeyCode::Enter},
+    {"the mini-game results", &make<game::GMiniCompletedScene>, KeyCode::Enter},
+    {"the player list", &make<game::GSelectPlayerScene>, KeyCode::Enter},
+    {"the name entry", &make<game::GSelectPlayerInputNameScene>, KeyCode::Escape},
+    {"the quit question", &make<game::GQuitConfirmationScene>, KeyCode::Escape},
+};
 
 class HeldKeysTest : public testing_support::GameAppTest {
 protected:
@@ -65,9 +79,6 @@ protected:
         std::string address;
         getEngine()->takeFailedURL(address);
         folder.write("scenes/TemplateCollection.oscn", kTemplates);
-        for (const Screen& screen : kScreens)
-            folder.write(sceneFile(screen), std::string("<?xml version=\"1.0\"?><SceneNode Type=\"") + screen.type +
-                                                "\"/>");
         enterFolder();
         createApp(false);
         // The game object takes input first, as in the game: its plain
@@ -85,9 +96,10 @@ protected:
 
     // Opens the screen over the top and lets it settle.
     SceneNode* open(const Screen& screen) {
-        SceneNode* opened = top()->openScene(sceneFile(screen).c_str(), true);
+        CountedRef<SceneNode> opened(screen.make(&context()));
+        if (!top()->pushScene(opened.get(), true)) return nullptr;
         settle();
-        return opened;
+        return opened.get();
     }
     void backToStart() {
         manager()->setScene(start.get());
@@ -114,7 +126,7 @@ protected:
     // A notice drawn plainly over the screen, as the game tells a file it
     // could not use (each file is told once); a key's press closes it.
     bool plainNotice(const Screen& screen) {
-        reportContentProblem(std::string("sounds/") + screen.type + ".ogg");
+        reportContentProblem(std::string("sounds/") + screen.name + ".ogg");
         return runUntil([&] { return app->getNotices().getPlainNotice() != nullptr; }, 2000);
     }
     // A notice box over the screen; a key's release closes it.
