@@ -30,8 +30,9 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // found damaged (see noteContentCheckedDamaged) costs what the check's
 // verdict told the player: the game, if that said the game closes; else never
 // the game, whatever the loader guessed (at most the place refused, or the
-// screen that met it), so that what the player was told holds. Returns the cost as recorded: a screen that lost its way on stays
-// beneath the notice when the game closes.
+// screen that met it), so that what the player was told holds. Returns the
+// cost as recorded: a screen that lost its way on stays beneath the notice
+// when the game closes.
 ContentProblemEffect reportContentProblem(const std::string& file,
                                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
 // Which files the game cannot go on without, as the game judges them (the

@@ -299,7 +299,8 @@ void GGameApp::checkContentAtStart() {
     }
     // The shop is judged as the map and the shop would judge it: by the
     // cards the player's progress waits for, in the card table.
-    readCommonTable(kUpgradesConfigurationFile, [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
+    readCommonTable(kUpgradesConfigurationFile,
+                    [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
     // What the start says of each file is what every later report of it
     // costs.
     for (const std::string& file : files) noteContentCheckedDamaged(file, damagedFileVerdict(file));

@@ -155,7 +155,8 @@ ContentProblemEffect damagedFileVerdict(const std::string& file) {
     // The list is read by the check alone.
     if (file == kContentListFile || isSoundContentFile(file)) return ContentProblemEffect::PartMayNotWork;
     if (!placeOfContentFile(file).empty()) return ContentProblemEffect::NotStarted;
-    if (file == kShop) return shopHoldsThePlayer() ? ContentProblemEffect::GameCloses : ContentProblemEffect::PartMayNotWork;
+    if (file == kShop)
+        return shopHoldsThePlayer() ? ContentProblemEffect::GameCloses : ContentProblemEffect::PartMayNotWork;
     return ContentProblemEffect::GameCloses;
 }
 

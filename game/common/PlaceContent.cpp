@@ -11,6 +11,7 @@ namespace {
 const std::string kPlacesFolder = "levels/";
 // What every place reads.
 const std::string kSharedFolder = "common";
+const std::string kSoundsFolder = "sounds/";
 
 }  // namespace
 
@@ -22,7 +23,9 @@ std::string placeOfContentFile(const std::string& file) {
     return place == kSharedFolder ? std::string() : place;
 }
 
-bool isSoundContentFile(const std::string& file) { return file.compare(0, 7, "sounds/") == 0; }
+bool isSoundContentFile(const std::string& file) {
+    return file.compare(0, kSoundsFolder.size(), kSoundsFolder) == 0;
+}
 
 std::string damagedFileOfPlace(const stringc& levelName) {
     if (levelName.empty() || std::string(levelName.c_str()) == kSharedFolder) return std::string();

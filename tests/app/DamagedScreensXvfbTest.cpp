@@ -2,9 +2,9 @@
 // cannot go on without damaged (deleted or cut to half), met where a player
 // meets it: at the start, on Play, on Shop, on Escape in a level; and the
 // archive alone with bytes changed near its start; and, with the list of the
-// content's files, a file of one place's own folder changed. Each time the player is
-// told, plainly, what follows: the game cannot go on and closes once the
-// notice was closed, or it goes on and the way on answers. No screen is left
+// content's files, a file of one place's own folder changed. Each time the
+// player is told, plainly, what follows: the game cannot go on and closes once
+// the notice was closed, or it goes on and the way on answers. No screen is left
 // without its way on, and no notice says the game goes on where it does not.
 // In full screen at 1024 x 768 and 800 x 600; the screens go to
 // screenshots/damaged-screen-<case>-<width>.png.
@@ -305,14 +305,16 @@ TEST_P(DamagedScreensTest, APlaceWhoseOwnFileTheStartFoundDamagedIsRefusedOverTh
     const fs::path installed = install("place-scene-changed", kFifthLevelPlayer);
     fs::copy(shipped, installed / "assets", fs::copy_options::recursive);
     std::string bytes = readBytes(installed / "assets" / file);
-    for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 16; ++at) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 16; ++at)
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     writeBytes(installed / "assets" / file, bytes);
     ASSERT_NO_FATAL_FAILURE(start());
 
     ASSERT_NO_FATAL_FAILURE(waitForLog("Told the player at the start about the damaged files " + file));
     PlainNoticeOnScreen notice;
     Frame frame;
-    ASSERT_TRUE(waitForFrame(*probe, window, frame, [&](const Frame& f) { return (notice = findPlainNotice(f)).shown; }))
+    ASSERT_TRUE(
+        waitForFrame(*probe, window, frame, [&](const Frame& f) { return (notice = findPlainNotice(f)).shown; }))
         << game->log();
     frame.save("screenshots/damaged-screen-place-start-" + width + ".png");
     clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");

@@ -247,7 +247,8 @@ TEST(StartContentCheckTest, BytesChangedInTheBuiltArchiveNameTheFileTheyFellIn) 
         EXPECT_EQ(check.damaged[0].damage, ContentDamage::OtherChecksum);
         const std::string told = body(damagedFilesTexts(damagedPaths(check)));
         EXPECT_NE(told.find(first), std::string::npos);
-        EXPECT_EQ(damagedFilesCloseTheGame(damagedPaths(check)), told.find("so it closes") != std::string::npos) << told;
+        const bool closes = told.find("so it closes") != std::string::npos;
+        EXPECT_EQ(damagedFilesCloseTheGame(damagedPaths(check)), closes) << told;
     }
 }
 
@@ -381,7 +382,8 @@ TEST_F(StartVerdictTest, WhatTheStartSaysOfADamagedFileIsWhatFollows) {
                 break;
             case EveryPictureCut:
                 for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-                    if (entry.path().extension() == ".png") fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
+                    if (entry.path().extension() == ".png")
+                        fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
                 break;
             case ChangedInTheArchive:
                 break;
@@ -418,8 +420,8 @@ TEST_F(StartVerdictTest, WhatTheStartSaysOfADamagedFileIsWhatFollows) {
         }
         // Whatever a screen that meets the file later guesses, the game
         // does not close for it.
-        for (const ContentProblemEffect guessed : {ContentProblemEffect::PartMayNotWork, ContentProblemEffect::ScreenLeft,
-                                                   ContentProblemEffect::GameCloses})
+        for (const ContentProblemEffect guessed :
+             {ContentProblemEffect::PartMayNotWork, ContentProblemEffect::ScreenLeft, ContentProblemEffect::GameCloses})
             EXPECT_NE(reportContentProblem(c.file, guessed), ContentProblemEffect::GameCloses);
         EXPECT_FALSE(gameCannotGoOnWithout(c.file));
         std::string waiting;
