@@ -1,8 +1,10 @@
 #include "engine/core/ContentProblems.h"
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +17,9 @@ struct Problems {
     std::deque<std::pair<std::string, ContentProblemEffect>> waiting;
     // The gravest cost each file was reported with.
     std::map<std::string, ContentProblemEffect> reported;
+    // What the check of the content found damaged, with its verdict, in the
+    // order noted.
+    std::vector<std::pair<std::string, ContentProblemEffect>> checked;
     std::function<bool(const std::string&)> cannotGoOnWithout;
 };
 
@@ -29,13 +34,23 @@ ContentProblemEffect reportContentProblem(const std::string& file, ContentProble
     if (file.empty()) return effect;
     Problems& p = problems();
     std::function<bool(const std::string&)> cannotGoOnWithout;
+    ContentProblemEffect verdict = ContentProblemEffect::PartMayNotWork;
+    const bool checked = checkedContentVerdict(file, verdict);
     {
         std::lock_guard<std::mutex> hold(p.lock);
         cannotGoOnWithout = p.cannotGoOnWithout;
     }
-    // Judged outside the lock: the game may look at the player's progress.
-    if (effect != ContentProblemEffect::GameCloses && cannotGoOnWithout && cannotGoOnWithout(file))
+    if (checked) {
+        // What the player was told at the start holds: the game closes for
+        // that file only if it said so; a place refused is refused again,
+        // and any other file costs at most the screen that met it.
+        effect = verdict == ContentProblemEffect::GameCloses
+                     ? verdict
+                     : std::min(effect, std::max(verdict, ContentProblemEffect::ScreenLeft));
+    } else if (effect != ContentProblemEffect::GameCloses && cannotGoOnWithout && cannotGoOnWithout(file)) {
+        // Judged outside the lock: the game may look at the player's progress.
         effect = ContentProblemEffect::GameCloses;
+    }
     std::lock_guard<std::mutex> hold(p.lock);
     const auto known = p.reported.emplace(file, effect);
     if (known.second) {
@@ -81,6 +96,40 @@ void noteContentProblemTold(const std::string& file) {
     p.reported.emplace(file, ContentProblemEffect::PartMayNotWork);
 }
 
+void noteContentCheckedDamaged(const std::string& file, ContentProblemEffect verdict) {
+    if (file.empty()) return;
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    // Told with that cost: the same again adds nothing.
+    ContentProblemEffect& told = p.reported.emplace(file, verdict).first->second;
+    told = std::max(told, verdict);
+    for (auto& checked : p.checked) {
+        if (checked.first != file) continue;
+        checked.second = verdict;
+        return;
+    }
+    p.checked.emplace_back(file, verdict);
+}
+
+bool checkedContentVerdict(const std::string& file, ContentProblemEffect& verdict) {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (const auto& checked : p.checked) {
+        if (checked.first != file) continue;
+        verdict = checked.second;
+        return true;
+    }
+    return false;
+}
+
+std::string firstCheckedDamageUnder(const std::string& prefix) {
+    Problems& p = problems();
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (const auto& checked : p.checked)
+        if (checked.first.compare(0, prefix.size(), prefix) == 0) return checked.first;
+    return std::string();
+}
+
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect) {
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);
@@ -115,6 +164,7 @@ void clearContentProblems() {
     std::lock_guard<std::mutex> hold(p.lock);
     p.waiting.clear();
     p.reported.clear();
+    p.checked.clear();
 }
 
 }  // namespace engine

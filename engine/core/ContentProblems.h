@@ -26,8 +26,13 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // it is reported once the earlier report was taken: the player who asks again
 // is told again, not left with an action that does nothing. Empty names are
 // ignored. A file the game cannot go on without (see below) costs the game,
-// whatever the loader that met it guessed. Returns the cost as recorded: a
-// screen that lost its way on stays beneath the notice when the game closes.
+// whatever the loader that met it guessed. A file the check of the content
+// found damaged (see noteContentCheckedDamaged) costs what the check's
+// verdict told the player: the game, if that said the game closes; else never
+// the game, whatever the loader guessed (at most the place refused, or the
+// screen that met it), so that what the player was told holds. Returns the
+// cost as recorded: a screen that lost its way on stays beneath the notice
+// when the game closes.
 ContentProblemEffect reportContentProblem(const std::string& file,
                                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
 // Which files the game cannot go on without, as the game judges them (the
@@ -37,6 +42,18 @@ void setFilesTheGameCannotGoOnWithout(std::function<bool(const std::string&)> ca
 // check of the content) without queueing it: a later report of the same
 // cost adds nothing, a graver one is told as such.
 void noteContentProblemTold(const std::string& file);
+// Records the file as found damaged by the check of the content against its
+// list, and told so by a notice of its own, with the cost that notice gave
+// it: later reports of the file cost the game when that verdict did, and
+// never otherwise; one of that cost adds nothing (but what did not start,
+// which is told each time it is asked for).
+void noteContentCheckedDamaged(const std::string& file, ContentProblemEffect verdict);
+// The verdict the check's notice gave the file; false when the check did not
+// find it damaged.
+bool checkedContentVerdict(const std::string& file, ContentProblemEffect& verdict);
+// The first file whose path starts with the prefix (a folder with its '/')
+// that the check found damaged, in the order noted; empty when none.
+std::string firstCheckedDamageUnder(const std::string& prefix);
 // The oldest report not yet taken and, when asked, what it cost; false when
 // none waits.
 bool peekContentProblem(std::string& file, ContentProblemEffect* effect = nullptr);
@@ -49,8 +66,8 @@ bool isContentProblemWaiting(const std::string& file);
 bool anyContentProblemReported();
 // Removes the oldest report (after it was shown).
 void dropContentProblem();
-// Forgets every report, and which files were reported (not the game's
-// judgement of its files).
+// Forgets every report, which files were reported and what the check found
+// (not the game's judgement of its files).
 void clearContentProblems();
 
 }  // namespace engine

@@ -293,9 +293,17 @@ void GGameApp::checkContentAtStart() {
     std::vector<std::string> files;
     for (const DamagedContentFile& damaged : check.damaged) {
         files.push_back(damaged.path);
-        // Told at the start, not again where a screen reads it.
+        // Told at the start, not again where a screen reads it (the card
+        // table read next among them).
         noteContentProblemTold(damaged.path);
     }
+    // The shop is judged as the map and the shop would judge it: by the
+    // cards the player's progress waits for, in the card table.
+    readCommonTable(kUpgradesConfigurationFile,
+                    [this](XmlReader& r) { return upgrades_->readUpgradesConfiguration(r); });
+    // What the start says of each file is what every later report of it
+    // costs.
+    for (const std::string& file : files) noteContentCheckedDamaged(file, damagedFileVerdict(file));
     notices_.tellDamagedAtStart(files);
 }
 
@@ -370,10 +378,11 @@ bool GGameApp::init(SingleInstanceGuard* instance) {
     if (!engine->applyVideoParameters(creationParameters_)) return false;
     createManagers(engine);
     mountAssets();
+    // The player's progress before the check, which judges the shop by it.
+    if (ProfileParameters* player = profiles.getCurrentProfile()) loadPlayerProgress(player, achievements_);
     checkContentAtStart();
     setUpSoundGroups();
     applySoundSettings();
-    if (ProfileParameters* player = profiles.getCurrentProfile()) loadPlayerProgress(player, achievements_);
     installCursor();
     readLogos();
 

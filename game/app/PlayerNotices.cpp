@@ -9,10 +9,12 @@
 #include "engine/core/TextRoutines.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/VideoModeList.h"
+#include "engine/io/ContentList.h"
 #include "game/app/GGameApp.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
 #include "game/common/GameServices.h"
+#include "game/common/PlaceContent.h"
 #include "game/config/UpgradesConfiguration.h"
 
 #include <algorithm>
@@ -123,13 +125,10 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
     return false;
 }
 
-}  // namespace
-
-bool gameCannotGoOnWithout(const std::string& file) {
-    for (const char* needed : kFilesTheGameNeeds)
-        if (file == needed) return true;
-    if (file != kShop) return false;
-    // Without any shop file the map waives its cards, and the player goes on.
+// Whether a location the player may play waits for a card the shop sells,
+// judged from the card table and the current player's progress. Without any
+// shop file the map waives its cards, and the player goes on.
+bool shopHoldsThePlayer() {
     EngineDevice* engine = getEngine();
     if (!engine || !engine->getFileSystem() || !engine->getFileSystem()->existFile(kShop)) return false;
     const GameServices* services = gameServices();
@@ -139,24 +138,48 @@ bool gameCannotGoOnWithout(const std::string& file) {
            cardHoldsThePlayer(*upgrades, player->getInt("MaxUnlockedLevelIndex"), player->getString("BoughtUpgrades"));
 }
 
+}  // namespace
+
+bool gameCannotGoOnWithout(const std::string& file) {
+    // What the start's check told of the file holds.
+    ContentProblemEffect verdict = ContentProblemEffect::PartMayNotWork;
+    if (checkedContentVerdict(file, verdict)) return verdict == ContentProblemEffect::GameCloses;
+    for (const char* needed : kFilesTheGameNeeds)
+        if (file == needed) return true;
+    return file == kShop && shopHoldsThePlayer();
+}
+
+ContentProblemEffect damagedFileVerdict(const std::string& file) {
+    ContentProblemEffect verdict = ContentProblemEffect::PartMayNotWork;
+    if (checkedContentVerdict(file, verdict)) return verdict;
+    // The list is read by the check alone.
+    if (file == kContentListFile || isSoundContentFile(file)) return ContentProblemEffect::PartMayNotWork;
+    if (!placeOfContentFile(file).empty()) return ContentProblemEffect::NotStarted;
+    if (file == kShop)
+        return shopHoldsThePlayer() ? ContentProblemEffect::GameCloses : ContentProblemEffect::PartMayNotWork;
+    return ContentProblemEffect::GameCloses;
+}
+
 std::vector<std::string> damagedFilesToName(const std::vector<std::string>& files) {
     std::vector<std::string> named;
     for (const std::string& file : files)
-        if (gameCannotGoOnWithout(file)) named.push_back(file);
+        if (damagedFileVerdict(file) == ContentProblemEffect::GameCloses) named.push_back(file);
     for (const std::string& file : files)
-        if (!gameCannotGoOnWithout(file)) named.push_back(file);
+        if (damagedFileVerdict(file) != ContentProblemEffect::GameCloses) named.push_back(file);
     return named;
 }
 
 bool damagedFilesCloseTheGame(const std::vector<std::string>& files) {
-    return std::any_of(files.begin(), files.end(), [](const std::string& file) { return gameCannotGoOnWithout(file); });
+    return std::any_of(files.begin(), files.end(), [](const std::string& file) {
+        return damagedFileVerdict(file) == ContentProblemEffect::GameCloses;
+    });
 }
 
 NoticeTexts damagedFilesTexts(const std::vector<std::string>& files) {
     const std::vector<std::string> named = damagedFilesToName(files);
     std::vector<std::string> needed;
     for (const std::string& file : named)
-        if (gameCannotGoOnWithout(file)) needed.push_back(file);
+        if (damagedFileVerdict(file) == ContentProblemEffect::GameCloses) needed.push_back(file);
     const bool one = named.size() == 1;
     const stringw names = namesAndMore(named);
     NoticeTexts texts;

@@ -41,12 +41,26 @@ struct NoticeTexts {
 };
 
 // True for a file without which the player could do nothing but end the
-// game: the main menu and its templates, the map, what loads and plays a
-// level and the level templates, the pause menu, and the shop while a
-// location the player may play waits for a card (judged from the current
-// player's progress). The application hands it to the engine's reports of
-// damaged files (engine::setFilesTheGameCannotGoOnWithout).
+// game. A file the start's check found damaged is what its verdict said
+// (damagedFileVerdict); any other, met damaged where a screen reads it
+// (content without a list), is one of the main menu and its templates, the
+// map, what loads and plays a level and the level templates, the pause
+// menu, and the shop while a location the player may play waits for a card
+// (judged from the current player's progress). The application hands it to
+// the engine's reports of damaged files
+// (engine::setFilesTheGameCannotGoOnWithout).
 bool gameCannotGoOnWithout(const std::string& file);
+
+// What a file the start's check found damaged costs, judged by where it is
+// used (and, once recorded, as recorded): a file of one place's own folder
+// costs that place (NotStarted: Play on it is refused); the sounds, the music
+// and the list itself cost nothing the player needs (PartMayNotWork); the
+// shop costs the game only while a location the player may play waits for a
+// card (the card table and the player's progress read before); every other
+// file (the shared scenes and templates, the atlases and their pictures, the
+// fonts, the screens' pictures, the common tables, the texts) costs the game
+// (GameCloses).
+engine::ContentProblemEffect damagedFileVerdict(const std::string& file);
 
 // The files the start's check of the content found missing or damaged, as
 // they are named: those the game cannot go on without first, the others in

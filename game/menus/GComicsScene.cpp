@@ -4,6 +4,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/PlaceContent.h"
 #include "game/flow/GLoadingLevelScene.h"
 
 namespace game {
@@ -181,7 +182,12 @@ void GComicsScene::nextPart() {
     BaseNode* part = parts_[partIndex_];
     if (!miniGameOpened_ && part->findChild(names().marker, 1)) {
         miniGameOpened_ = true;
-        SceneNode* opened = openSceneOrLog(*this, kLoadingScene, true, names().navFromComics3, names().navToComics3);
+        // An auction whose own file is damaged is told, and the comic goes
+        // on with the part.
+        SceneNode* opened = refusePlaceWithDamagedFile(kAuctionLevel)
+                                ? nullptr
+                                : openSceneOrLog(*this, kLoadingScene, true, names().navFromComics3,
+                                                 names().navToComics3);
         if (opened) {
             if (auto* loading = dynamic_cast<GLoadingLevelScene*>(opened)) loading->setLevelName(kAuctionLevel);
             // The part is shown when the comic comes back.

@@ -10,6 +10,7 @@
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/NameText.h"
+#include "game/common/PlaceContent.h"
 #include "game/config/LevelPaths.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/flow/GLoadingLevelScene.h"
@@ -203,6 +204,7 @@ void GMainMenuScene::startNewGame() {
     if (!player) return;
     if (player->getInt("MaxUnlockedLevelIndex") == -1) {
         player->setInt("LevelIndex", 0);
+        if (refusePlaceWithDamagedFile("level1")) return;
         SceneNode* loading = openOrLog(*this, "scenes/LoadingLevelScene.oscn", false, "NavFrom", "NavTo");
         if (auto* level = dynamic_cast<GLoadingLevelScene*>(loading)) level->setLevelName("level1");
         return;

@@ -15,7 +15,9 @@
 #include "engine/visual/AtlasTexture.h"
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
+#include "engine/core/ContentProblems.h"
 #include "game/common/GameServices.h"
+#include "game/common/PlaceContent.h"
 #include "game/common/ProfileNumbers.h"
 #include "game/config/ConfigReading.h"
 #include "game/config/LevelScores.h"
@@ -138,7 +140,10 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
 
     EngineDevice* engine = getEngine();
     FileSystem* files = engine ? engine->getFileSystem() : nullptr;
-    shopAvailable_ = files && files->existFile(kShopScene);
+    // A shop the start's check found damaged opens on nothing to buy: the
+    // cards it would sell are waived as for a missing one.
+    ContentProblemEffect shopVerdict = ContentProblemEffect::PartMayNotWork;
+    shopAvailable_ = files && files->existFile(kShopScene) && !checkedContentVerdict(kShopScene, shopVerdict);
 
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     const int32_t storedIndex = player ? player->getInt("LevelIndex") : 0;
@@ -432,7 +437,8 @@ void GMapScene::tellLevelMissing(const stringc& levelName) {
     buttons.push_back(L"%Notice_Ok%");
     stringw title = L"%Map_NotYetOpenTitle%";
     stringw body = L"%Map_NotYetOpenBody%";
-    if (isLevelExpected(levelName)) {
+    const bool expected = isLevelExpected(levelName);
+    if (expected) {
         const stringc path = stringc("levels/") + levelName + "/Level.oscn";
         getLogger().log("A level the game ships lacks its scene: the install is damaged", path.c_str(), LOG_ERROR);
         // The box translates what it shows: the file's own "%" stay as they are.
@@ -446,10 +452,15 @@ void GMapScene::tellLevelMissing(const stringc& levelName) {
     }
     if (!showMessageBox(makeNameId(kNoticeTemplate), buttons, title, body)) {
         getLogger().log("The map could not show the notice", kNoticeTemplate, LOG_WARNING);
+    } else if (expected) {
+        logInfo(("Told the player about the file levels/" + std::string(levelName.c_str()) + "/Level.oscn").c_str());
     }
 }
 
 void GMapScene::startLevel(const stringc& levelName) {
+    // Known damaged since the start: refused before anything of it is
+    // loaded, the player staying here.
+    if (refusePlaceWithDamagedFile(levelName)) return;
     if (!isLevelPresent(levelName)) {
         tellLevelMissing(levelName);
         return;

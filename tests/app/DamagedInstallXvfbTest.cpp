@@ -316,8 +316,8 @@ TEST_F(DamagedInstallTest, AWhollyDamagedInstallIsToldReadablyAndNeverStrandsThe
 
 // One file of the installed content damaged, found at the start by its list:
 // before the first scene a notice names it, plainly, and says what follows.
-// Without the main menu the game closes once the player closed the notice,
-// with status 1; without a sound it goes on to the main menu, never telling
+// Without the main menu or a font the game closes once the player closed the
+// notice, with status 1; without a sound it goes on to the main menu, never telling
 // the file again, and ends as any run does.
 TEST_F(DamagedInstallTest, TheStartNamesADamagedFileAndClosesOnlyWithoutWhatTheGameNeeds) {
     const struct {
@@ -329,6 +329,12 @@ TEST_F(DamagedInstallTest, TheStartNamesADamagedFileAndClosesOnlyWithoutWhatTheG
          [](const fs::path& assets) {
              fs::resize_file(assets / "scenes/MainMenuScene.oscn", fs::file_size(assets / "scenes/MainMenuScene.oscn") / 2);
              return std::string("scenes/MainMenuScene.oscn");
+         },
+         true},
+        {"start-font-deleted",
+         [](const fs::path& assets) {
+             fs::remove(assets / "scenes/fonts/Bold22.ofnt");
+             return std::string("scenes/fonts/Bold22.ofnt");
          },
          true},
         {"start-sound-missing",

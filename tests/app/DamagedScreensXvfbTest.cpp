@@ -1,9 +1,10 @@
 // The real program on a copy of the shipped content with one file the game
 // cannot go on without damaged (deleted or cut to half), met where a player
 // meets it: at the start, on Play, on Shop, on Escape in a level; and the
-// archive alone with bytes changed near its start. Each time the player is
-// told, plainly, what follows: the game cannot go on and closes once the
-// notice was closed, or it goes on and the way on answers. No screen is left
+// archive alone with bytes changed near its start; and, with the list of the
+// content's files, a file of one place's own folder changed. Each time the
+// player is told, plainly, what follows: the game cannot go on and closes once
+// the notice was closed, or it goes on and the way on answers. No screen is left
 // without its way on, and no notice says the game goes on where it does not.
 // In full screen at 1024 x 768 and 800 x 600; the screens go to
 // screenshots/damaged-screen-<case>-<width>.png.
@@ -292,6 +293,47 @@ TEST_P(DamagedScreensTest, EachDamagedScreenIsToldWithWhatFollowsAndNeverStrands
         EXPECT_EQ(game->countInLog("Told the player about the file " + told), 1u) << game->log();
         game.reset();
     }
+}
+
+// With the list of the content's files, a file of one place's own folder
+// changed: the start names it and says the game goes on; Play on that place
+// is refused over the map, naming the file, and the map still answers.
+TEST_P(DamagedScreensTest, APlaceWhoseOwnFileTheStartFoundDamagedIsRefusedOverTheMap) {
+    NEEDS_SHIPPED_CONTENT_AND_SERVER();
+    const std::string file = "levels/level5/Level.oscn";
+    const std::string width = std::to_string(GetParam().width);
+    const fs::path installed = install("place-scene-changed", kFifthLevelPlayer);
+    fs::copy(shipped, installed / "assets", fs::copy_options::recursive);
+    std::string bytes = readBytes(installed / "assets" / file);
+    for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 16; ++at)
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    writeBytes(installed / "assets" / file, bytes);
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    ASSERT_NO_FATAL_FAILURE(waitForLog("Told the player at the start about the damaged files " + file));
+    PlainNoticeOnScreen notice;
+    Frame frame;
+    ASSERT_TRUE(
+        waitForFrame(*probe, window, frame, [&](const Frame& f) { return (notice = findPlainNotice(f)).shown; }))
+        << game->log();
+    frame.save("screenshots/damaged-screen-place-start-" + width + ".png");
+    clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
+    ASSERT_NO_FATAL_FAILURE(waitForLog(std::string(kLoaded) + kMenu));
+
+    ASSERT_NO_FATAL_FAILURE(press(kMenu, "NewGameButton"));
+    ASSERT_NO_FATAL_FAILURE(press(kMap, "Scene/PlayButton"));
+    notice = expectNotice(file, "screenshots/damaged-screen-place-refused-" + width + ".png");
+    ASSERT_TRUE(notice.shown);
+    clickUntil(notice.buttonX, notice.buttonY, "The player closed the notice");
+    // Still the map: its Back leads to the menu, which answers.
+    ASSERT_NO_FATAL_FAILURE(press(kMap, "Scene/BackButton"));
+    ASSERT_NO_FATAL_FAILURE(openOptions());
+    EXPECT_EQ(game->countInLog("Loaded scene node: scenes/LoadingLevelScene.oscn"), 0u) << game->log();
+    EXPECT_EQ(game->countInLog("The game closes"), 0u) << game->log();
+    probe->sendCloseRequest(window);
+    int status = -2;
+    ASSERT_TRUE(game->waitForExit(status)) << game->log();
+    EXPECT_EQ(status, 0) << game->log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DamagedScreensTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),

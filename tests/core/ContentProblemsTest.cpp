@@ -143,3 +143,49 @@ TEST(ContentProblems, AFileTheGameCannotGoOnWithoutClosesTheGameWhoeverReportsIt
     EXPECT_EQ(reportContentProblem("scenes/Map.oscn"), ContentProblemEffect::PartMayNotWork);
     clearContentProblems();
 }
+
+// What the check of the content told of a file holds for every later report
+// of it: a file told as one the game goes on without never closes it, even
+// where the game's judgement of files met later would say so and the loader
+// guesses so; one told as closing the game costs the game (and is not queued
+// again: it was told); a place refused is told again each time it is asked
+// for. Files the check did not find keep the usual judgement.
+TEST(ContentProblems, TheChecksVerdictOnAFileHoldsForEveryLaterReport) {
+    clearContentProblems();
+    setFilesTheGameCannotGoOnWithout([](const std::string& file) { return file != "sounds/a.wav"; });
+    noteContentCheckedDamaged("scenes/ShopScene.oscn", ContentProblemEffect::PartMayNotWork);
+    noteContentCheckedDamaged("levels/level3/Level.oscn", ContentProblemEffect::NotStarted);
+    noteContentCheckedDamaged("scenes/fonts/Bold22.ofnt", ContentProblemEffect::GameCloses);
+    const struct {
+        const char* file;
+        ContentProblemEffect reported;
+        ContentProblemEffect recorded;
+        bool queued;
+    } cases[] = {
+        {"scenes/ShopScene.oscn", ContentProblemEffect::PartMayNotWork, ContentProblemEffect::PartMayNotWork, false},
+        {"scenes/ShopScene.oscn", ContentProblemEffect::ScreenLeft, ContentProblemEffect::ScreenLeft, true},
+        {"scenes/ShopScene.oscn", ContentProblemEffect::GameCloses, ContentProblemEffect::ScreenLeft, false},
+        {"levels/level3/Level.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
+        {"levels/level3/Level.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
+        {"levels/level3/Level.oscn", ContentProblemEffect::GameCloses, ContentProblemEffect::NotStarted, true},
+        {"scenes/fonts/Bold22.ofnt", ContentProblemEffect::PartMayNotWork, ContentProblemEffect::GameCloses, false},
+        {"scenes/Other.oscn", ContentProblemEffect::PartMayNotWork, ContentProblemEffect::GameCloses, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.reported)));
+        EXPECT_EQ(reportContentProblem(c.file, c.reported), c.recorded);
+        EXPECT_EQ(isContentProblemWaiting(c.file), c.queued);
+        takeAll();
+    }
+    EXPECT_EQ(firstCheckedDamageUnder("levels/level3/"), "levels/level3/Level.oscn");
+    EXPECT_EQ(firstCheckedDamageUnder("levels/level31/"), "");
+    ContentProblemEffect verdict = ContentProblemEffect::PartMayNotWork;
+    EXPECT_TRUE(checkedContentVerdict("scenes/fonts/Bold22.ofnt", verdict));
+    EXPECT_EQ(verdict, ContentProblemEffect::GameCloses);
+
+    // Forgotten with the reports.
+    clearContentProblems();
+    EXPECT_FALSE(checkedContentVerdict("scenes/fonts/Bold22.ofnt", verdict));
+    EXPECT_EQ(firstCheckedDamageUnder("levels/"), "");
+    setFilesTheGameCannotGoOnWithout(nullptr);
+}

@@ -10,6 +10,7 @@
 #include "engine/content/ProfileStore.h"
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/core/Animator.h"
+#include "engine/core/ContentProblems.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/KeyCodes.h"
@@ -17,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/State.h"
 #include "engine/core/TemplateCollectionNode.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/TextRoutines.h"
 #include "engine/io/IrrRef.h"
 #include "engine/platform/EngineDevice.h"
@@ -444,6 +446,9 @@ TEST_F(GMapSceneTest, PlayOnALocationWhoseLevelIsNotInTheContentTellsThePlayerAn
         EXPECT_TRUE(press(*map, "PlayButton"));
         EXPECT_TRUE(log.contains("The location's level is not in the content"));
         EXPECT_TRUE(log.hasErrors());
+        // The damaged install's notice is logged as told, naming the file.
+        EXPECT_EQ(log.contains("Told the player about the file levels/level2/Level.oscn"),
+                  std::string(c.level) == "level2");
         // No loading scene: a notice over the map, which stays below it.
         auto* box = dynamic_cast<MessageBoxNode*>(top());
         ASSERT_NE(box, nullptr);
@@ -467,6 +472,55 @@ TEST_F(GMapSceneTest, PlayOnALocationWhoseLevelIsNotInTheContentTellsThePlayerAn
         manager()->setScene(start.get());
         update(10);
     }
+}
+
+// Play on a location one of whose own files the start's check found damaged:
+// refused before anything of it loads, the notice naming the file (logged as
+// told), the player on the map; asked again, told again. The other
+// locations start as before.
+TEST_F(GMapSceneTest, PlayOnALocationWhoseOwnFileTheStartFoundDamagedIsRefusedNamingItAndTheMapStays) {
+    clearContentProblems();
+    // What the check found is forgotten however the test ends.
+    struct Forget {
+        ~Forget() { clearContentProblems(); }
+    } forget;
+    const char* const damaged = "levels/level3/Level.oscn";
+    noteContentCheckedDamaged(damaged, ContentProblemEffect::NotStarted);
+    player->setInt("MaxUnlockedLevelIndex", 3);
+    player->setInt("LevelIndex", 2);
+    GMapScene* map = openMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getSelected(), map->getLocationButtons()[2]);
+    EXPECT_TRUE(map->getPlayButton()->isEnabled());
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        LogCapture log;
+        EXPECT_TRUE(press(*map, "PlayButton"));
+        EXPECT_EQ(top(), map);
+        EXPECT_TRUE(log.contains(damaged));
+        // What else another test left waiting (saved progress) is told first.
+        PlayerNotices& notices = app->getNotices();
+        std::string told;
+        for (int shown = 0; shown < 5 && told.find(damaged) == std::string::npos; ++shown) {
+            notices.closePlainNotice();
+            ASSERT_TRUE(runUntil([&] { return notices.showNext(manager()); }));
+            ASSERT_NE(notices.getPlainNotice(), nullptr);
+            told = narrow(notices.getPlainNotice()->getTexts().body).c_str();
+        }
+        EXPECT_NE(told.find(damaged), std::string::npos) << told;
+        EXPECT_TRUE(log.contains(std::string("Told the player about the file ") + damaged));
+        app->getNotices().closePlainNotice();
+        EXPECT_FALSE(app->getNotices().closesTheGame());
+        EXPECT_EQ(top(), map);
+        EXPECT_EQ(player->getInt("LevelIndex"), 2);
+    }
+    EXPECT_TRUE(press(*map, map->getLocationButtons()[1]));
+    EXPECT_TRUE(press(*map, "PlayButton"));
+    auto* loading = dynamic_cast<GLoadingLevelScene*>(top());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getLevelName(), "level2");
+    manager()->setScene(start.get());
+    update(10);
 }
 
 TEST_F(GMapSceneTest, BackEscAndScenesThatDoNotExistLeaveTheMapUsable) {

@@ -1,0 +1,43 @@
+#include "game/common/PlaceContent.h"
+#include "engine/core/ContentProblems.h"
+#include "engine/core/Logger.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+const std::string kPlacesFolder = "levels/";
+// What every place reads.
+const std::string kSharedFolder = "common";
+const std::string kSoundsFolder = "sounds/";
+
+}  // namespace
+
+std::string placeOfContentFile(const std::string& file) {
+    if (file.compare(0, kPlacesFolder.size(), kPlacesFolder) != 0) return std::string();
+    const size_t end = file.find('/', kPlacesFolder.size());
+    if (end == std::string::npos || end == kPlacesFolder.size()) return std::string();
+    const std::string place = file.substr(kPlacesFolder.size(), end - kPlacesFolder.size());
+    return place == kSharedFolder ? std::string() : place;
+}
+
+bool isSoundContentFile(const std::string& file) {
+    return file.compare(0, kSoundsFolder.size(), kSoundsFolder) == 0;
+}
+
+std::string damagedFileOfPlace(const stringc& levelName) {
+    if (levelName.empty() || std::string(levelName.c_str()) == kSharedFolder) return std::string();
+    return firstCheckedDamageUnder(kPlacesFolder + levelName.c_str() + "/");
+}
+
+bool refusePlaceWithDamagedFile(const stringc& levelName) {
+    const std::string file = damagedFileOfPlace(levelName);
+    if (file.empty()) return false;
+    getLogger().log("The place is not started: a file of its own is damaged", file.c_str(), LOG_ERROR);
+    reportContentProblem(file, ContentProblemEffect::NotStarted);
+    return true;
+}
+
+}  // namespace game
