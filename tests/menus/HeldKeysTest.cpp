@@ -21,6 +21,7 @@
 #include "game/menus/GQuitConfirmationScene.h"
 #include "game/menus/GSelectPlayerScenes.h"
 #include "game/menus/GShopScene.h"
+#include "menus/MenuFixtures.h"
 #include "support/GameAppTest.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@
 using namespace engine;
 
 namespace {
-
-const char* const kTemplates = R"(<?xml version="1.0"?>
-<SceneNode Type="TemplateCollectionNode">
-  <SceneNode Type="SceneNode"><Properties><string Name="Name" Value="MessageBox1Button"/></Properties>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="TitleText"/></Properties></SceneNode>
-    <SceneNode Type="TextNode"><Properties><string Name="Name" Value="BodyText"/></Properties></SceneNode>
-    <SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Button"/></Properties></SceneNode>
-  </SceneNode>
-</SceneNode>)";
 
 // A screen of the game and the key it acts on at its release.
 struct Screen {
@@ -78,7 +70,8 @@ protected:
         getProfileStore().takeNotice();
         std::string address;
         getEngine()->takeFailedURL(address);
-        folder.write("scenes/TemplateCollection.oscn", kTemplates);
+        // Their notice box among them.
+        folder.write("scenes/TemplateCollection.oscn", menu_tests::map_scene::kTemplates);
         enterFolder();
         createApp(false);
         // The game object takes input first, as in the game: its plain
