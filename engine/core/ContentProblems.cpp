@@ -21,6 +21,13 @@ struct Problems {
     // order noted.
     std::vector<std::pair<std::string, ContentProblemEffect>> checked;
     std::function<bool(const std::string&)> cannotGoOnWithout;
+
+    // The check's entry of the file, or null (the lock held).
+    std::pair<std::string, ContentProblemEffect>* findChecked(const std::string& file) {
+        for (auto& entry : checked)
+            if (entry.first == file) return &entry;
+        return nullptr;
+    }
 };
 
 Problems& problems() {
@@ -103,23 +110,18 @@ void noteContentCheckedDamaged(const std::string& file, ContentProblemEffect ver
     // Told with that cost: the same again adds nothing.
     ContentProblemEffect& told = p.reported.emplace(file, verdict).first->second;
     told = std::max(told, verdict);
-    for (auto& checked : p.checked) {
-        if (checked.first != file) continue;
-        checked.second = verdict;
-        return;
-    }
-    p.checked.emplace_back(file, verdict);
+    if (auto* checked = p.findChecked(file))
+        checked->second = verdict;
+    else
+        p.checked.emplace_back(file, verdict);
 }
 
 bool checkedContentVerdict(const std::string& file, ContentProblemEffect& verdict) {
     Problems& p = problems();
     std::lock_guard<std::mutex> hold(p.lock);
-    for (const auto& checked : p.checked) {
-        if (checked.first != file) continue;
-        verdict = checked.second;
-        return true;
-    }
-    return false;
+    const auto* checked = p.findChecked(file);
+    if (checked) verdict = checked->second;
+    return checked != nullptr;
 }
 
 std::string firstCheckedDamageUnder(const std::string& prefix) {

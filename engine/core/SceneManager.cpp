@@ -660,9 +660,14 @@ bool SceneManager::routeToChildren(int32_t mode, Event* event) {
     return false;
 }
 
-bool SceneManager::routeToTop(Event* event) {
+SceneNode* SceneManager::sceneTakingInput() const {
     SceneNode* top = topScene_;
-    if (!top || top->getParent() != this || isBusy(top)) return false;
+    return top && top->getParent() == this && !isBusy(top) ? top : nullptr;
+}
+
+bool SceneManager::routeToTop(Event* event) {
+    SceneNode* top = sceneTakingInput();
+    if (!top) return false;
     CountedRef<SceneNode> held = CountedRef<SceneNode>::share(top);
     if (top->routeToChildren(DeliveryMode::ChildrenThenHandle, event)) return true;
     return top->handleEvent(event);
@@ -685,9 +690,7 @@ bool SceneManager::routeKey(KeyboardEvent* event) {
         if (found == heldKeys_.end()) {
             // A new press: it belongs to the screen on top now, if that one
             // takes input at all.
-            SceneNode* top = topScene_;
-            const bool receives = top && top->getParent() == this && !isBusy(top);
-            heldKeys_[key] = HeldKey{receives ? top : nullptr, topChanges_};
+            heldKeys_[key] = HeldKey{sceneTakingInput(), topChanges_};
         } else if (!isStillOnTop(found->second)) {
             // The key's repeat while it is held: it belongs to the screen that
             // had its press, which is gone or covered.

@@ -278,6 +278,9 @@ private:
         const SceneNode* scene = nullptr;
         uint64_t topChange = 0;
     };
+    // The top scene while it takes input (in this manager, playing no
+    // transition); null otherwise.
+    SceneNode* sceneTakingInput() const;
     bool routeToTop(Event* event);
     bool routeKey(KeyboardEvent* event);
     bool isStillOnTop(const HeldKey& held) const;
