@@ -84,12 +84,20 @@ class KeyboardEvent : public InputEvent {
     // A third flag that no source ever sets.
     bool getThirdFlag() const { return thirdFlag_ != 0; }
 
+    // What the device knew of a key-down: the key's first press, or a repeat
+    // of a key it saw go down and not up. Unknown for events that did not
+    // come through the device; whoever reads them goes by what it saw itself.
+    enum class Press : uint8_t { Unknown, First, Repeat };
+    Press getPress() const { return press_; }
+    void setPress(Press press) { press_ = press; }
+
 private:
     int32_t character_;
     int32_t key_;
     uint8_t shift_;
     uint8_t control_;
     uint8_t thirdFlag_ = 0;
+    Press press_ = Press::Unknown;
 };
 
 // Mouse events: the cursor in client-area pixels of the window (negative left

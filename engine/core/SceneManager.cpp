@@ -645,7 +645,7 @@ bool SceneManager::routeToChildren(int32_t mode, Event* event) {
     if (event->isOfType(EventId::InputEvent)) return routeToTop(event);
     // A key held while the window lost the keyboard sends its release
     // elsewhere: its next press here is a press of its own, not a repeat.
-    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) heldKeys_.clear();
+    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) heldKeys_.forget();
     if (getManager() && (typeId == EventId::SceneShownEvent || typeId == EventId::NodeEvent34 ||
                          typeId == EventId::NodeEvent35)) {
         return false;
@@ -679,31 +679,11 @@ void SceneManager::changeTop(SceneNode* scene) {
     ++topChanges_;
 }
 
-bool SceneManager::isStillOnTop(const HeldKey& held) const {
-    return held.scene && held.scene == topScene_ && held.topChange == topChanges_;
-}
-
 bool SceneManager::routeKey(KeyboardEvent* event) {
-    const int32_t key = event->getKey();
-    const auto found = heldKeys_.find(key);
-    if (event->getTypeId() == EventId::KeyDownEvent) {
-        if (found == heldKeys_.end()) {
-            // A new press: it belongs to the screen on top now, if that one
-            // takes input at all.
-            heldKeys_[key] = HeldKey{sceneTakingInput(), topChanges_};
-        } else if (!isStillOnTop(found->second)) {
-            // The key's repeat while it is held: it belongs to the screen that
-            // had its press, which is gone or covered.
-            return true;
-        }
-        return routeToTop(event);
-    }
-    // A release acts only on the screen that received the press, while that
-    // screen stayed on top all along; otherwise it goes nowhere.
-    if (found == heldKeys_.end()) return true;
-    const HeldKey held = found->second;
-    heldKeys_.erase(found);
-    if (!isStillOnTop(held)) return true;
+    // A press belongs to the screen on top now, if that one takes input at
+    // all; the key's repeats and release act only while that screen stayed
+    // on top since, and otherwise go nowhere.
+    if (!heldKeys_.actsOn(*event, KeyOwner{sceneTakingInput(), topChanges_})) return true;
     return routeToTop(event);
 }
 

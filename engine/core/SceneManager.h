@@ -19,6 +19,7 @@
 // for then is refused (its scenes are about to play a transition).
 #include "engine/core/BaseNode.h"
 #include "engine/core/DrawBatch.h"
+#include "engine/core/HeldKeys.h"
 #include "engine/core/SceneNode.h"
 #include "engine/core/TimerListener.h"
 #include "engine/core/TimerScheduler.h"
@@ -272,18 +273,11 @@ private:
     // The shown, change and activation events of a scene joining the manager.
     void announceShown(SceneNode* scene);
 
-    // The screen that received a key's press (compared only, never
-    // followed), with the count of top changes at that moment.
-    struct HeldKey {
-        const SceneNode* scene = nullptr;
-        uint64_t topChange = 0;
-    };
     // The top scene while it takes input (in this manager, playing no
     // transition); null otherwise.
     SceneNode* sceneTakingInput() const;
     bool routeToTop(Event* event);
     bool routeKey(KeyboardEvent* event);
-    bool isStillOnTop(const HeldKey& held) const;
     // Every change of the top scene is counted: a screen covered and shown
     // again between a press and its release did not stay on top.
     void changeTop(SceneNode* scene);
@@ -292,7 +286,7 @@ private:
     std::vector<SceneScheduler> sceneSchedulers_;
     SceneNode* topScene_ = nullptr;
     uint64_t topChanges_ = 0;
-    std::map<int32_t, HeldKey> heldKeys_;
+    HeldKeys heldKeys_;
     array<SceneTransition> transitions_;
     bool sortDrawList_ = false;
     RenderList drawList_;

@@ -108,7 +108,7 @@ void EngineDeviceBase::releaseReceivers() {
         processors_->release();
         processors_ = nullptr;
     }
-    keyTakers_.clear();
+    keysDown_.clear();
     while (receivers_.size() > 0) {
         const uint32_t last = receivers_.size() - 1;
         EventReceiver* receiver = receivers_[last].receiver;
@@ -142,16 +142,26 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     const int32_t typeId = event->getTypeId();
     // A key held while the window lost the keyboard sends its release to
     // another window: its next press here is a press of its own.
-    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) keyTakers_.clear();
+    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) keysDown_.clear();
+    if (typeId == EventId::UpdateEvent) inputClockMs_ += static_cast<UpdateEvent*>(event)->getElapsedMs();
     const bool keyEvent = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent;
     const int32_t key = keyEvent ? static_cast<KeyboardEvent*>(event)->getKey() : 0;
-    const auto held = keyEvent ? keyTakers_.find(key) : keyTakers_.end();
-    if (held != keyTakers_.end()) {
+    auto held = keyEvent ? keysDown_.find(key) : keysDown_.end();
+    if (typeId == EventId::KeyDownEvent) {
+        // Whoever reads keys learns whether the key was down already: a key
+        // held before a screen or a notice opened is not a press there.
+        static_cast<KeyboardEvent*>(event)->setPress(held == keysDown_.end() ? KeyboardEvent::Press::First
+                                                                              : KeyboardEvent::Press::Repeat);
+        if (held == keysDown_.end()) held = keysDown_.emplace(key, KeyDown()).first;
+    }
+    if (isSecondClick(event)) {
+        handled = true;
+    } else if (held != keysDown_.end() && held->second.taken) {
         // A key whose press was taken: its repeats while it is held and its
         // release go to that receiver alone, while it is still one of the
         // device's, and nowhere otherwise.
-        EventReceiver* taker = held->second;
-        if (typeId == EventId::KeyUpEvent) keyTakers_.erase(held);
+        EventReceiver* taker = held->second.taker;
+        if (typeId == EventId::KeyUpEvent) keysDown_.erase(held);
         for (uint32_t i = 0; taker && i < receivers_.size(); ++i) {
             if (receivers_[i].receiver != taker) continue;
             if (taker->takesCategory(event->getCategory())) taker->deliver(mode, event);
@@ -159,19 +169,42 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
         }
         handled = true;
     } else {
+        if (typeId == EventId::KeyUpEvent && held != keysDown_.end()) keysDown_.erase(held);
         // The list cannot change during the walk: changes wait in the pending arrays.
         for (uint32_t i = 0; i < receivers_.size(); ++i) {
             EventReceiver* receiver = receivers_[i].receiver;
             if (!receiver->takesCategory(event->getCategory())) continue;
             if (receiver->deliver(mode, event)) {
                 handled = true;
-                if (typeId == EventId::KeyDownEvent) keyTakers_[key] = receiver;
+                if (typeId == EventId::KeyDownEvent) keysDown_[key] = KeyDown{true, receiver};
                 break;
             }
         }
     }
     if (--dispatchDepth_ == 0) mergePendingReceivers();
     return handled;
+}
+
+bool EngineDeviceBase::isSecondClick(Event* event) {
+    const int32_t typeId = event->getTypeId();
+    if (typeId != EventId::LeftButtonDownEvent && typeId != EventId::LeftButtonUpEvent) return false;
+    const MouseEvent* mouse = static_cast<const MouseEvent*>(event);
+    if (typeId == EventId::LeftButtonUpEvent) {
+        // The release of a second click goes where its press went: nowhere.
+        const bool second = secondClickDown_;
+        secondClickDown_ = false;
+        lastClick_ = LastClick{true, inputClockMs_, mouse->getX(), mouse->getY()};
+        return second;
+    }
+    // A press at the spot of a click just made, within the double-click time,
+    // is the second half of a double click (or a later one of a quick run of
+    // clicks): the first already acted, and what it brought under the
+    // pointer must not take this one.
+    secondClickDown_ = lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs &&
+                       std::abs(mouse->getX() - lastClick_.x) <= kDoubleClickDistance &&
+                       std::abs(mouse->getY() - lastClick_.y) <= kDoubleClickDistance;
+    if (secondClickDown_) getLogger().log("A double click's second click acts nowhere", LOG_DEBUG);
+    return secondClickDown_;
 }
 
 bool EngineDeviceBase::deliverEvent(Event* event) {
@@ -215,8 +248,8 @@ void EngineDeviceBase::removeEventReceiver(EventReceiver* receiver) {
 
 void EngineDeviceBase::forgetKeyTaker(const EventReceiver* receiver) {
     // The key stays held: what is left of it goes nowhere.
-    for (auto& held : keyTakers_)
-        if (held.second == receiver) held.second = nullptr;
+    for (auto& held : keysDown_)
+        if (held.second.taker == receiver) held.second.taker = nullptr;
 }
 
 void EngineDeviceBase::mergePendingReceivers() {

@@ -46,6 +46,11 @@ public:
     bool handleEvent(Event* event) override;
     // Offers the event to the receivers in ascending order number, skipping
     // those whose mask shares no bit with its category, until one handles it.
+    // One click does one thing: a left press within the double-click time of
+    // the last click's release and within a few pixels of it is the second
+    // half of a double click, and it and its release go nowhere, whatever
+    // the first click brought under the pointer. Each key-down says whether
+    // the key was already down (a repeat) or is pressed now.
     // Receivers added or removed meanwhile take effect when the outermost
     // delivery ends. A key whose press was taken belongs to that receiver:
     // its repeats while held and its release go there and nowhere else (not
@@ -53,6 +58,10 @@ public:
     // nothing of the key to act on the screen beneath it. The window's loss
     // of focus forgets the held keys.
     bool routeToChildren(int32_t mode, Event* event) override;
+    // How long after a click's release, in the game's time, and how near it
+    // (window pixels each way) a press is the second half of a double click.
+    static constexpr uint32_t kDoubleClickMs = 500;
+    static constexpr int32_t kDoubleClickDistance = 4;
 
     virtual bool run() = 0;
     virtual void closeDevice() = 0;
@@ -163,10 +172,29 @@ private:
     // Deliveries may nest (a receiver's handler makes the device deliver
     // another event); the pending changes wait for the outermost one.
     int32_t dispatchDepth_ = 0;
-    // The receiver that took each held key's press, until its release (not
-    // counted: it is looked for among the receivers before use; null once
-    // it left the device).
-    std::map<int32_t, EventReceiver*> keyTakers_;
+    // Each key that is down, until its release, and the receiver that took
+    // its press, if one did (not counted: it is looked for among the
+    // receivers before use; null once it left the device).
+    struct KeyDown {
+        bool taken = false;
+        EventReceiver* taker = nullptr;
+    };
+    std::map<int32_t, KeyDown> keysDown_;
+    // The game's time as the updates it was handed add up: how far apart two
+    // clicks were for the player. (A frame's lag past what updates carry
+    // counts as no time: clicks queued behind it were made close together.)
+    uint32_t inputClockMs_ = 0;
+    struct LastClick {
+        bool seen = false;
+        uint32_t timeMs = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    // The release of the last click, and whether the left button's press now
+    // down was the second half of a double click.
+    LastClick lastClick_;
+    bool secondClickDown_ = false;
+    bool isSecondClick(Event* event);
     void forgetKeyTaker(const EventReceiver* receiver);
 };
 

@@ -172,6 +172,11 @@ bool PlainNotice::isOnButton(int32_t x, int32_t y) const {
 
 bool PlainNotice::isClosingKey(int32_t key) { return key == kEnterKey || key == kEscapeKey || key == kSpaceKey; }
 
+bool PlainNotice::closesAt(const KeyboardEvent& event) {
+    return keys_.actsOn(event, KeyOwner{this, 0}) && event.getTypeId() == EventId::KeyDownEvent &&
+           isClosingKey(event.getKey());
+}
+
 namespace {
 
 // Takes every event of the window while the notice is up: draws it, closes
@@ -191,7 +196,8 @@ public:
             render(engine);
             return true;
         case EventId::KeyDownEvent:
-            if (PlainNotice::isClosingKey(static_cast<KeyboardEvent*>(event)->getKey())) close(engine);
+        case EventId::KeyUpEvent:
+            if (notice_.closesAt(*static_cast<KeyboardEvent*>(event))) close(engine);
             return true;
         case EventId::LeftButtonDownEvent: {
             auto* mouse = static_cast<MouseEvent*>(event);

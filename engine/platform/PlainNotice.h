@@ -4,6 +4,7 @@
 // one button. It takes nothing from the game's content, so it stays readable
 // when the content's pictures and fonts are damaged or missing, and it can
 // tell the player why the game cannot start at all.
+#include "engine/core/HeldKeys.h"
 #include "engine/core/Types.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ class IVideoDriver;
 namespace engine {
 
 struct DeviceParameters;
+class KeyboardEvent;
 
 struct PlainNoticeTexts {
     stringw title;
@@ -83,10 +85,15 @@ public:
     bool isOnButton(int32_t x, int32_t y) const;
     // The keys that close it as its button does: Enter, Space, Escape.
     static bool isClosingKey(int32_t key);
+    // Whether the key event closes it: a closing key pressed while it is
+    // shown. A key already down when it opened is not its own: neither its
+    // repeats nor its release close it.
+    bool closesAt(const KeyboardEvent& event);
 
 private:
     PlainNoticeTexts texts_;
     recti button_;
+    HeldKeys keys_;
 };
 
 // Shows the notice in the engine's window until the player closes it (its

@@ -499,7 +499,8 @@ bool PlayerNotices::takeInput(Event* event) {
     if (!plain_ || !event) return false;
     switch (event->getTypeId()) {
     case EventId::KeyDownEvent:
-        if (PlainNotice::isClosingKey(static_cast<KeyboardEvent*>(event)->getKey())) closePlainNotice();
+    case EventId::KeyUpEvent:
+        if (plain_->closesAt(*static_cast<KeyboardEvent*>(event))) closePlainNotice();
         return true;
     case EventId::LeftButtonDownEvent: {
         auto* mouse = static_cast<MouseEvent*>(event);
