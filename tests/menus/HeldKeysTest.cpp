@@ -10,6 +10,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/EngineDevice.h"
+#include "game/common/PlaceContent.h"
 #include "game/flow/GHelpScene.h"
 #include "game/flow/GLevelCompletedScene.h"
 #include "game/menus/GAchievementsScene.h"
@@ -178,5 +179,55 @@ TEST_F(HeldKeysTest, AKeyActsOnlyOnTheScreenThatReceivedItsPressWhileThatStayedO
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(standsOnTop(shown)) << "a screen opened while the key was held";
         backToStart();
+    }
+}
+
+// The notices drawn plainly, without the content: the start's word on a
+// damaged file, and a place refused for a damaged file of its own. A key that
+// was already down when one opened is not its own: held on, repeating, and
+// released half a second to two seconds later, it leaves the notice standing;
+// a new press of the key closes it.
+TEST_F(HeldKeysTest, APlainNoticeTakesNoKeyThatWasDownBeforeItOpened) {
+    struct Forget {
+        ~Forget() { clearContentProblems(); }
+    } forget;
+    struct Notice {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Notice notices[] = {
+        {"the start's", [&] { app->getNotices().tellDamagedAtStart({"sounds/Held.ogg"}); }},
+        {"a place's refusal",
+         [&] {
+             noteContentCheckedDamaged("levels/level3/Level.oscn", ContentProblemEffect::NotStarted);
+             ASSERT_TRUE(game::refusePlaceWithDamagedFile("level3"));
+         }},
+    };
+    const int32_t keys[] = {KeyCode::Escape, KeyCode::Enter, KeyCode::Space};
+    const uint32_t heldMs[] = {500, 1000, 2000};
+    SceneNode* map = open(kScreens[0]);
+    ASSERT_NE(map, nullptr);
+    for (const Notice& notice : notices) {
+        for (const int32_t code : keys) {
+            for (const uint32_t ms : heldMs) {
+                SCOPED_TRACE(std::string(notice.name) + ", key " + std::to_string(code) + ", held " +
+                             std::to_string(ms) + " ms");
+                clearContentProblems();
+                key(true, code);
+                notice.open();
+                ASSERT_TRUE(runUntil([&] { return app->getNotices().getPlainNotice() != nullptr; }, 2000));
+                // The keyboard repeats the held key until its release.
+                for (uint32_t held = 0; held < ms; held += 40) key(true, code);
+                EXPECT_NE(app->getNotices().getPlainNotice(), nullptr) << "closed by the key's repeats";
+                key(false, code);
+                EXPECT_NE(app->getNotices().getPlainNotice(), nullptr) << "closed by the key's release";
+                // A press of its own closes it.
+                key(true, code);
+                EXPECT_EQ(app->getNotices().getPlainNotice(), nullptr) << "a new press closes it";
+                key(false, code);
+                app->getNotices().closePlainNotice();
+                EXPECT_TRUE(standsOnTop(map));
+            }
+        }
     }
 }

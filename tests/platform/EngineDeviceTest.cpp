@@ -331,7 +331,7 @@ TEST_F(DeviceTest, DeliveryFollowsTheOrderSkipsForeignCategoriesAndStopsAtTheFir
 // (a notice that the press closed) or left the device. A press nobody took
 // leaves its repeats and release to go the usual way, and the window's loss
 // of focus forgets the held keys.
-TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElse) {
+TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndEachKeyDownSaysIfItRepeats) {
     make();
     std::vector<std::string> journal;
     auto notice = addRecorder("notice", 0, EventCategory::Keyboard, &journal);
@@ -339,6 +339,8 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElse) {
     const int32_t down = EventId::KeyDownEvent;
     const int32_t up = EventId::KeyUpEvent;
     const int32_t focus = EventId::WindowFocusEvent;
+    const KeyboardEvent::Press first = KeyboardEvent::Press::First;
+    const KeyboardEvent::Press repeat = KeyboardEvent::Press::Repeat;
     const struct {
         const char* what;
         std::function<void()> before;
@@ -346,25 +348,28 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElse) {
         int32_t key;
         bool handled;
         std::vector<std::string> seen;
+        // What the device told of a key-down: a first press or a repeat.
+        KeyboardEvent::Press press = KeyboardEvent::Press::Unknown;
     } steps[] = {
-        {"a press the notice takes", [&] { notice->handles = {down}; }, down, 27, true, {"notice:31"}},
-        {"its repeat goes to the notice alone", [&] { notice->handles = {}; }, down, 27, true, {"notice:31"}},
+        {"a press the notice takes", [&] { notice->handles = {down}; }, down, 27, true, {"notice:31"}, first},
+        {"its repeat goes to the notice alone", [&] { notice->handles = {}; }, down, 27, true, {"notice:31"}, repeat},
         {"its release goes to the notice alone", [] {}, up, 27, true, {"notice:32"}},
         {"a later release of that key goes the usual way", [] {}, up, 27, false, {"notice:32", "screen:32"}},
-        {"a press nobody takes", [] {}, down, 13, false, {"notice:31", "screen:31"}},
-        {"its repeat goes the usual way", [] {}, down, 13, false, {"notice:31", "screen:31"}},
+        {"a press nobody takes", [] {}, down, 13, false, {"notice:31", "screen:31"}, first},
+        {"its repeat goes the usual way", [] {}, down, 13, false, {"notice:31", "screen:31"}, repeat},
         {"its release goes the usual way", [] {}, up, 13, false, {"notice:32", "screen:32"}},
-        {"a press the screen takes", [&] { screen->handles = {down}; }, down, 40, true, {"notice:31", "screen:31"}},
+        {"a press the screen takes", [&] { screen->handles = {down}; }, down, 40, true, {"notice:31", "screen:31"},
+         first},
         {"its release passes the notice by", [&] { notice->handles = {up}; }, up, 40, true, {"screen:32"}},
         {"a press the notice takes, then the window loses the keys", [&] { notice->handles = {down}; }, down, 27,
-         true, {"notice:31"}},
+         true, {"notice:31"}, first},
         {"the window loses the keys", [] {}, focus, 0, false, {}},
         {"the key's next press is a press of its own", [&] { notice->handles = {}; }, down, 27, true,
-         {"notice:31", "screen:31"}},
+         {"notice:31", "screen:31"}, first},
         {"its release goes to the screen that took it", [] {}, up, 27, true, {"screen:32"}},
-        {"another press the screen takes", [] {}, down, 38, true, {"notice:31", "screen:31"}},
+        {"another press the screen takes", [] {}, down, 38, true, {"notice:31", "screen:31"}, first},
         {"its repeat, the screen gone, goes nowhere", [&] { device->removeEventReceiver(screen.get()); }, down, 38,
-         true, {}},
+         true, {}, repeat},
         {"its release goes nowhere", [] {}, up, 38, true, {}},
     };
     for (const auto& step : steps) {
@@ -381,6 +386,7 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElse) {
         if (step.type == focus) continue;
         EXPECT_EQ(handled, step.handled) << step.what;
         EXPECT_EQ(journal, step.seen) << step.what;
+        if (step.type == down) EXPECT_EQ(static_cast<KeyboardEvent*>(event.get())->getPress(), step.press) << step.what;
     }
 }
 
