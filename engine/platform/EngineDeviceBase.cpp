@@ -200,11 +200,14 @@ bool EngineDeviceBase::isSecondClick(Event* event) {
     // is the second half of a double click (or a later one of a quick run of
     // clicks): the first already acted, and what it brought under the
     // pointer must not take this one.
-    secondClickDown_ = lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs &&
-                       std::abs(mouse->getX() - lastClick_.x) <= kDoubleClickDistance &&
-                       std::abs(mouse->getY() - lastClick_.y) <= kDoubleClickDistance;
+    secondClickDown_ = isSecondClickAt(mouse->getX(), mouse->getY());
     if (secondClickDown_) getLogger().log("A double click's second click acts nowhere", LOG_DEBUG);
     return secondClickDown_;
+}
+
+bool EngineDeviceBase::isSecondClickAt(int32_t x, int32_t y) const {
+    return lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs &&
+           std::abs(x - lastClick_.x) <= kDoubleClickDistance && std::abs(y - lastClick_.y) <= kDoubleClickDistance;
 }
 
 bool EngineDeviceBase::deliverEvent(Event* event) {

@@ -62,6 +62,9 @@ public:
     // (window pixels each way) a press is the second half of a double click.
     static constexpr uint32_t kDoubleClickMs = 500;
     static constexpr int32_t kDoubleClickDistance = 4;
+    // Whether a left press at the point (window pixels) would now be the
+    // second half of a double click, and so act nowhere.
+    bool isSecondClickAt(int32_t x, int32_t y) const;
 
     virtual bool run() = 0;
     virtual void closeDevice() = 0;

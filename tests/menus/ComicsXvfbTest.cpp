@@ -104,6 +104,7 @@ protected:
                                      [] { return true; }});
                     steps.push_back(shot(prefix + "panel" + std::to_string(p + 1)));
                 }
+                steps.push_back(clickable(at, page));
                 steps.push_back({"click " + at, [=] { click(page); },
                                  [=] { return !waitsForClick(*shown) || (*shown)->getPartIndex() != part; }});
             }

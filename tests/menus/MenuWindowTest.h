@@ -184,6 +184,15 @@ protected:
         CountedRef<Event> up(new LeftButtonUpEvent(x, y));
         device->deliverEvent(up.get());
     }
+    // Waits until a click at the point is one of its own, not the second
+    // half of a double click with the click before it, as a player's next
+    // click on the same spot is.
+    device_test::ScriptStep clickable(const std::string& name, const vector2df& at) {
+        return {name + " clickable", nullptr, [this, at] {
+                    const vector2df window = toWindow(at);
+                    return !device->isSecondClickAt(static_cast<int32_t>(window.X), static_cast<int32_t>(window.Y));
+                }};
+    }
     void hover(const vector2df& at) {
         const vector2df window = toWindow(at);
         CountedRef<Event> move(new MouseMoveEvent(static_cast<int32_t>(window.X), static_cast<int32_t>(window.Y)));
