@@ -50,10 +50,13 @@ ContentProblemEffect reportContentProblem(const std::string& file, ContentProble
     if (checked) {
         // What the player was told at the start holds: the game closes for
         // that file only if it said so; a place refused is refused again,
-        // and any other file costs at most the screen that met it.
-        effect = verdict == ContentProblemEffect::GameCloses
-                     ? verdict
-                     : std::min(effect, std::max(verdict, ContentProblemEffect::ScreenLeft));
+        // and any other file costs at most the screen that met it, but for
+        // what did not start for want of it (a place whose card only the
+        // shop sells): that is the answer to what the player asked for.
+        if (verdict == ContentProblemEffect::GameCloses)
+            effect = verdict;
+        else if (effect != ContentProblemEffect::NotStarted)
+            effect = std::min(effect, std::max(verdict, ContentProblemEffect::ScreenLeft));
     } else if (effect != ContentProblemEffect::GameCloses && cannotGoOnWithout && cannotGoOnWithout(file)) {
         // Judged outside the lock: the game may look at the player's progress.
         effect = ContentProblemEffect::GameCloses;

@@ -29,10 +29,10 @@ enum class ContentProblemEffect { PartMayNotWork, ScreenLeft, NotStarted, GameCl
 // whatever the loader that met it guessed. A file the check of the content
 // found damaged (see noteContentCheckedDamaged) costs what the check's
 // verdict told the player: the game, if that said the game closes; else never
-// the game, whatever the loader guessed (at most the place refused, or the
-// screen that met it), so that what the player was told holds. Returns the
-// cost as recorded: a screen that lost its way on stays beneath the notice
-// when the game closes.
+// the game, whatever the loader guessed (at most the screen that met it, or
+// what did not start for want of the file), so that what the player was told
+// holds. Returns the cost as recorded: a screen that lost its way on stays
+// beneath the notice when the game closes.
 ContentProblemEffect reportContentProblem(const std::string& file,
                                           ContentProblemEffect effect = ContentProblemEffect::PartMayNotWork);
 // Which files the game cannot go on without, as the game judges them (the

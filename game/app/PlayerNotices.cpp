@@ -73,7 +73,7 @@ const char* const kFilesTheGameNeeds[] = {
     "scenes/InGameMenuScene.oscn",
 };
 // Needed while a location the player may play waits for a card: the map
-// keeps its Play closed until the card is bought there.
+// starts that location only once the card is bought there.
 const char* const kShop = "scenes/ShopScene.oscn";
 
 // How many damaged files the start's notice names before "and N more".
@@ -127,7 +127,8 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
 
 // Whether a location the player may play waits for a card the shop sells,
 // judged from the card table and the current player's progress. Without any
-// shop file the map waives its cards, and the player goes on.
+// shop file the player goes on with the places he may play: Play on one
+// whose card he lacks tells him that the shop cannot be shown.
 bool shopHoldsThePlayer() {
     EngineDevice* engine = getEngine();
     if (!engine || !engine->getFileSystem() || !engine->getFileSystem()->existFile(kShop)) return false;
@@ -215,6 +216,15 @@ NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect ef
         texts.body = noticeText("Notice_FileClosesBody",
                                 L"The game could not use the file #p and cannot go on without it, so it closes. "
                                 L"Installing the game again repairs it.",
+                                widen(file.c_str()));
+    } else if (effect == ContentProblemEffect::NotStarted && file == kShop) {
+        // The place did not start for want of a card, not of a file of its own.
+        texts.title = noticeText("Notice_LevelTitle", L"This level cannot be played");
+        texts.body = noticeText("Notice_CardBody",
+                                L"This level needs a card from the shop, but the game could not use the shop's file "
+                                L"#p, so the shop cannot be shown and the level cannot start. You are back on the "
+                                L"map, where the levels you have cards for still play. Installing the game again "
+                                L"repairs it.",
                                 widen(file.c_str()));
     } else if (effect == ContentProblemEffect::NotStarted) {
         texts.title = noticeText("Notice_LevelTitle", L"This level cannot be played");

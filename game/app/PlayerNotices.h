@@ -77,7 +77,8 @@ NoticeTexts damagedFilesTexts(const std::vector<std::string>& files);
 // The texts, from the dictionary when it has them, else in English, as they
 // are to be read (a "%" of a file name is a "%").
 // A level that did not start for want of the file is told as such: the player
-// is back where the level was chosen, and only that level is lost.
+// is back where the level was chosen, and only that level is lost. For the
+// shop's file, it was the card the level needs that the shop could not sell.
 NoticeTexts contentProblemTexts(const std::string& file,
                                 engine::ContentProblemEffect effect = engine::ContentProblemEffect::PartMayNotWork);
 NoticeTexts profileNoticeTexts(const engine::ProfileNotice& notice);

@@ -140,8 +140,8 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
 
     EngineDevice* engine = getEngine();
     FileSystem* files = engine ? engine->getFileSystem() : nullptr;
-    // A shop the start's check found damaged opens on nothing to buy: the
-    // cards it would sell are waived as for a missing one.
+    // A shop the start's check found damaged opens on nothing to buy, as a
+    // missing one does not open at all.
     ContentProblemEffect shopVerdict = ContentProblemEffect::PartMayNotWork;
     shopAvailable_ = files && files->existFile(kShopScene) && !checkedContentVerdict(kShopScene, shopVerdict);
 
@@ -188,7 +188,7 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
 
     refreshLocationButtons();
     showLevelHint(nullptr);
-    if (playButton_) playButton_->setEnabled(areRequiredUpgradesBought(levelIndex));
+    if (playButton_) playButton_->setEnabled(isPlayLive(levelIndex));
     return true;
 }
 
@@ -291,10 +291,13 @@ void GMapScene::rebuildLevelInfo() {
     }
 }
 
+bool GMapScene::isPlayLive(int32_t index) const {
+    // Where no shop can sell the card, Play answers with why the place does
+    // not start: a dead button would leave the player without a word.
+    return areRequiredUpgradesBought(index) || !shopAvailable_;
+}
+
 bool GMapScene::areRequiredUpgradesBought(int32_t index) const {
-    // Without a shop nothing could ever be bought: the requirement would close
-    // the level for good.
-    if (!shopAvailable_) return true;
     if (index < 0 || static_cast<size_t>(index) >= levels_.size()) return true;
     const std::vector<bool>& bought = levels_[static_cast<size_t>(index)].upgradeBought;
     return std::all_of(bought.begin(), bought.end(), [](bool b) { return b; });
@@ -469,6 +472,18 @@ void GMapScene::startLevel(const stringc& levelName) {
     if (auto* level = dynamic_cast<GLoadingLevelScene*>(loading)) level->setLevelName(levelName);
 }
 
+void GMapScene::askForCards() {
+    if (shopAvailable_) {
+        openShop();
+        return;
+    }
+    // The level needs what its card unlocks (its goal may be to own it):
+    // started without it, it could not be won. Nothing else sells the card,
+    // so the player is told the shop cannot be shown and stays here.
+    getLogger().log("The place needs a card from the shop, which cannot be shown", kShopScene, LOG_ERROR);
+    reportContentProblem(kShopScene, ContentProblemEffect::NotStarted);
+}
+
 void GMapScene::openShop() { openSceneOrLog(*this, kShopScene, false, navFromName(), navToName()); }
 
 void GMapScene::closeBack() { closeScene(0, navBackFromName(), navBackToName()); }
@@ -483,10 +498,9 @@ void GMapScene::selectLocation(GMapLocationButton* button, int32_t index) {
     if (selected_ && selected_ != button) selected_->setSelected(false);
     selected_ = button;
     button->setSelected(true);
-    const bool ready = areRequiredUpgradesBought(index);
     if (!playButton_) return;
-    playButton_->setEnabled(ready);
-    if (!ready) openShop();
+    playButton_->setEnabled(isPlayLive(index));
+    if (!areRequiredUpgradesBought(index)) askForCards();
 }
 
 bool GMapScene::onNodePressed(NodePressedEvent* event) {
@@ -506,7 +520,10 @@ bool GMapScene::onNodePressed(NodePressedEvent* event) {
         // A location that is still locked (a stored index past the open ones)
         // is not started.
         if (selected_ && !selected_->getAssociatedLevelName().empty() && selected_->isEnabled()) {
-            startLevel(selected_->getAssociatedLevelName());
+            if (areRequiredUpgradesBought(indexOf(selected_)))
+                startLevel(selected_->getAssociatedLevelName());
+            else
+                askForCards();
         } else if (selected_ && !selected_->isEnabled()) {
             getLogger().log("The selected location is locked", selected_->getAssociatedLevelName().c_str(), LOG_DEBUG);
         }

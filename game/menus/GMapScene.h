@@ -68,8 +68,11 @@ public:
     void placeLevelHint(engine::BaseNode* hint, const engine::vector3df& position);
     void showHintArrow(engine::BaseNode* hint, const char* arrow);
     // True when the location has no information or every upgrade it
-    // requires is bought, and always while the game has no shop to buy them.
+    // requires is bought.
     bool areRequiredUpgradesBought(int32_t index) const;
+    // Whether Play answers on the location: its upgrades are bought, or no
+    // shop can be shown to sell them (Play then tells the player so).
+    bool isPlayLive(int32_t index) const;
     void dropTutorial();
 
     // The location's position in the list, -1 when it is not one of them.
@@ -101,6 +104,12 @@ private:
     // cannot be played: not yet, or, for a level the content should hold,
     // not until the game is installed again.
     void tellLevelMissing(const engine::stringc& levelName);
+    // For a location whose required upgrades are not all bought: opens the
+    // shop that sells them, or, when the shop cannot be shown (its file
+    // missing, or found damaged by the start's check), logs it and reports
+    // the shop's file as what kept the location from starting, so that the
+    // player is told over the map, where he stays.
+    void askForCards();
     void openShop();
     void closeBack();
     void loadTutorial(engine::BaseNode* previous);

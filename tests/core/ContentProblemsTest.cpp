@@ -148,8 +148,9 @@ TEST(ContentProblems, AFileTheGameCannotGoOnWithoutClosesTheGameWhoeverReportsIt
 // of it: a file told as one the game goes on without never closes it, even
 // where the game's judgement of files met later would say so and the loader
 // guesses so; one told as closing the game costs the game (and is not queued
-// again: it was told); a place refused is told again each time it is asked
-// for. Files the check did not find keep the usual judgement.
+// again: it was told); a place refused, for a file of its own or for one it
+// cannot do without, is told again each time it is asked for. Files the
+// check did not find keep the usual judgement.
 TEST(ContentProblems, TheChecksVerdictOnAFileHoldsForEveryLaterReport) {
     clearContentProblems();
     setFilesTheGameCannotGoOnWithout([](const std::string& file) { return file != "sounds/a.wav"; });
@@ -165,6 +166,9 @@ TEST(ContentProblems, TheChecksVerdictOnAFileHoldsForEveryLaterReport) {
         {"scenes/ShopScene.oscn", ContentProblemEffect::PartMayNotWork, ContentProblemEffect::PartMayNotWork, false},
         {"scenes/ShopScene.oscn", ContentProblemEffect::ScreenLeft, ContentProblemEffect::ScreenLeft, true},
         {"scenes/ShopScene.oscn", ContentProblemEffect::GameCloses, ContentProblemEffect::ScreenLeft, false},
+        // A place refused for want of it is refused, and told, each time.
+        {"scenes/ShopScene.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
+        {"scenes/ShopScene.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
         {"levels/level3/Level.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
         {"levels/level3/Level.oscn", ContentProblemEffect::NotStarted, ContentProblemEffect::NotStarted, true},
         {"levels/level3/Level.oscn", ContentProblemEffect::GameCloses, ContentProblemEffect::NotStarted, true},

@@ -12,6 +12,7 @@
 #include "engine/core/Animator.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/ContentType.h"
+#include "engine/io/ContentList.h"
 #include "engine/core/Event.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/PropertySet.h"
@@ -46,6 +47,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -353,25 +355,9 @@ TEST_F(GMapSceneTest, RequiredUpgradesSitAtTheirLevelsLocationSkippingTheMiniGam
     for (int32_t i : {0, 2, 3, 4, 5, 6, 7}) EXPECT_TRUE(names[i].empty()) << i;
 }
 
-TEST_F(GMapSceneTest, MissingUpgradesBlockALevelOnlyWhileThereIsAShopToBuyThemIn) {
+TEST_F(GMapSceneTest, MissingUpgradesBlockALevelAndChoosingItOpensTheShop) {
     player->setInt("MaxUnlockedLevelIndex", 1);
     player->setInt("LevelIndex", 1);
-    {
-        // No shop in this game yet: the level stays playable, the hint still
-        // shows what it would need.
-        LogCapture log;
-        GMapScene* map = openMap();
-        ASSERT_NE(map, nullptr);
-        EXPECT_FALSE(map->isShopAvailable());
-        EXPECT_TRUE(map->getPlayButton()->isEnabled());
-        EXPECT_EQ(textureName(map->getLocationButtons()[1]->getPlatform()), "Platform.png");
-        EXPECT_TRUE(press(*map, map->getLocationButtons()[1]));
-        EXPECT_TRUE(map->getPlayButton()->isEnabled());
-        EXPECT_EQ(top(), map);
-        EXPECT_FALSE(log.contains("ShopScene"));
-    }
-    manager()->setScene(start.get());
-    update(10);
     folder.write("scenes/ShopScene.oscn", kShopScene);
     GMapScene* map = openMap();
     ASSERT_NE(map, nullptr);
@@ -386,6 +372,138 @@ TEST_F(GMapSceneTest, MissingUpgradesBlockALevelOnlyWhileThereIsAShopToBuyThemIn
     EXPECT_FALSE(map->getPlayButton()->isEnabled());
     update(10);
     EXPECT_EQ(top()->getName(), makeNameId("Shop"));
+}
+
+// A place whose card only the shop sells, while the shop cannot be shown: cut
+// to half after the content's list was written (the start's check finds it,
+// and lets a player no card waits for go on), or not in the content at all.
+// Once the player won the place before it, Play on the place, and choosing
+// it, are refused over the map: the notice names the shop's file and is
+// logged as told, each time; the level never starts and the shop does not
+// open. The places before it still play, and the place plays once the card
+// is owned. A second player chosen after the start, whom a card waits for,
+// meets the same.
+TEST_F(GMapSceneTest, APlaceWhoseCardTheShopCannotSellIsRefusedNamingTheShopWhileTheOthersStillPlay) {
+    const std::string shop = "scenes/ShopScene.oscn";
+    struct Forget {
+        ~Forget() { clearContentProblems(); }
+    } forget;
+    ProfileStore& store = getProfileStore();
+    ASSERT_TRUE(store.addProfile(L"Bob"));
+    ProfileParameters* ann = player;
+    ProfileParameters* bob = store.findProfile(L"Bob");
+    ASSERT_NE(bob, nullptr);
+    bob->setBool("ShowTutorialOn", false);
+    const auto choose = [&](ProfileParameters* chosen) {
+        for (uint32_t i = 0; i < store.getProfileCount(); ++i)
+            if (store.getProfile(i) == chosen) store.selectProfile(i);
+        ASSERT_EQ(store.getCurrentProfile(), chosen);
+    };
+    // Progress as a level's end writes it.
+    const auto won = [](ProfileParameters* who, int32_t location) {
+        who->setInt("MaxUnlockedLevelIndex", location);
+        who->setInt("LevelIndex", location + 1);
+        std::string scores;
+        for (int32_t i = 0; i <= location; ++i) scores += (i ? ";" : "") + std::to_string(1000 + i);
+        who->setString("Scores", scores.c_str());
+    };
+    PlayerNotices& notices = app->getNotices();
+    // The notice told next (after what else waits), its text.
+    const auto toldNext = [&](const std::string& file) {
+        std::string told;
+        for (int shown = 0; shown < 5 && told.find(file) == std::string::npos; ++shown) {
+            notices.closePlainNotice();
+            if (!runUntil([&] { return notices.showNext(manager()); })) break;
+            if (!notices.getPlainNotice()) break;
+            told = narrow(notices.getPlainNotice()->getTexts().body).c_str();
+        }
+        notices.closePlainNotice();
+        return told;
+    };
+    const auto startsLevel = [&](GMapScene* map, int32_t location) {
+        EXPECT_TRUE(press(*map, map->getLocationButtons()[location]));
+        EXPECT_TRUE(press(*map, "PlayButton"));
+        auto* loading = dynamic_cast<GLoadingLevelScene*>(top());
+        const bool started = loading && loading->getLevelName() == kLevels[location];
+        manager()->setScene(start.get());
+        update(10);
+        return started;
+    };
+    // Play on the selected place, then choosing it: each refused over the
+    // map and told, naming the shop's file.
+    const auto refused = [&](GMapScene* map, int32_t location) {
+        ASSERT_EQ(map->getSelected(), map->getLocationButtons()[location]);
+        EXPECT_EQ(textureName(map->getLocationButtons()[location]->getPlatform()), "Platform(Red).png");
+        EXPECT_TRUE(map->getPlayButton()->isEnabled());
+        for (const bool play : {true, false}) {
+            SCOPED_TRACE(play ? "Play" : "the place chosen");
+            LogCapture log;
+            EXPECT_TRUE(play ? press(*map, "PlayButton") : press(*map, map->getLocationButtons()[location]));
+            update(10);
+            EXPECT_EQ(top(), map);
+            EXPECT_TRUE(log.hasErrors());
+            const std::string told = toldNext(shop);
+            EXPECT_NE(told.find(shop), std::string::npos) << told;
+            EXPECT_NE(told.find("needs a card from the shop"), std::string::npos) << told;
+            EXPECT_NE(told.find("Installing the game again repairs it."), std::string::npos) << told;
+            EXPECT_TRUE(log.contains("Told the player about the file " + shop));
+            EXPECT_FALSE(notices.closesTheGame());
+            EXPECT_EQ(top(), map);
+        }
+    };
+
+    const struct {
+        const char* what;
+        bool listed;
+    } cases[] = {{"cut to half", true}, {"missing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearContentProblems();
+        ASSERT_NO_FATAL_FAILURE(choose(ann));
+        for (ProfileParameters* who : {ann, bob}) {
+            who->setInt("MaxUnlockedLevelIndex", -1);
+            who->setInt("LevelIndex", 0);
+            who->setString("BoughtUpgrades", "");
+            who->setString("Scores", "");
+        }
+        folder.write(shop, kShopScene);
+        if (c.listed) {
+            ASSERT_TRUE(writeContentList(folder.path().string()));
+            std::filesystem::resize_file(folder.file(shop), std::strlen(kShopScene) / 2);
+            LogCapture log;
+            app->checkContentAtStart();
+            ASSERT_TRUE(notices.holdsTheStart());
+            const std::string told = toldNext(shop);
+            EXPECT_NE(told.find("The game goes on"), std::string::npos) << told;
+            EXPECT_FALSE(notices.closesTheGame());
+            EXPECT_FALSE(notices.holdsTheStart());
+        } else {
+            std::filesystem::remove(folder.file(kContentListFile));
+            std::filesystem::remove(folder.file(shop));
+        }
+
+        // Ann wins level 1; level 2 needs the Hostel.
+        won(ann, 0);
+        GMapScene* map = openMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_FALSE(map->isShopAvailable());
+        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+        EXPECT_TRUE(startsLevel(map, 0));
+        // Owning the card, she plays it.
+        ann->setString("BoughtUpgrades", "Hostel");
+        map = openMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->getPlayButton()->isEnabled());
+        EXPECT_TRUE(startsLevel(map, 1));
+
+        // Bob, chosen now, has won level 1 and lacks the Hostel.
+        won(bob, 0);
+        ASSERT_NO_FATAL_FAILURE(choose(bob));
+        map = openMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+        EXPECT_TRUE(startsLevel(map, 0));
+    }
 }
 
 // ---- Map: buttons and keys ------------------------------------------------------------
@@ -429,6 +547,8 @@ TEST_F(GMapSceneTest, PlayOnALocationWhoseLevelIsNotInTheContentTellsThePlayerAn
     };
     player->setInt("MaxUnlockedLevelIndex", 7);
     player->setString("Scores", "1;2;3;4;5;6;7;8");
+    // With the cards the two places need: what is told is the level's scene.
+    player->setString("BoughtUpgrades", "Hostel;Pier;Tower");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         player->setInt("LevelIndex", c.location);
@@ -486,6 +606,7 @@ TEST_F(GMapSceneTest, PlayOnALocationWhoseOwnFileTheStartFoundDamagedIsRefusedNa
     } forget;
     const char* const damaged = "levels/level3/Level.oscn";
     noteContentCheckedDamaged(damaged, ContentProblemEffect::NotStarted);
+    player->setString("BoughtUpgrades", "Hostel");
     player->setInt("MaxUnlockedLevelIndex", 3);
     player->setInt("LevelIndex", 2);
     GMapScene* map = openMap();
@@ -601,6 +722,7 @@ TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheOpenLocations) {
         player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
         player->setInt("LevelIndex", c.levelIndex);
         player->setString("Scores", "garbage;;--;99999999999999999999");
+        player->setString("BoughtUpgrades", "Hostel;Pier;Tower");
         LogCapture log;
         GMapScene* map = openMap();
         ASSERT_NE(map, nullptr);
@@ -611,7 +733,7 @@ TEST_F(GMapSceneTest, StoredSelectionIsKeptInsideTheOpenLocations) {
         EXPECT_EQ(app->getMapLocationCount(), kLocations);
         EXPECT_TRUE(map->getSelected()->isEnabled());
         EXPECT_TRUE(press(*map, "PlayButton"));
-        // The last location needs upgrades the player has not bought.
+        // The last location's level is not in the content.
         if (c.selected < kLocations - 1) {
             EXPECT_NE(dynamic_cast<GLoadingLevelScene*>(top()), nullptr);
         }
@@ -833,6 +955,7 @@ TEST_F(GMapSceneTest, TutorialChoiceFollowsProgressTheFlagsAndWhereTheMapWasOpen
 
 TEST_F(GMapSceneTest, MissingTutorialFileIsLoggedAndTheMapWorks) {
     player->setBool("ShowTutorialOn", true);
+    player->setString("BoughtUpgrades", "Hostel");
     LogCapture log;
     GMapScene* map = openMap();
     ASSERT_NE(map, nullptr);
@@ -956,6 +1079,9 @@ TEST_F(ShippedMapTest, LocationsOpenOneByOneAlongTheRouteAndTheMiniGamesAreMarke
         {37, "all but the last"},
         {38, "everything finished"},
     };
+    // With every card the catalogue requires: the platform shows whether the
+    // place is open, not a card it waits for.
+    player->setString("BoughtUpgrades", "Hostel;Pier;Tower;Castle");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         player->setInt("MaxUnlockedLevelIndex", c.maxUnlocked);
