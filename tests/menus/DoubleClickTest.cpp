@@ -8,8 +8,8 @@
 // apart, are two clicks and do what two clicks do.
 #include "engine/content/CContentManager.h"
 #include "engine/content/Dictionary.h"
+#include "engine/content/ProfileStore.h"
 #include "engine/controls/EditNode.h"
-#include "engine/controls/ListNode.h"
 #include "engine/controls/MessageBoxNode.h"
 #include "engine/controls/TabSceneNode.h"
 #include "engine/core/ContentType.h"
@@ -24,6 +24,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/menus/GMapScene.h"
+#include "game/menus/GOptionsScene.h"
 #include "game/menus/GQuitConfirmationScene.h"
 #include "game/menus/GSelectPlayerScenes.h"
 #include "game/menus/GShopScene.h"
@@ -80,8 +81,7 @@ protected:
         GameAppTest::TearDown();
     }
 
-    // Back to the start scene with a new player who has seen every lesson,
-    // ready for the next case.
+    // Back to the start scene, the level let go: ready for the next case.
     void leave() {
         if (hud && hud->getLevelScene()) hud->getLevelScene()->setPaused(true);
         if (app) {
@@ -93,6 +93,7 @@ protected:
         level = nullptr;
         building = nullptr;
     }
+    // A player of their own for each case, who plays without the lessons.
     void freshPlayer() {
         addPlayer();
         player->setBool("ShowTutorialOn", false);
@@ -123,12 +124,10 @@ protected:
     // button goes down and up.
     void click(const vector2df& at) {
         const int32_t x = static_cast<int32_t>(std::lround(at.X)), y = static_cast<int32_t>(std::lround(at.Y));
-        for (Event* event : {static_cast<Event*>(new MouseMoveEvent(x, y)),
-                             static_cast<Event*>(new LeftButtonDownEvent(x, y)),
-                             static_cast<Event*>(new LeftButtonUpEvent(x, y))}) {
-            CountedRef<Event> held(event);
-            getEngine()->deliverEvent(event);
-        }
+        CountedRef<Event> move(new MouseMoveEvent(x, y));
+        CountedRef<Event> down(new LeftButtonDownEvent(x, y));
+        CountedRef<Event> up(new LeftButtonUpEvent(x, y));
+        for (Event* event : {move.get(), down.get(), up.get()}) getEngine()->deliverEvent(event);
     }
     // Where a player clicks a control: the middle of its face as drawn.
     static vector2df spotOf(BaseNode* node) {
@@ -202,8 +201,8 @@ protected:
     }
     BaseNode* tabChild(int32_t tab, const char* name) const {
         BaseNode* t = hud->getTab(tab);
-        BaseNode* found = t ? t->findChild(makeNameId(name)) : nullptr;
-        return found && found->isVisible() ? found : nullptr;
+        BaseNode* node = t ? t->findChild(makeNameId(name)) : nullptr;
+        return node && node->isVisible() ? node : nullptr;
     }
     // The money, materials and workers as they stood before the clicks.
     struct Stock {
@@ -357,7 +356,7 @@ TEST_F(DoubleClickTest, TheSecondClickOfADoubleClickDoesNotPressWhatTheFirstBrou
         {"the pause menu's Options' Back, over the pause menu's Quit game",
          [&]() -> BaseNode* {
              if (!openOverStart("scenes/InGameMenuScene.oscn")) return missing("the pause menu");
-             if (!clickAndSettle(onTop("OptionsButton")) || topIs<game::GInGameMenuScene>()) return missing("Options");
+             if (!clickAndSettle(onTop("OptionsButton")) || !topIs<game::GOptionsScene>()) return missing("Options");
              return found(onTop("BackButton"), "Back");
          },
          [&] { return unless(topIs<game::GInGameMenuScene>(), "the pause menu is not on top"); },
