@@ -25,7 +25,6 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/menus/GMapScene.h"
 #include "game/menus/GOptionsScene.h"
-#include "game/menus/GQuitConfirmationScene.h"
 #include "game/menus/GSelectPlayerScenes.h"
 #include "game/menus/GShopScene.h"
 #include "support/GameAppTest.h"
@@ -360,7 +359,13 @@ TEST_F(DoubleClickTest, TheSecondClickOfADoubleClickDoesNotPressWhatTheFirstBrou
              return found(onTop("BackButton"), "Back");
          },
          [&] { return unless(topIs<game::GInGameMenuScene>(), "the pause menu is not on top"); },
-         [&] { return unless(topIs<game::GQuitConfirmationScene>(), "no quit question"); }},
+         [&] {
+             // Known by its scene's name: after the Options window test in
+             // the same program its file loads as a plain scene, which asks
+             // the question all the same.
+             return unless(top() && top()->getName() == makeNameId("QuitConfirmationScene") && !manager()->isBusy(top()),
+                           "no quit question");
+         }},
     };
     // Two clicks at one spot within the double-click time are one double
     // click; later, or a few pixels apart, they are two clicks.
