@@ -390,6 +390,73 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
     }
 }
 
+// One click does one thing: a left press at the spot of the last click's
+// release (a few pixels each way), within the double-click time of the game's
+// clock, is a double click's second half, and it and its release reach no
+// receiver, whatever the first click put under the pointer. The clock is what
+// the updates given to the device add up to. Every press of a quick run of
+// clicks at one spot is such a second half; a press further away or later,
+// and the other buttons, go the usual way.
+TEST_F(DeviceTest, ADoubleClicksSecondClickReachesNoReceiver) {
+    make();
+    std::vector<std::string> journal;
+    auto screen = addRecorder("screen", 0, EventCategory::Mouse, &journal);
+    screen->handles = {EventId::LeftButtonDownEvent, EventId::LeftButtonUpEvent, EventId::RightButtonDownEvent,
+                       EventId::RightButtonUpEvent};
+    const int32_t down = EventId::LeftButtonDownEvent;
+    const int32_t up = EventId::LeftButtonUpEvent;
+    const int32_t rightDown = EventId::RightButtonDownEvent;
+    const int32_t rightUp = EventId::RightButtonUpEvent;
+    const uint32_t time = EngineDeviceBase::kDoubleClickMs;
+    const int32_t near = EngineDeviceBase::kDoubleClickDistance;
+    const struct {
+        const char* what;
+        uint32_t afterMs;  // the game's time since the step before
+        int32_t type;
+        int32_t x, y;
+        bool reaches;
+    } steps[] = {
+        {"a first press", 0, down, 100, 100, true},
+        {"its release", 30, up, 100, 100, true},
+        {"a press at once at the spot", 0, down, 100, 100, false},
+        {"its release", 30, up, 100, 100, false},
+        {"a third quick press, timed from the swallowed release", time, down, 100 + near, 100 - near, false},
+        {"its release", 10, up, 100 + near, 100 - near, false},
+        {"a press just past the double-click time", time + 10, down, 100 + near, 100 - near, true},
+        {"its release", 10, up, 100 + near, 100 - near, true},
+        {"a quick press one pixel too far across", 10, down, 101 + 2 * near, 100 - near, true},
+        {"its release", 10, up, 101 + 2 * near, 100 - near, true},
+        {"a quick press one pixel too far down", 10, down, 101 + 2 * near, 101, true},
+        {"its release, far from its press", 10, up, 400, 300, true},
+        {"a quick press where that release was", 10, down, 400, 300, false},
+        {"the right button there acts", 10, rightDown, 400, 300, true},
+        {"its release acts", 10, rightUp, 400, 300, true},
+        {"the swallowed press's release, held across the time", time + 10, up, 400, 300, false},
+        {"a press after the time", time + 10, down, 400, 300, true},
+        {"held across the time, its release acts", time + 10, up, 400, 300, true},
+    };
+    for (const auto& step : steps) {
+        for (uint32_t done = 0; done < step.afterMs; done += 10) {
+            CountedRef<Event> update(new UpdateEvent(10));
+            device->deliverEvent(update.get());
+        }
+        journal.clear();
+        CountedRef<Event> event;
+        if (step.type == down)
+            event = CountedRef<Event>(new LeftButtonDownEvent(step.x, step.y));
+        else if (step.type == up)
+            event = CountedRef<Event>(new LeftButtonUpEvent(step.x, step.y));
+        else if (step.type == rightDown)
+            event = CountedRef<Event>(new RightButtonDownEvent(step.x, step.y));
+        else
+            event = CountedRef<Event>(new RightButtonUpEvent(step.x, step.y));
+        // Handled either way: by the screen, or as the click that goes nowhere.
+        EXPECT_TRUE(device->deliverEvent(event.get())) << step.what;
+        const std::vector<std::string> reached = {"screen:" + std::to_string(step.type)};
+        EXPECT_EQ(journal, step.reaches ? reached : std::vector<std::string>()) << step.what;
+    }
+}
+
 // A receiver whose handler goes on to its children: the device delivers with
 // "handler, then children".
 class ParentReceiver : public EventReceiver {
