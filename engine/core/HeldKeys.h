@@ -33,7 +33,6 @@ public:
     bool actsOn(const KeyboardEvent& event, const KeyOwner& now);
     // The window lost the keyboard: the keys' releases go elsewhere.
     void forget() { keys_.clear(); }
-    bool isHeld(int32_t key) const { return keys_.count(key) > 0; }
 
 private:
     std::map<int32_t, KeyOwner> keys_;

@@ -46,17 +46,17 @@ public:
     bool handleEvent(Event* event) override;
     // Offers the event to the receivers in ascending order number, skipping
     // those whose mask shares no bit with its category, until one handles it.
-    // One click does one thing: a left press within the double-click time of
-    // the last click's release and within a few pixels of it is the second
-    // half of a double click, and it and its release go nowhere, whatever
-    // the first click brought under the pointer. Each key-down says whether
-    // the key was already down (a repeat) or is pressed now.
     // Receivers added or removed meanwhile take effect when the outermost
     // delivery ends. A key whose press was taken belongs to that receiver:
     // its repeats while held and its release go there and nowhere else (not
     // even once the receiver left), so a notice that a key closed leaves
     // nothing of the key to act on the screen beneath it. The window's loss
-    // of focus forgets the held keys.
+    // of focus forgets the held keys. Each key-down says whether the key was
+    // already down (a repeat) or is pressed now. One click does one thing: a
+    // left press within the double-click time of the last click's release
+    // and within a few pixels of it is the second half of a double click, and
+    // it and its release go nowhere, whatever the first click brought under
+    // the pointer.
     bool routeToChildren(int32_t mode, Event* event) override;
     // How long after a click's release, in the game's time, and how near it
     // (window pixels each way) a press is the second half of a double click.

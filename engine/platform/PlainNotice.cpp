@@ -1,6 +1,7 @@
 #include "engine/platform/PlainNotice.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventReceiver.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/core/Logger.h"
 #include "engine/platform/EngineDevice.h"
 
@@ -9,10 +10,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int32_t kEnterKey = 0x0D;
-constexpr int32_t kEscapeKey = 0x1B;
-constexpr int32_t kSpaceKey = 0x20;
 
 // Appends the word's pieces that fill whole lines, leaving the rest in line.
 void breakLongWord(std::wstring word, int32_t maxWidth, const PlainTextWidth& width, std::vector<std::wstring>& lines,
@@ -170,7 +167,9 @@ bool PlainNotice::isOnButton(int32_t x, int32_t y) const {
     return button_.getArea() > 0 && button_.isPointInside(irr::core::vector2di(x, y));
 }
 
-bool PlainNotice::isClosingKey(int32_t key) { return key == kEnterKey || key == kEscapeKey || key == kSpaceKey; }
+bool PlainNotice::isClosingKey(int32_t key) {
+    return key == KeyCode::Enter || key == KeyCode::Escape || key == KeyCode::Space;
+}
 
 bool PlainNotice::closesAt(const KeyboardEvent& event) {
     return keys_.actsOn(event, KeyOwner{this, 0}) && event.getTypeId() == EventId::KeyDownEvent &&

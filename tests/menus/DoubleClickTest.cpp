@@ -27,7 +27,7 @@
 #include "game/menus/GOptionsScene.h"
 #include "game/menus/GSelectPlayerScenes.h"
 #include "game/menus/GShopScene.h"
-#include "support/GameAppTest.h"
+#include "menus/BuiltContentAppTest.h"
 #include "support/GameWindowTestSupport.h"
 #include "support/SetUpNeeds.h"
 
@@ -44,26 +44,11 @@ using game::GBuildingNode;
 
 namespace {
 
-#ifdef LODGEROO_CONTENT_TREE
-const char* const kContentTree = LODGEROO_CONTENT_TREE;
-#else
-const char* const kContentTree = "";
-#endif
-
-class DoubleClickTest : public testing_support::GameAppTest {
+class DoubleClickTest : public menu_tests::BuiltContentAppTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(kContentTree) / "scenes/TemplateCollection.oscn")) {
-            SKIP_OR_FAIL_UNDER_CI() << "no built content in " << kContentTree;
-        }
-        enterFolder();
-        // The scenes read their files from the built content.
-        std::filesystem::current_path(kContentTree);
-        createApp(true);
-        // What a sprite covers, and so where a click lands, is its picture's size.
-        ASSERT_NO_FATAL_FAILURE(
-            device_test::loadIntroContent(getEngine(), app->getContentManager(), kContentTree, atlases));
-        useTemplates("scenes/TemplateCollection.oscn");
+        ASSERT_NO_FATAL_FAILURE(openBuiltContent());
+        if (IsSkipped()) return;
         CountedRef<Content> levelTemplates(
             app->getContentManager()->load(ContentType::SceneNode, "levels/common/TemplateCollection.oscn", true));
         auto* collection = nodeCast<TemplateCollectionNode>(levelTemplates.get());
@@ -74,10 +59,7 @@ protected:
 
     void TearDown() override {
         leave();
-        atlases.clear();
-        // The intro's dictionary stays with the engine: later tests expect none.
-        if (getEngine() && getEngine()->getDictionary()) getEngine()->getDictionary()->clear();
-        GameAppTest::TearDown();
+        BuiltContentAppTest::TearDown();
     }
 
     // Back to the start scene, the level let go: ready for the next case.
@@ -210,7 +192,6 @@ protected:
     };
     Stock stock() const { return Stock{level->money, level->materials, level->workers}; }
 
-    std::vector<CountedRef<Content>> atlases;
     CountedRef<game::GGamePlayScene> hud;
     game::GGameLevelScene* level = nullptr;
     GBuildingNode* building = nullptr;

@@ -19,6 +19,7 @@
 #include "game/config/LevelPaths.h"
 #include "game/menus/GMainMenuScene.h"
 #include "game/menus/MainMenuActors.h"
+#include "menus/BuiltContentAppTest.h"
 #include "support/LogCapture.h"
 #include "support/SetUpNeeds.h"
 #include "support/SeededRandom.h"
@@ -42,13 +43,9 @@ using game::GMainMenuCarNode;
 using game::GMainMenuCloudNode;
 using game::GMainMenuPedestrianNode;
 
-namespace {
+using menu_tests::kContentTree;
 
-#ifdef LODGEROO_CONTENT_TREE
-const char* const kContentTree = LODGEROO_CONTENT_TREE;
-#else
-const char* const kContentTree = "";
-#endif
+namespace {
 
 // A child that writes down every state it is asked to enter.
 class StateJournalNode : public BaseNode {

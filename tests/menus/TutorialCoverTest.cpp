@@ -34,7 +34,7 @@
 #include "game/menus/GShopScene.h"
 #include "game/tutorial/GTutorial.h"
 #include "game/tutorial/GTutorialAction.h"
-#include "support/GameAppTest.h"
+#include "menus/BuiltContentAppTest.h"
 #include "support/HeadlessLevel.h"
 #include "support/GameWindowTestSupport.h"
 #include "support/SetUpNeeds.h"
@@ -53,13 +53,9 @@
 
 using namespace engine;
 
-namespace {
+using menu_tests::kContentTree;
 
-#ifdef LODGEROO_CONTENT_TREE
-const char* const kContentTree = LODGEROO_CONTENT_TREE;
-#else
-const char* const kContentTree = "";
-#endif
+namespace {
 
 constexpr int32_t kBuildingNodeType = 1139;
 
@@ -179,21 +175,12 @@ bool isUnder(const BaseNode* node, const BaseNode* ancestor) {
     return false;
 }
 
-class TutorialCoverTest : public testing_support::GameAppTest {
+class TutorialCoverTest : public menu_tests::BuiltContentAppTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(kContentTree) / "scenes/TemplateCollection.oscn")) {
-            SKIP_OR_FAIL_UNDER_CI() << "no built content in " << kContentTree;
-        }
-        enterFolder();
-        // The scenes read their files from the built content.
-        std::filesystem::current_path(kContentTree);
-        createApp(true);
+        ASSERT_NO_FATAL_FAILURE(openBuiltContent());
+        if (IsSkipped()) return;
         addPlayer();
-        // The pictures first, as the intro loads them: what a sprite covers is its picture's size.
-        ASSERT_NO_FATAL_FAILURE(
-            device_test::loadIntroContent(getEngine(), app->getContentManager(), kContentTree, atlases));
-        useTemplates("scenes/TemplateCollection.oscn");
     }
 
     // A scene of the content tree, read without showing it.
@@ -326,13 +313,9 @@ protected:
 
     void TearDown() override {
         for (const std::string& line : shrunk) std::printf("shrunk: %s\n", line.c_str());
-        atlases.clear();
-        // The intro's dictionary stays with the engine: later tests expect none.
-        if (getEngine() && getEngine()->getDictionary()) getEngine()->getDictionary()->clear();
-        GameAppTest::TearDown();
+        BuiltContentAppTest::TearDown();
     }
 
-    std::vector<CountedRef<Content>> atlases;
     std::vector<std::string> faults;
     std::vector<std::string> sizeFaults;
     std::vector<std::string> shrunk;
