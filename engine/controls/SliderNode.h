@@ -60,6 +60,10 @@ public:
     bool onEvent20(MouseMoveEvent* event) override;
     bool onEvent21(LeftButtonDownEvent* event) override;
     bool onEvent31(KeyDownEvent* event) override;
+    // Clicked again quickly, its track, knob and buttons act each time: a
+    // click on the track brings the knob under the pointer, and the press
+    // that begins its drag follows at once.
+    bool takesSecondClicks() const override { return true; }
     bool onEvent32(KeyUpEvent* event) override;
 
     void applyTemplate() override;

@@ -268,7 +268,7 @@ bool TabSceneNode::offerInput(BaseNode* receiver, Event* event) {
     if (!receiver) return false;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(receiver);
     if (receiver->routeToChildren(DeliveryMode::ChildrenThenHandle, event)) return true;
-    return receiver->takesCategory(event->getCategory()) && receiver->handleEvent(event);
+    return receiver->takesCategory(event->getCategory()) && receiver->deliver(DeliveryMode::HandleOnly, event);
 }
 
 bool TabSceneNode::routeToChildren(int32_t mode, Event* event) {

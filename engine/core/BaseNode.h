@@ -237,6 +237,10 @@ public:
     virtual void attach(BaseNode* manager, BaseNode* scene);
 
     BaseNode* getParent() const { return parent_; }
+    // A node takes a double click's second half when its parent does: what
+    // takes quick repeated clicks (a slider, a game in play) takes them on
+    // every part of itself.
+    bool takesSecondClicks() const override { return parent_ && parent_->takesSecondClicks(); }
     const array<BaseNode*>& getChildren() const { return children_; }
     uint32_t getChildCount() const { return children_.size(); }
     BaseNode* getChild(uint32_t index) const { return index < children_.size() ? children_[index] : nullptr; }

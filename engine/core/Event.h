@@ -109,9 +109,17 @@ class MouseEvent : public InputEvent {
     int32_t getX() const { return x_; }
     int32_t getY() const { return y_; }
 
+    // Set by the device on a left press that is the second half of a double
+    // click (and on its release): the first click already acted, so only a
+    // receiver that takes quick repeated presses acts on it (see
+    // EventReceiver::takesSecondClicks).
+    bool isSecondClick() const { return secondClick_ != 0; }
+    void setSecondClick(bool second) { secondClick_ = second ? 1 : 0; }
+
 private:
     int32_t x_;
     int32_t y_;
+    uint8_t secondClick_ = 0;
 };
 
 // Node notifications. The node pointer is the first node of the payload; it is

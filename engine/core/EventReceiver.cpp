@@ -15,18 +15,24 @@ bool EventReceiver::routeToChildren(int32_t, Event*) {
     return false;
 }
 
+bool EventReceiver::handlesNow(const Event* event) const {
+    if (!event || !event->isOfType(EventId::MouseEvent)) return true;
+    return !static_cast<const MouseEvent*>(event)->isSecondClick() || takesSecondClicks();
+}
+
 bool EventReceiver::deliver(int32_t mode, Event* event) {
+    const auto handle = [this, event] { return handlesNow(event) && handleEvent(event); };
     switch (mode) {
     case DeliveryMode::HandleOnly:
-        return handleEvent(event);
+        return handle();
     case DeliveryMode::HandleThenChildren:
-        return handleEvent(event) || routeToChildren(mode, event);
+        return handle() || routeToChildren(mode, event);
     case DeliveryMode::ChildrenThenHandle:
-        return routeToChildren(mode, event) || handleEvent(event);
+        return routeToChildren(mode, event) || handle();
     case DeliveryMode::HandleThenParent:
-        return handleEvent(event) || routeToParent(mode, event);
+        return handle() || routeToParent(mode, event);
     case DeliveryMode::ParentThenHandle:
-        return routeToParent(mode, event) || handleEvent(event);
+        return routeToParent(mode, event) || handle();
     default:
         return false;
     }

@@ -31,8 +31,18 @@ public:
     virtual bool routeToChildren(int32_t mode, Event* event);
 
     // Offers the event to this receiver and its relatives in the order of the
-    // mode (0 to 4); other modes deliver nothing and answer false.
+    // mode (0 to 4); other modes deliver nothing and answer false. A double
+    // click's second half (MouseEvent::isSecondClick) passes the handler of a
+    // receiver that does not take it, and goes on to its relatives.
     bool deliver(int32_t mode, Event* event);
+    // Whether the receiver acts on the second half of a double click. Buttons,
+    // cards and screens do not: one click does one thing, and a second click
+    // must not press what the first brought under the pointer. What is used by
+    // clicking again quickly at one spot (a slider, a game in play) does.
+    virtual bool takesSecondClicks() const { return false; }
+    // Whether its handler may see the event now: anything but a second click,
+    // which only a receiver that takes them sees.
+    bool handlesNow(const Event* event) const;
 
     // The event categories this receiver takes from the routing.
     int32_t getMask() const { return mask_; }

@@ -670,7 +670,7 @@ bool SceneManager::routeToTop(Event* event) {
     if (!top) return false;
     CountedRef<SceneNode> held = CountedRef<SceneNode>::share(top);
     if (top->routeToChildren(DeliveryMode::ChildrenThenHandle, event)) return true;
-    return top->handleEvent(event);
+    return top->deliver(DeliveryMode::HandleOnly, event);
 }
 
 void SceneManager::changeTop(SceneNode* scene) {

@@ -10,6 +10,7 @@
 #include "engine/platform/VideoModeList.h"
 
 #include <irrlicht.h>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
     // Whether the player may resize the window.
     virtual void setResizable(bool resizable) = 0;
     virtual bool isFocused() const = 0;
+    // The keys down now (the device's key codes): those the window takes the
+    // keyboard with. None where that cannot be known.
+    virtual std::vector<int32_t> getKeysDown() const { return {}; }
     virtual bool isMinimized() const = 0;
     virtual void minimize() = 0;
     // Gives the window a client area of the size: in full screen at the

@@ -127,6 +127,9 @@ bool EngineDevice::createVideoDriver(int32_t type) {
         else
             cursorControl_->attachWindow(host_.get(), parameters_.windowWidth, parameters_.windowHeight);
         cursorControl_->setFullscreen(parameters_.fullscreen);
+        // A key held since before the window existed (Escape held through the
+        // start) is not pressed on what the window shows first.
+        noteKeysAlreadyDown(host_->getKeysDown());
     }
     placeWindow();
     windowShown_ = true;
@@ -341,6 +344,7 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         if (message.flag) {
             windowShown_ = false;
             active_ = false;
+            forgetLastClick();
         } else {
             windowShown_ = true;
             active_ = true;
@@ -349,6 +353,7 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         break;
     case DeviceMessageType::Focus:
         post<WindowFocusEvent>(this, message.flag);
+        if (message.flag && host_) noteKeysAlreadyDown(host_->getKeysDown());
         break;
     case DeviceMessageType::Paint:
         // Keeps the window drawn while the loop does not render.
@@ -358,6 +363,7 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         if (message.flag) {
             active_ = true;
             post<ApplicationActivationEvent>(this, true);
+            if (host_) noteKeysAlreadyDown(host_->getKeysDown());
             getLogger().log("Application activated.", LOG_DEBUG);
         } else {
             active_ = false;

@@ -141,8 +141,13 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     bool handled = false;
     const int32_t typeId = event->getTypeId();
     // A key held while the window lost the keyboard sends its release to
-    // another window: its next press here is a press of its own.
-    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) keysDown_.clear();
+    // another window: its next press here is a press of its own. A click
+    // before the loss is no first half of a double click either: the game's
+    // clock stood still while the player was away.
+    if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) {
+        keysDown_.clear();
+        forgetLastClick();
+    }
     if (typeId == EventId::UpdateEvent) inputClockMs_ += static_cast<UpdateEvent*>(event)->getElapsedMs();
     const bool keyEvent = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent;
     const int32_t key = keyEvent ? static_cast<KeyboardEvent*>(event)->getKey() : 0;
@@ -154,9 +159,8 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
                                                                               : KeyboardEvent::Press::Repeat);
         if (held == keysDown_.end()) held = keysDown_.emplace(key, KeyDown()).first;
     }
-    if (isSecondClick(event)) {
-        handled = true;
-    } else if (held != keysDown_.end() && held->second.taken) {
+    markSecondClick(event);
+    if (held != keysDown_.end() && held->second.taken) {
         // A key whose press was taken: its repeats while it is held and its
         // release go to that receiver alone, while it is still one of the
         // device's, and nowhere otherwise.
@@ -185,29 +189,45 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     return handled;
 }
 
-bool EngineDeviceBase::isSecondClick(Event* event) {
+void EngineDeviceBase::markSecondClick(Event* event) {
     const int32_t typeId = event->getTypeId();
-    if (typeId != EventId::LeftButtonDownEvent && typeId != EventId::LeftButtonUpEvent) return false;
-    const MouseEvent* mouse = static_cast<const MouseEvent*>(event);
+    if (typeId != EventId::LeftButtonDownEvent && typeId != EventId::LeftButtonUpEvent) return;
+    MouseEvent* mouse = static_cast<MouseEvent*>(event);
     if (typeId == EventId::LeftButtonUpEvent) {
-        // The release of a second click goes where its press went: nowhere.
-        const bool second = secondClickDown_;
+        // The release of a second click is one too: whoever let its press go
+        // by lets the release go by as well.
+        mouse->setSecondClick(secondClickDown_);
         secondClickDown_ = false;
         lastClick_ = LastClick{true, inputClockMs_, mouse->getX(), mouse->getY()};
-        return second;
+        return;
     }
     // A press at the spot of a click just made, within the double-click time,
     // is the second half of a double click (or a later one of a quick run of
-    // clicks): the first already acted, and what it brought under the
-    // pointer must not take this one.
+    // clicks): the first already acted, and only what takes quick repeated
+    // presses acts on this one, not what the first brought under the pointer.
     secondClickDown_ = isSecondClickAt(mouse->getX(), mouse->getY());
-    if (secondClickDown_) getLogger().log("A double click's second click acts nowhere", LOG_DEBUG);
-    return secondClickDown_;
+    mouse->setSecondClick(secondClickDown_);
+    if (secondClickDown_) getLogger().log("A double click's second click", LOG_DEBUG);
 }
 
 bool EngineDeviceBase::isSecondClickAt(int32_t x, int32_t y) const {
-    return lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs &&
-           std::abs(x - lastClick_.x) <= kDoubleClickDistance && std::abs(y - lastClick_.y) <= kDoubleClickDistance;
+    // Wide enough for any two coordinates an event can carry.
+    const auto near = [](int32_t a, int32_t b) {
+        return std::abs(static_cast<int64_t>(a) - static_cast<int64_t>(b)) <= kDoubleClickDistance;
+    };
+    return lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs && near(x, lastClick_.x) &&
+           near(y, lastClick_.y);
+}
+
+void EngineDeviceBase::forgetLastClick() {
+    lastClick_ = LastClick();
+    secondClickDown_ = false;
+}
+
+void EngineDeviceBase::noteKeysAlreadyDown(const std::vector<int32_t>& keys) {
+    // The window never saw these go down: their repeats are no presses, and
+    // they and the releases act nowhere.
+    for (int32_t key : keys) keysDown_[key] = KeyDown{true, nullptr};
 }
 
 bool EngineDeviceBase::deliverEvent(Event* event) {

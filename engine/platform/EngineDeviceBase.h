@@ -15,6 +15,7 @@
 
 #include <irrlicht.h>
 #include <map>
+#include <vector>
 
 namespace engine {
 
@@ -54,17 +55,26 @@ public:
     // of focus forgets the held keys. Each key-down says whether the key was
     // already down (a repeat) or is pressed now. One click does one thing: a
     // left press within the double-click time of the last click's release
-    // and within a few pixels of it is the second half of a double click, and
-    // it and its release go nowhere, whatever the first click brought under
-    // the pointer.
+    // and within a few pixels of it is the second half of a double click; it
+    // and its release are marked so (MouseEvent::isSecondClick), and only
+    // what takes quick repeated presses acts on them, not what the first
+    // click brought under the pointer. The window's loss of focus forgets the
+    // last click.
     bool routeToChildren(int32_t mode, Event* event) override;
     // How long after a click's release, in the game's time, and how near it
     // (window pixels each way) a press is the second half of a double click.
     static constexpr uint32_t kDoubleClickMs = 500;
     static constexpr int32_t kDoubleClickDistance = 4;
     // Whether a left press at the point (window pixels) would now be the
-    // second half of a double click, and so act nowhere.
+    // second half of a double click.
     bool isSecondClickAt(int32_t x, int32_t y) const;
+    // Forgets the last click: the next press is the first of a click. For the
+    // window's loss of focus, and its being hidden.
+    void forgetLastClick();
+    // Keys the windowing system reports down as the window takes the
+    // keyboard (at its start and at each gain of focus): pressed elsewhere,
+    // their repeats and releases act nowhere here.
+    void noteKeysAlreadyDown(const std::vector<int32_t>& keys);
 
     virtual bool run() = 0;
     virtual void closeDevice() = 0;
@@ -197,7 +207,7 @@ private:
     // down was the second half of a double click.
     LastClick lastClick_;
     bool secondClickDown_ = false;
-    bool isSecondClick(Event* event);
+    void markSecondClick(Event* event);
     void forgetKeyTaker(const EventReceiver* receiver);
 };
 

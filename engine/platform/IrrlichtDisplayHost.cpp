@@ -4,7 +4,9 @@
 #include "engine/platform/TypedCharacter.h"
 
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/Xcursor/Xcursor.h>
 // For XESetWireToEvent; its min and max macros are not wanted here.
@@ -140,6 +142,31 @@ int32_t windowsKey(irr::EKEY_CODE key) {
     default:
         return key;
     }
+}
+
+// The device's key code of an X key symbol, 0 for one the game has no use
+// for: the keys whose being held when the window takes the keyboard matters.
+int32_t windowsKeyOfSymbol(KeySym symbol) {
+    if (symbol >= XK_a && symbol <= XK_z) return static_cast<int32_t>(irr::KEY_KEY_A + (symbol - XK_a));
+    if (symbol >= XK_A && symbol <= XK_Z) return static_cast<int32_t>(irr::KEY_KEY_A + (symbol - XK_A));
+    if (symbol >= XK_0 && symbol <= XK_9) return static_cast<int32_t>(irr::KEY_KEY_0 + (symbol - XK_0));
+    if (symbol >= XK_F1 && symbol <= XK_F12) return static_cast<int32_t>(irr::KEY_F1 + (symbol - XK_F1));
+    static const struct {
+        KeySym symbol;
+        irr::EKEY_CODE key;
+    } keys[] = {
+        {XK_Escape, irr::KEY_ESCAPE},     {XK_Return, irr::KEY_RETURN},   {XK_KP_Enter, irr::KEY_RETURN},
+        {XK_space, irr::KEY_SPACE},       {XK_Tab, irr::KEY_TAB},         {XK_BackSpace, irr::KEY_BACK},
+        {XK_Delete, irr::KEY_DELETE},     {XK_Insert, irr::KEY_INSERT},   {XK_Home, irr::KEY_HOME},
+        {XK_End, irr::KEY_END},           {XK_Prior, irr::KEY_PRIOR},     {XK_Next, irr::KEY_NEXT},
+        {XK_Left, irr::KEY_LEFT},         {XK_Right, irr::KEY_RIGHT},     {XK_Up, irr::KEY_UP},
+        {XK_Down, irr::KEY_DOWN},         {XK_Shift_L, irr::KEY_SHIFT},   {XK_Shift_R, irr::KEY_SHIFT},
+        {XK_Control_L, irr::KEY_CONTROL}, {XK_Control_R, irr::KEY_CONTROL}, {XK_Alt_L, irr::KEY_MENU},
+        {XK_Alt_R, irr::KEY_MENU},
+    };
+    for (const auto& entry : keys)
+        if (entry.symbol == symbol) return static_cast<int32_t>(entry.key);
+    return 0;
 }
 
 int32_t logLevelOf(irr::ELOG_LEVEL level) {
@@ -350,6 +377,16 @@ void IrrlichtDisplayHost::takeClientEvents() {
     if (exposed) collected_.post(DeviceMessage::make(DeviceMessageType::Paint));
 }
 
+void IrrlichtDisplayHost::takeFocusGain() {
+    // The keys that come in with a gain of focus (the repeats of a key held
+    // through it) are read after it: the device must know first which keys
+    // were already down. The focus is the server's now, before the queue is
+    // read.
+    if (lastFocused_ || lastMinimized_ || !device_->isWindowFocused()) return;
+    collected_.post(DeviceMessage::make(DeviceMessageType::Focus, true));
+    lastFocused_ = true;
+}
+
 void IrrlichtDisplayHost::pollWindowState() {
     const bool focused = device_->isWindowFocused();
     const bool minimized = device_->isWindowMinimized();
@@ -381,6 +418,7 @@ void IrrlichtDisplayHost::pumpMessages(DeviceMessageQueue& queue, bool wait) {
     for (;;) {
         if (ownWindow) {
             takeClientEvents();
+            takeFocusGain();
             device_->run();
             pollWindowState();
         }
@@ -428,6 +466,20 @@ void IrrlichtDisplayHost::setResizable(bool resizable) {
     const irr::core::dimension2d<irr::u32> size = getClientSize();
     setSizeHints(static_cast<int32_t>(size.Width), static_cast<int32_t>(size.Height));
     XFlush(xDisplay(display_));
+}
+
+std::vector<int32_t> IrrlichtDisplayHost::getKeysDown() const {
+    std::vector<int32_t> keys;
+    if (!display_) return keys;
+    Display* display = xDisplay(display_);
+    char state[32] = {};
+    XQueryKeymap(display, state);
+    for (int code = 8; code < 256; ++code) {
+        if (!(state[code / 8] & (1 << (code % 8)))) continue;
+        const int32_t key = windowsKeyOfSymbol(XkbKeycodeToKeysym(display, static_cast<::KeyCode>(code), 0, 0));
+        if (key != 0 && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    return keys;
 }
 
 bool IrrlichtDisplayHost::isFocused() const {

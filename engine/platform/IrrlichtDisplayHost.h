@@ -24,6 +24,7 @@ public:
     void setCaption(const stringw& caption) override;
     void setResizable(bool resizable) override;
     bool isFocused() const override;
+    std::vector<int32_t> getKeysDown() const override;
     bool isMinimized() const override;
     void minimize() override;
     void placeWindow(int32_t width, int32_t height, bool fullscreen) override;
@@ -48,6 +49,9 @@ private:
     IrrlichtDisplayHost() = default;
     bool attachWindow();
     void takeClientEvents();
+    // Reports a gain of focus waiting in the queue before the events that
+    // came after it are read.
+    void takeFocusGain();
     void pollWindowState();
     void waitForEvents();
     void setSizeHints(int32_t width, int32_t height);

@@ -167,6 +167,10 @@ bool PlainNotice::isOnButton(int32_t x, int32_t y) const {
     return button_.getArea() > 0 && button_.isPointInside(irr::core::vector2di(x, y));
 }
 
+bool PlainNotice::pressesButton(const MouseEvent& press) const {
+    return !press.isSecondClick() && isOnButton(press.getX(), press.getY());
+}
+
 bool PlainNotice::isClosingKey(int32_t key) {
     return key == KeyCode::Enter || key == KeyCode::Escape || key == KeyCode::Space;
 }
@@ -187,6 +191,10 @@ public:
         setMask(EventCategory::Driver | EventCategory::System | EventCategory::Keyboard | EventCategory::Mouse);
     }
 
+    // It takes every click, a double click's second half too, so that none
+    // reaches the screens beneath; that half presses nothing.
+    bool takesSecondClicks() const override { return true; }
+
     bool handleEvent(Event* event) override {
         if (!event) return false;
         EngineDevice* engine = getEngine();
@@ -199,8 +207,7 @@ public:
             if (notice_.closesAt(*static_cast<KeyboardEvent*>(event))) close(engine);
             return true;
         case EventId::LeftButtonDownEvent: {
-            auto* mouse = static_cast<MouseEvent*>(event);
-            pressed_ = notice_.isOnButton(mouse->getX(), mouse->getY());
+            pressed_ = notice_.pressesButton(*static_cast<MouseEvent*>(event));
             return true;
         }
         case EventId::LeftButtonUpEvent: {

@@ -24,6 +24,7 @@ namespace engine {
 
 struct DeviceParameters;
 class KeyboardEvent;
+class MouseEvent;
 
 struct PlainNoticeTexts {
     stringw title;
@@ -83,6 +84,9 @@ public:
     void draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
     // Whether the point (window pixels) lies on the button as last drawn.
     bool isOnButton(int32_t x, int32_t y) const;
+    // Whether the press goes down on the button: a double click's second
+    // half does not, as the first half may be what opened the notice there.
+    bool pressesButton(const MouseEvent& press) const;
     // The keys that close it as its button does: Enter, Space, Escape.
     static bool isClosingKey(int32_t key);
     // Whether the key event closes it: a closing key pressed while it is

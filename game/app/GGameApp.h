@@ -78,6 +78,11 @@ public:
     GGameApp(const GGameApp&) = delete;
     GGameApp& operator=(const GGameApp&) = delete;
 
+    // A plain notice takes every click while it is shown, a double click's
+    // second half too (it presses nothing there), so that none reaches the
+    // screens beneath it.
+    bool takesSecondClicks() const override { return true; }
+
     // Everything up to the logos scene; false when the window or the logos
     // scene cannot be had. With the instance guard, the data folder is
     // claimed for this copy first: when another running copy holds it, false

@@ -51,8 +51,9 @@ bool GLogosScene::onSceneEvent37(SceneTransitionEndEvent* event) {
 }
 
 bool GLogosScene::routeToChildren(int32_t mode, Event* event) {
+    // A double click skips one logo: its second half goes nowhere.
     if (event && event->getTypeId() == EventId::LeftButtonDownEvent)
-        return onMouseDown(static_cast<LeftButtonDownEvent*>(event));
+        return !handlesNow(event) || onMouseDown(static_cast<LeftButtonDownEvent*>(event));
     return GBaseSceneNode::routeToChildren(mode, event);
 }
 

@@ -513,8 +513,7 @@ bool PlayerNotices::takeInput(Event* event) {
         if (plain_->closesAt(*static_cast<KeyboardEvent*>(event))) closePlainNotice();
         return true;
     case EventId::LeftButtonDownEvent: {
-        auto* mouse = static_cast<MouseEvent*>(event);
-        plainPressed_ = plain_->isOnButton(mouse->getX(), mouse->getY());
+        plainPressed_ = plain_->pressesButton(*static_cast<MouseEvent*>(event));
         return true;
     }
     case EventId::LeftButtonUpEvent: {

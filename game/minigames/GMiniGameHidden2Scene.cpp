@@ -77,7 +77,7 @@ void GMiniGameHidden2Scene::onLoaded() {
 }
 
 bool GMiniGameHidden2Scene::routeToChildren(int32_t mode, Event* event) {
-    if (event && event->getTypeId() == EventId::LeftButtonDownEvent) {
+    if (event && event->getTypeId() == EventId::LeftButtonDownEvent && handlesNow(event)) {
         const auto* click = static_cast<const MouseEvent*>(event);
         CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
         pickItem(click->getX(), click->getY());

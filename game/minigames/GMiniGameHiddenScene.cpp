@@ -57,7 +57,7 @@ void GMiniGameHiddenScene::onLoaded() {
 }
 
 bool GMiniGameHiddenScene::routeToChildren(int32_t mode, Event* event) {
-    if (event && event->getTypeId() == EventId::LeftButtonDownEvent) {
+    if (event && event->getTypeId() == EventId::LeftButtonDownEvent && handlesNow(event)) {
         const auto* click = static_cast<const MouseEvent*>(event);
         // The scene may leave the stack while it answers.
         CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);

@@ -144,6 +144,10 @@ bool GMiniGameScene::readConfiguration(XmlReader& reader) {
 
 void GMiniGameScene::readExtraElement(XmlReader&) {}
 
+bool GMiniGameScene::takesSecondClicks() const {
+    return phase == Playing && !playCompleted_ && phaseClockMs > static_cast<int32_t>(EngineDeviceBase::kDoubleClickMs);
+}
+
 void GMiniGameScene::setPhase(int32_t newPhase) {
     phase = newPhase;
     phaseClockMs = 0;

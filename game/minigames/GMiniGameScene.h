@@ -61,6 +61,10 @@ public:
     // opens the results scene. Only the first call of a play does anything.
     void complete();
 
+    // In play, every pick counts, however quickly it follows the last: a
+    // double click's second half acts on the game. Not in the double-click
+    // time after the click that began the play, which took away its caption.
+    bool takesSecondClicks() const override;
     // Whether complete has run since the play began.
     bool isPlayCompleted() const { return playCompleted_; }
     // Whether the configuration gave a time limit.

@@ -80,35 +80,11 @@ protected:
         player->setBool("ShowTutorialOn", false);
     }
 
-    // The game's frames: each update is followed by a drawing of the
-    // screens, which places every node where a click finds it.
-    void frame() {
-        if (irr::video::IVideoDriver* driver = getEngine()->getVideoDriver()) manager()->drawScenes(driver);
-    }
-    void play(uint32_t ms) {
-        for (uint32_t done = 0; done < ms; done += 10) {
-            update(10);
-            frame();
-        }
-    }
-    bool playUntil(const std::function<bool()>& done, uint32_t limitMs = 10000) {
-        for (uint32_t t = 0; t < limitMs && !done(); t += 10) play(10);
-        return done();
-    }
     // Long enough for every opening and closing to end, and far enough from
     // any click before for the next to be a click of its own.
     void settle() {
         play(1000);
         playUntil([&] { return !manager()->isBusy(top()) && manager()->getDeferredChangeCount() == 0; }, 5000);
-    }
-    // A click as the window hands it over: the pointer moves there, the left
-    // button goes down and up.
-    void click(const vector2df& at) {
-        const int32_t x = static_cast<int32_t>(std::lround(at.X)), y = static_cast<int32_t>(std::lround(at.Y));
-        CountedRef<Event> move(new MouseMoveEvent(x, y));
-        CountedRef<Event> down(new LeftButtonDownEvent(x, y));
-        CountedRef<Event> up(new LeftButtonUpEvent(x, y));
-        for (Event* event : {move.get(), down.get(), up.get()}) getEngine()->deliverEvent(event);
     }
     // Where a player clicks a control: the middle of its face as drawn.
     static vector2df spotOf(BaseNode* node) {

@@ -67,6 +67,9 @@ public:
     std::vector<Seen> seen;
     std::set<int32_t> handles;
     std::function<bool(engine::Event*)> onEvent;
+    // Whether it acts on a double click's second half.
+    bool takesQuickClicks = false;
+    bool takesSecondClicks() const override { return takesQuickClicks; }
 };
 
 // A display host with Irrlicht's null driver. With a window it pretends to be
@@ -84,6 +87,7 @@ public:
     void setCaption(const engine::stringw& caption) override;
     void setResizable(bool resizable) override;
     bool isFocused() const override { return focused; }
+    std::vector<int32_t> getKeysDown() const override { return keysDown; }
     bool isMinimized() const override { return minimized; }
     void minimize() override;
     void placeWindow(int32_t width, int32_t height, bool fullscreen) override;
@@ -102,6 +106,7 @@ public:
     int pumps = 0;
     int blockingPumps = 0;
     bool focused = false;
+    std::vector<int32_t> keysDown;  // what the windowing system says is down now
     bool minimized = false;
     bool hidden = false;
     int32_t pointerX = 0, pointerY = 0;

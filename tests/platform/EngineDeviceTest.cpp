@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include <cstdlib>
@@ -330,15 +332,21 @@ TEST_F(DeviceTest, DeliveryFollowsTheOrderSkipsForeignCategoriesAndStopsAtTheFir
 // release go there and nowhere else, also when the taker no longer wants them
 // (a notice that the press closed) or left the device. A press nobody took
 // leaves its repeats and release to go the usual way, and the window's loss
-// of focus forgets the held keys.
+// of focus forgets the held keys. A key the windowing system reports down as
+// the window takes the keyboard (at its start, or at a gain of focus) was
+// pressed elsewhere: its repeats and release go nowhere.
 TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndEachKeyDownSaysIfItRepeats) {
-    make();
+    // Space held since before the game started.
+    displays->onCreate = [](device_test::FakeDisplayHost& host) { host.keysDown = {32}; };
+    make(windowed());
     std::vector<std::string> journal;
     auto notice = addRecorder("notice", 0, EventCategory::Keyboard, &journal);
     auto screen = addRecorder("screen", 1, EventCategory::Keyboard, &journal);
     const int32_t down = EventId::KeyDownEvent;
     const int32_t up = EventId::KeyUpEvent;
     const int32_t focus = EventId::WindowFocusEvent;
+    const int32_t focusWithKeys = -1;       // the window takes the keyboard with Escape down
+    const int32_t activationWithKeys = -2;  // the application comes to the front with Enter down
     const KeyboardEvent::Press first = KeyboardEvent::Press::First;
     const KeyboardEvent::Press repeat = KeyboardEvent::Press::Repeat;
     const struct {
@@ -351,6 +359,11 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
         // What the device told of a key-down: a first press or a repeat.
         KeyboardEvent::Press press = KeyboardEvent::Press::Unknown;
     } steps[] = {
+        {"a repeat of a key held since before the start goes nowhere", [&] { notice->handles = {down, up}; }, down,
+         32, true, {}, repeat},
+        {"its release goes nowhere", [] {}, up, 32, true, {}},
+        {"the key's next press is a press of its own", [] {}, down, 32, true, {"notice:31"}, first},
+        {"its release goes to the notice", [&] { notice->handles = {}; }, up, 32, true, {"notice:32"}},
         {"a press the notice takes", [&] { notice->handles = {down}; }, down, 27, true, {"notice:31"}, first},
         {"its repeat goes to the notice alone", [&] { notice->handles = {}; }, down, 27, true, {"notice:31"}, repeat},
         {"its release goes to the notice alone", [] {}, up, 27, true, {"notice:32"}},
@@ -371,6 +384,15 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
         {"its repeat, the screen gone, goes nowhere", [&] { device->removeEventReceiver(screen.get()); }, down, 38,
          true, {}, repeat},
         {"its release goes nowhere", [] {}, up, 38, true, {}},
+        {"the window takes the keyboard with Escape down", [&] { device->addEventReceiver(screen.get(), 1); },
+         focusWithKeys, 0, false, {}},
+        {"Escape's repeat goes nowhere", [&] { notice->handles = {down, up}; }, down, 27, true, {}, repeat},
+        {"so does its release", [] {}, up, 27, true, {}},
+        {"Escape pressed again is a press", [] {}, down, 27, true, {"notice:31"}, first},
+        {"its release goes to the notice", [] {}, up, 27, true, {"notice:32"}},
+        {"the application comes to the front with Enter down", [] {}, activationWithKeys, 0, false, {}},
+        {"Enter's repeat goes nowhere", [] {}, down, 13, true, {}, repeat},
+        {"so does its release", [] {}, up, 13, true, {}},
     };
     for (const auto& step : steps) {
         step.before();
@@ -380,7 +402,12 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
             event = CountedRef<Event>(new KeyDownEvent(0, step.key, false, false));
         else if (step.type == up)
             event = CountedRef<Event>(new KeyUpEvent(0, step.key, false, false));
-        else
+        else if (step.type == focusWithKeys || step.type == activationWithKeys) {
+            displays->current->keysDown = {step.type == focusWithKeys ? 27 : 13};
+            device->windowProcedure(DeviceMessage::make(
+                step.type == focusWithKeys ? DeviceMessageType::Focus : DeviceMessageType::Activation, true));
+            continue;
+        } else
             event = CountedRef<Event>(new WindowFocusEvent(false));
         const bool handled = device->deliverEvent(event.get());
         if (step.type == focus) continue;
@@ -392,53 +419,82 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
 
 // One click does one thing: a left press at the spot of the last click's
 // release (a few pixels each way), within the double-click time of the game's
-// clock, is a double click's second half, and it and its release reach no
-// receiver, whatever the first click put under the pointer. The clock is what
+// clock, is a double click's second half. It and its release reach only what
+// takes quick repeated presses (a slider, a game in play), never a button or
+// a screen, whatever the first click put under the pointer. The clock is what
 // the updates given to the device add up to. Every press of a quick run of
 // clicks at one spot is such a second half; a press further away or later,
-// and the other buttons, go the usual way.
-TEST_F(DeviceTest, ADoubleClicksSecondClickReachesNoReceiver) {
-    make();
+// the other buttons, and a press after the window lost the focus or was
+// hidden go the usual way.
+TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
+    make(windowed());
     std::vector<std::string> journal;
-    auto screen = addRecorder("screen", 0, EventCategory::Mouse, &journal);
-    screen->handles = {EventId::LeftButtonDownEvent, EventId::LeftButtonUpEvent, EventId::RightButtonDownEvent,
-                       EventId::RightButtonUpEvent};
+    addRecorder("button", 0, EventCategory::Mouse, &journal);
+    auto slider = addRecorder("slider", 1, EventCategory::Mouse, &journal);
+    slider->takesQuickClicks = true;
     const int32_t down = EventId::LeftButtonDownEvent;
     const int32_t up = EventId::LeftButtonUpEvent;
     const int32_t rightDown = EventId::RightButtonDownEvent;
     const int32_t rightUp = EventId::RightButtonUpEvent;
+    const int32_t focusLoss = -1;  // the window loses the focus and gets it back
+    const int32_t hidden = -2;     // the window is hidden and shown again
     const uint32_t time = EngineDeviceBase::kDoubleClickMs;
     const int32_t near = EngineDeviceBase::kDoubleClickDistance;
+    const int32_t far = std::numeric_limits<int32_t>::min();
+    enum Reach { Both, QuickOnly };
     const struct {
         const char* what;
         uint32_t afterMs;  // the game's time since the step before
         int32_t type;
         int32_t x, y;
-        bool reaches;
+        Reach reach;
     } steps[] = {
-        {"a first press", 0, down, 100, 100, true},
-        {"its release", 30, up, 100, 100, true},
-        {"a press at once at the spot", 0, down, 100, 100, false},
-        {"its release", 30, up, 100, 100, false},
-        {"a third quick press, timed from the swallowed release", time, down, 100 + near, 100 - near, false},
-        {"its release", 10, up, 100 + near, 100 - near, false},
-        {"a press just past the double-click time", time + 10, down, 100 + near, 100 - near, true},
-        {"its release", 10, up, 100 + near, 100 - near, true},
-        {"a quick press one pixel too far across", 10, down, 101 + 2 * near, 100 - near, true},
-        {"its release", 10, up, 101 + 2 * near, 100 - near, true},
-        {"a quick press one pixel too far down", 10, down, 101 + 2 * near, 101, true},
-        {"its release, far from its press", 10, up, 400, 300, true},
-        {"a quick press where that release was", 10, down, 400, 300, false},
-        {"the right button there acts", 10, rightDown, 400, 300, true},
-        {"its release acts", 10, rightUp, 400, 300, true},
-        {"the swallowed press's release, held across the time", time + 10, up, 400, 300, false},
-        {"a press after the time", time + 10, down, 400, 300, true},
-        {"held across the time, its release acts", time + 10, up, 400, 300, true},
+        {"a first press", 0, down, 100, 100, Both},
+        {"its release", 30, up, 100, 100, Both},
+        {"a press at once at the spot", 0, down, 100, 100, QuickOnly},
+        {"its release", 30, up, 100, 100, QuickOnly},
+        {"a third quick press, timed from the second's release", time, down, 100 + near, 100 - near, QuickOnly},
+        {"its release", 10, up, 100 + near, 100 - near, QuickOnly},
+        {"a press just past the double-click time", time + 10, down, 100 + near, 100 - near, Both},
+        {"its release", 10, up, 100 + near, 100 - near, Both},
+        {"a quick press one pixel too far across", 10, down, 101 + 2 * near, 100 - near, Both},
+        {"its release", 10, up, 101 + 2 * near, 100 - near, Both},
+        {"a quick press one pixel too far down", 10, down, 101 + 2 * near, 101, Both},
+        {"its release, far from its press", 10, up, 400, 300, Both},
+        {"a quick press where that release was", 10, down, 400, 300, QuickOnly},
+        {"the right button there", 10, rightDown, 400, 300, Both},
+        {"its release", 10, rightUp, 400, 300, Both},
+        {"the second half's release, held across the time", time + 10, up, 400, 300, QuickOnly},
+        {"a press after the time", time + 10, down, 400, 300, Both},
+        {"held across the time, its release", time + 10, up, 400, 300, Both},
+        {"a click", 10, down, 200, 200, Both},
+        {"its release", 10, up, 200, 200, Both},
+        {"the window loses the focus at once and gets it back", 10, focusLoss, 0, 0, Both},
+        {"a press at the spot, the game's clock having stood still", 0, down, 200, 200, Both},
+        {"its release", 10, up, 200, 200, Both},
+        {"the window is hidden at once and shown again", 10, hidden, 0, 0, Both},
+        {"a press at the spot after coming back", 0, down, 200, 200, Both},
+        {"its release", 10, up, 200, 200, Both},
+        {"a quick press at the far left edge of what an event carries", 10, down, far, 200, Both},
+        {"its release", 10, up, far, 200, Both},
+        {"a quick press back in the window", 10, down, 120, 200, Both},
+        {"its release", 10, up, 120, 200, Both},
+        {"a quick press at the far top edge", 10, down, 120, far, Both},
+        {"its release there", 10, up, 120, far, Both},
+        {"a quick press there again", 10, down, 120, far, QuickOnly},
+        {"its release", 10, up, 120, far, QuickOnly},
     };
     for (const auto& step : steps) {
         for (uint32_t done = 0; done < step.afterMs; done += 10) {
             CountedRef<Event> update(new UpdateEvent(10));
             device->deliverEvent(update.get());
+        }
+        if (step.type == focusLoss || step.type == hidden) {
+            const DeviceMessageType type = step.type == focusLoss ? DeviceMessageType::Focus : DeviceMessageType::Size;
+            // Focus: lost, then gained; Size: hidden (flag set), then shown.
+            device->windowProcedure(DeviceMessage::make(type, step.type == hidden));
+            device->windowProcedure(DeviceMessage::make(type, step.type == focusLoss));
+            continue;
         }
         journal.clear();
         CountedRef<Event> event;
@@ -450,10 +506,12 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesNoReceiver) {
             event = CountedRef<Event>(new RightButtonDownEvent(step.x, step.y));
         else
             event = CountedRef<Event>(new RightButtonUpEvent(step.x, step.y));
-        // Handled either way: by the screen, or as the click that goes nowhere.
-        EXPECT_TRUE(device->deliverEvent(event.get())) << step.what;
-        const std::vector<std::string> reached = {"screen:" + std::to_string(step.type)};
-        EXPECT_EQ(journal, step.reaches ? reached : std::vector<std::string>()) << step.what;
+        EXPECT_FALSE(device->deliverEvent(event.get())) << step.what;
+        const std::string type = std::to_string(step.type);
+        const std::vector<std::string> both = {"button:" + type, "slider:" + type};
+        const std::vector<std::string> quickOnly = {"slider:" + type};
+        EXPECT_EQ(journal, step.reach == Both ? both : quickOnly) << step.what;
+        EXPECT_EQ(static_cast<MouseEvent*>(event.get())->isSecondClick(), step.reach == QuickOnly) << step.what;
     }
 }
 
