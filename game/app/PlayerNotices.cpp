@@ -13,9 +13,7 @@
 #include "game/app/GGameApp.h"
 #include "game/app/GIntroScene.h"
 #include "game/app/GLogosScene.h"
-#include "game/common/GameServices.h"
 #include "game/common/PlaceContent.h"
-#include "game/config/UpgradesConfiguration.h"
 
 #include <algorithm>
 
@@ -72,9 +70,6 @@ const char* const kFilesTheGameNeeds[] = {
     "levels/common/TemplateCollection.oscn",
     "scenes/InGameMenuScene.oscn",
 };
-// Needed while a location the player may play waits for a card: the map
-// starts that location only once the card is bought there.
-const char* const kShop = "scenes/ShopScene.oscn";
 
 // How many damaged files the start's notice names before "and N more".
 const size_t kDamagedFilesNamed = 4;
@@ -125,20 +120,6 @@ bool isInStack(const SceneManager& manager, const SceneNode* scene) {
     return false;
 }
 
-// Whether a location the player may play waits for a card the shop sells,
-// judged from the card table and the current player's progress. Without any
-// shop file the player goes on with the places he may play: Play on one
-// whose card he lacks tells him that the shop cannot be shown.
-bool shopHoldsThePlayer() {
-    EngineDevice* engine = getEngine();
-    if (!engine || !engine->getFileSystem() || !engine->getFileSystem()->existFile(kShop)) return false;
-    const GameServices* services = gameServices();
-    const UpgradesConfiguration* upgrades = services ? services->getUpgradesConfiguration() : nullptr;
-    const ProfileParameters* player = getProfileStore().getCurrentProfile();
-    return upgrades && player &&
-           cardHoldsThePlayer(*upgrades, player->getInt("MaxUnlockedLevelIndex"), player->getString("BoughtUpgrades"));
-}
-
 }  // namespace
 
 bool gameCannotGoOnWithout(const std::string& file) {
@@ -147,7 +128,7 @@ bool gameCannotGoOnWithout(const std::string& file) {
     if (checkedContentVerdict(file, verdict)) return verdict == ContentProblemEffect::GameCloses;
     for (const char* needed : kFilesTheGameNeeds)
         if (file == needed) return true;
-    return file == kShop && shopHoldsThePlayer();
+    return false;
 }
 
 ContentProblemEffect damagedFileVerdict(const std::string& file) {
@@ -156,8 +137,7 @@ ContentProblemEffect damagedFileVerdict(const std::string& file) {
     // The list is read by the check alone.
     if (file == kContentListFile || isSoundContentFile(file)) return ContentProblemEffect::PartMayNotWork;
     if (!placeOfContentFile(file).empty()) return ContentProblemEffect::NotStarted;
-    if (file == kShop)
-        return shopHoldsThePlayer() ? ContentProblemEffect::GameCloses : ContentProblemEffect::PartMayNotWork;
+    if (file == kShopFile) return kShopVerdict;
     return ContentProblemEffect::GameCloses;
 }
 
@@ -217,7 +197,14 @@ NoticeTexts contentProblemTexts(const std::string& file, ContentProblemEffect ef
                                 L"The game could not use the file #p and cannot go on without it, so it closes. "
                                 L"Installing the game again repairs it.",
                                 widen(file.c_str()));
-    } else if (effect == ContentProblemEffect::NotStarted && file == kShop) {
+    } else if (effect == ContentProblemEffect::NotStarted && file == kShopFile &&
+               lastShopRefusal() == ShopAsk::ByItsButton) {
+        texts.body = noticeText("Notice_ShopBody",
+                                L"The game could not use the shop's file #p, so the shop cannot be shown. You are "
+                                L"back on the map, where the levels you have cards for still play. Installing the "
+                                L"game again repairs it.",
+                                widen(file.c_str()));
+    } else if (effect == ContentProblemEffect::NotStarted && file == kShopFile) {
         // The place did not start for want of a card, not of a file of its own.
         texts.title = noticeText("Notice_LevelTitle", L"This level cannot be played");
         texts.body = noticeText("Notice_CardBody",

@@ -1,6 +1,10 @@
 #include "game/common/PlaceContent.h"
 #include "engine/core/ContentProblems.h"
 #include "engine/core/Logger.h"
+#include "engine/io/FileSystem.h"
+#include "engine/platform/EngineDevice.h"
+
+#include <atomic>
 
 namespace game {
 
@@ -12,6 +16,8 @@ const std::string kPlacesFolder = "levels/";
 // What every place reads.
 const std::string kSharedFolder = "common";
 const std::string kSoundsFolder = "sounds/";
+
+std::atomic<ShopAsk> lastShopAsk{ShopAsk::ForACard};
 
 }  // namespace
 
@@ -39,5 +45,24 @@ bool refusePlaceWithDamagedFile(const stringc& levelName) {
     reportContentProblem(file, ContentProblemEffect::NotStarted);
     return true;
 }
+
+const char* const kShopFile = "scenes/ShopScene.oscn";
+
+bool shopCanBeShown() {
+    EngineDevice* engine = getEngine();
+    FileSystem* files = engine ? engine->getFileSystem() : nullptr;
+    ContentProblemEffect verdict = kShopVerdict;
+    return files && files->existFile(kShopFile) && !checkedContentVerdict(kShopFile, verdict);
+}
+
+void refuseShop(ShopAsk ask) {
+    lastShopAsk = ask;
+    getLogger().log(ask == ShopAsk::ForACard ? "The place needs a card from the shop, which cannot be shown"
+                                             : "The shop cannot be shown",
+                    kShopFile, LOG_ERROR);
+    reportContentProblem(kShopFile, kShopVerdict);
+}
+
+ShopAsk lastShopRefusal() { return lastShopAsk; }
 
 }  // namespace game

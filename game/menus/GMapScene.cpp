@@ -16,6 +16,8 @@
 #include "engine/visual/SpriteNode.h"
 #include "engine/visual/TextNode.h"
 #include "engine/core/ContentProblems.h"
+#include "engine/core/ContentType.h"
+#include "engine/core/SceneFile.h"
 #include "game/common/GameServices.h"
 #include "game/common/PlaceContent.h"
 #include "game/common/ProfileNumbers.h"
@@ -38,7 +40,6 @@ namespace {
 constexpr int32_t kShopSceneType = 1117;
 constexpr int32_t kComicsSceneType = 1127;
 constexpr int32_t kKeyU = 85;
-const char* const kShopScene = "scenes/ShopScene.oscn";
 const char* const kLoadingScene = "scenes/LoadingLevelScene.oscn";
 const char* const kNoticeTemplate = "MessageBox1Button";
 
@@ -138,12 +139,7 @@ bool GMapScene::onSceneActivated(SceneActivatedEvent* event) {
     if (IContentManager* content = getContentManager()) content->removeUnused();
     if (SoundManager* sounds = getCurrentSoundManager()) sounds->playCue(makeNameId("MenuMusic"), true, 0);
 
-    EngineDevice* engine = getEngine();
-    FileSystem* files = engine ? engine->getFileSystem() : nullptr;
-    // A shop the start's check found damaged opens on nothing to buy, as a
-    // missing one does not open at all.
-    ContentProblemEffect shopVerdict = ContentProblemEffect::PartMayNotWork;
-    shopAvailable_ = files && files->existFile(kShopScene) && !checkedContentVerdict(kShopScene, shopVerdict);
+    shopAvailable_ = shopCanBeShown();
 
     ProfileParameters* player = getProfileStore().getCurrentProfile();
     const int32_t storedIndex = player ? player->getInt("LevelIndex") : 0;
@@ -472,19 +468,33 @@ void GMapScene::startLevel(const stringc& levelName) {
     if (auto* level = dynamic_cast<GLoadingLevelScene*>(loading)) level->setLevelName(levelName);
 }
 
-void GMapScene::askForCards() {
+void GMapScene::askForCards() { openShop(ShopAsk::ForACard); }
+
+void GMapScene::openShop(ShopAsk ask) {
+    // The shop is read before it is shown: one cut short or broken since the
+    // content's list was written, or with no list to find it, would open on
+    // less than it sells.
+    CountedRef<Content> loaded;
     if (shopAvailable_) {
-        openShop();
+        IContentManager* content = getContentManager();
+        loaded = CountedRef<Content>(content ? content->load(ContentType::SceneNode, kShopFile, true) : nullptr);
+    }
+    auto* shop = nodeCast<SceneNode>(loaded.get());
+    if (shop && !sceneFileReadInPart(kShopFile)) {
+        if (!pushScene(shop, false, navFromName(), navToName()))
+            getLogger().log("Unable to open the scene", kShopFile, LOG_ERROR);
         return;
     }
     // The level needs what its card unlocks (its goal may be to own it):
     // started without it, it could not be won. Nothing else sells the card,
-    // so the player is told the shop cannot be shown and stays here.
-    getLogger().log("The place needs a card from the shop, which cannot be shown", kShopScene, LOG_ERROR);
-    reportContentProblem(kShopScene, ContentProblemEffect::NotStarted);
+    // so the player stays here, told why; Play now answers so on every place
+    // whose card is not owned.
+    if (shopAvailable_) {
+        shopAvailable_ = false;
+        if (playButton_) playButton_->setEnabled(isPlayLive(indexOf(selected_)));
+    }
+    refuseShop(ask);
 }
-
-void GMapScene::openShop() { openSceneOrLog(*this, kShopScene, false, navFromName(), navToName()); }
 
 void GMapScene::closeBack() { closeScene(0, navBackFromName(), navBackToName()); }
 
@@ -513,7 +523,7 @@ bool GMapScene::onNodePressed(NodePressedEvent* event) {
         return true;
     }
     if (name == makeNameId("ShopButton")) {
-        openShop();
+        openShop(ShopAsk::ByItsButton);
         return true;
     }
     if (name == makeNameId("PlayButton")) {

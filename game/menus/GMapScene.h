@@ -10,6 +10,7 @@
 #include "engine/core/RefCounted.h"
 #include "game/common/GBaseSceneNode.h"
 #include "game/common/HeldNode.h"
+#include "game/common/PlaceContent.h"
 
 #include <vector>
 
@@ -105,12 +106,13 @@ private:
     // not until the game is installed again.
     void tellLevelMissing(const engine::stringc& levelName);
     // For a location whose required upgrades are not all bought: opens the
-    // shop that sells them, or, when the shop cannot be shown (its file
-    // missing, or found damaged by the start's check), logs it and reports
-    // the shop's file as what kept the location from starting, so that the
-    // player is told over the map, where he stays.
+    // shop that sells them (see openShop).
     void askForCards();
-    void openShop();
+    // Opens the shop; when it cannot be shown (its file missing, found
+    // damaged by the start's check, or read only in part now), logs it and
+    // reports the shop's file as what did not start, so that the player is
+    // told over the map, where he stays, each time he asks.
+    void openShop(ShopAsk ask);
     void closeBack();
     void loadTutorial(engine::BaseNode* previous);
 

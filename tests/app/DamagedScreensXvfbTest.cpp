@@ -40,7 +40,7 @@ const char* const kObjectives = "scenes/LevelObjectivesScene.oscn";
 const char* const kLoaded = "Loaded scene node: ";
 // The words of the two kinds of notice (game/app/PlayerNotices.cpp).
 const char* const kClosesWords = "cannot go on without it, so it closes";
-const char* const kGoesOnWords[] = {"the game goes on without it", "part of it may not work"};
+const char* const kGoesOnWords[] = {"the game goes on without it", "part of it may not work", "You are back on the map"};
 
 // A player who has not finished level 1: New game plays it.
 const char* const kFirstLevelPlayer =
@@ -194,7 +194,11 @@ TEST_P(DamagedScreensTest, EachDamagedScreenIsToldWithWhatFollowsAndNeverStrands
              t.press(kMenu, "NewGameButton");
              t.press(kMap, "Scene/ShopButton");
          },
-         "scenes/ShopScene.oscn", true, nullptr},
+         "scenes/ShopScene.oscn", false,
+         [](Self& t) {
+             t.press(kMap, "Scene/BackButton");
+             t.openOptions();
+         }},
         {"shop-cut-no-card-needed", kFifthLevelPlayer,
          [&](const fs::path& assets) { cut(assets / "scenes/ShopScene.oscn"); },
          [](Self& t) {

@@ -76,6 +76,8 @@ TEST(DamagedFileVerdict, ThePlacesOwnFolderCostsThePlaceSoundsNothingAndEveryOth
         {"atlases/Buildings.xml", ContentProblemEffect::GameCloses, ""},
         {"scenes/images/Cursor.png", ContentProblemEffect::GameCloses, ""},
         {"strings/Dictionary.xml", ContentProblemEffect::GameCloses, ""},
+        // Some places need it for their cards: judged as their own files.
+        {"scenes/ShopScene.oscn", ContentProblemEffect::NotStarted, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -317,8 +319,8 @@ protected:
 // with a notice naming the file (told and logged), and the file never closes
 // the game later. A sound: the game goes on and no place is refused. Any
 // other file: the notice says the game closes, and it does (with a fault).
-// The shop closes the game only for a player a card waits for, judged from
-// the card table and the progress as the shop would.
+// The shop, which sells the cards some places need, never closes the game,
+// whether a card waits for the player or not.
 TEST_F(StartVerdictTest, WhatTheStartSaysOfADamagedFileIsWhatFollows) {
     enum Damage { Deleted, Cut, ChangedInTheMiddle, EveryPictureCut, ChangedInTheArchive };
     enum Outcome { Closes, PlaceRefused, GoesOn };
@@ -340,7 +342,7 @@ TEST_F(StartVerdictTest, WhatTheStartSaysOfADamagedFileIsWhatFollows) {
         {"levels/common/LevelScores.xml", Cut, Closes, "", -1, ""},
         {"sounds/SoundPack.xml", Deleted, GoesOn, "", -1, ""},
         // Place 10 waits for a card this player does not own.
-        {"scenes/ShopScene.oscn", Cut, Closes, "", 9, ""},
+        {"scenes/ShopScene.oscn", Cut, GoesOn, "", 9, ""},
         {"scenes/ShopScene.oscn", Cut, GoesOn, "", -1, ""},
     };
     for (const auto& c : cases) {

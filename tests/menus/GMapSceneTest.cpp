@@ -374,15 +374,18 @@ TEST_F(GMapSceneTest, MissingUpgradesBlockALevelAndChoosingItOpensTheShop) {
     EXPECT_EQ(top()->getName(), makeNameId("Shop"));
 }
 
-// A place whose card only the shop sells, while the shop cannot be shown: cut
-// to half after the content's list was written (the start's check finds it,
-// and lets a player no card waits for go on), or not in the content at all.
-// Once the player won the place before it, Play on the place, and choosing
-// it, are refused over the map: the notice names the shop's file and is
-// logged as told, each time; the level never starts and the shop does not
-// open. The places before it still play, and the place plays once the card
-// is owned. A second player chosen after the start, whom a card waits for,
-// meets the same.
+// A place whose card only the shop sells, while the shop cannot be shown: not
+// in the content, cut to half or changed in its middle, with or without the
+// content's list (with it, the start's check finds the damage and lets the
+// player go on, whether or not a card already waits for him; without it, the
+// shop is found when it is read), the game never closing. Once the player won
+// the place before it, Play on the place, and choosing it, are refused over
+// the map: the notice names the shop's file and is logged as told, each time;
+// the level never starts and the shop does not open. The Shop button tells
+// that the shop cannot be shown at each press, the player staying on the map.
+// The places before it still play, and the place plays once the card is
+// owned. A second player chosen after the start, whom a card waits for, meets
+// the same.
 TEST_F(GMapSceneTest, APlaceWhoseCardTheShopCannotSellIsRefusedNamingTheShopWhileTheOthersStillPlay) {
     const std::string shop = "scenes/ShopScene.oscn";
     struct Forget {
@@ -452,10 +455,66 @@ TEST_F(GMapSceneTest, APlaceWhoseCardTheShopCannotSellIsRefusedNamingTheShopWhil
         }
     };
 
+    // The Shop button, pressed again and again: told each time, over the map.
+    const auto shopRefused = [&](GMapScene* map) {
+        for (int pressed = 1; pressed <= 3; ++pressed) {
+            SCOPED_TRACE("Shop pressed " + std::to_string(pressed) + " times");
+            LogCapture log;
+            EXPECT_TRUE(press(*map, "ShopButton"));
+            update(10);
+            EXPECT_EQ(top(), map);
+            EXPECT_TRUE(log.hasErrors());
+            const std::string told = toldNext(shop);
+            EXPECT_NE(told.find(shop), std::string::npos) << told;
+            EXPECT_NE(told.find("so the shop cannot be shown"), std::string::npos) << told;
+            EXPECT_EQ(told.find("needs a card"), std::string::npos) << told;
+            EXPECT_TRUE(log.contains("Told the player about the file " + shop));
+            EXPECT_FALSE(notices.closesTheGame());
+            EXPECT_EQ(top(), map);
+        }
+    };
+
+    // The map just opened on the place: refused, the Shop button told, the
+    // place refused again. A shop still in the content that the start did
+    // not find damaged is read when the place is first chosen (Play waits
+    // for the card till then): found damaged, the place is refused the same.
+    const auto refusedOnTheMap = [&](GMapScene* map, bool readFirst) {
+        EXPECT_EQ(map->isShopAvailable(), readFirst);
+        if (readFirst) {
+            SCOPED_TRACE("the shop read when the place is chosen");
+            EXPECT_FALSE(map->getPlayButton()->isEnabled());
+            LogCapture log;
+            EXPECT_TRUE(press(*map, map->getLocationButtons()[1]));
+            update(10);
+            EXPECT_EQ(top(), map);
+            const std::string told = toldNext(shop);
+            EXPECT_NE(told.find("needs a card from the shop"), std::string::npos) << told;
+            EXPECT_TRUE(log.contains("Told the player about the file " + shop));
+            EXPECT_FALSE(notices.closesTheGame());
+            EXPECT_FALSE(map->isShopAvailable());
+        }
+        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+        ASSERT_NO_FATAL_FAILURE(shopRefused(map));
+        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+    };
+
+    enum Damage { Deleted, Cut, Changed };
+    const std::string whole = kShopScene;
     const struct {
         const char* what;
+        Damage damage;
         bool listed;
-    } cases[] = {{"cut to half", true}, {"missing", false}};
+        bool cardWaits;  // at the start: the player has won the place before the card's
+    } cases[] = {
+        {"deleted, listed", Deleted, true, false},          {"deleted, listed, card waits", Deleted, true, true},
+        {"deleted, no list", Deleted, false, false},        {"deleted, no list, card waits", Deleted, false, true},
+        {"cut to half, listed", Cut, true, false},          {"cut to half, listed, card waits", Cut, true, true},
+        {"cut to half, no list", Cut, false, false},        {"cut to half, no list, card waits", Cut, false, true},
+        {"changed in its middle, listed", Changed, true, false},
+        {"changed in its middle, listed, card waits", Changed, true, true},
+        {"changed in its middle, no list", Changed, false, false},
+        {"changed in its middle, no list, card waits", Changed, false, true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearContentProblems();
@@ -466,28 +525,49 @@ TEST_F(GMapSceneTest, APlaceWhoseCardTheShopCannotSellIsRefusedNamingTheShopWhil
             who->setString("BoughtUpgrades", "");
             who->setString("Scores", "");
         }
+        if (c.cardWaits) won(ann, 0);
         folder.write(shop, kShopScene);
-        if (c.listed) {
+        if (c.listed)
             ASSERT_TRUE(writeContentList(folder.path().string()));
-            std::filesystem::resize_file(folder.file(shop), std::strlen(kShopScene) / 2);
+        else
+            std::filesystem::remove(folder.file(kContentListFile));
+        switch (c.damage) {
+        case Deleted:
+            std::filesystem::remove(folder.file(shop));
+            break;
+        case Cut:
+            std::filesystem::resize_file(folder.file(shop), whole.size() / 2);
+            break;
+        case Changed: {
+            // As long as before, a block of its middle zeroed (as a disk
+            // loses one): read without the list, it stops there.
+            std::string changed = whole;
+            std::fill(changed.begin() + changed.size() / 2, changed.begin() + changed.size() / 2 + 16, '\0');
+            folder.write(shop, changed);
+            break;
+        }
+        }
+        {
             LogCapture log;
             app->checkContentAtStart();
-            ASSERT_TRUE(notices.holdsTheStart());
-            const std::string told = toldNext(shop);
-            EXPECT_NE(told.find("The game goes on"), std::string::npos) << told;
+            if (c.listed) {
+                ASSERT_TRUE(notices.holdsTheStart());
+                const std::string told = toldNext(shop);
+                EXPECT_NE(told.find(shop), std::string::npos) << told;
+                EXPECT_NE(told.find("The game goes on"), std::string::npos) << told;
+            }
             EXPECT_FALSE(notices.closesTheGame());
             EXPECT_FALSE(notices.holdsTheStart());
-        } else {
-            std::filesystem::remove(folder.file(kContentListFile));
-            std::filesystem::remove(folder.file(shop));
         }
 
         // Ann wins level 1; level 2 needs the Hostel.
         won(ann, 0);
         GMapScene* map = openMap();
         ASSERT_NE(map, nullptr);
-        EXPECT_FALSE(map->isShopAvailable());
-        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+        // Without the list, a shop still in the content is only found damaged
+        // when it is read.
+        const bool readFirst = !c.listed && c.damage != Deleted;
+        ASSERT_NO_FATAL_FAILURE(refusedOnTheMap(map, readFirst));
         EXPECT_TRUE(startsLevel(map, 0));
         // Owning the card, she plays it.
         ann->setString("BoughtUpgrades", "Hostel");
@@ -501,8 +581,9 @@ TEST_F(GMapSceneTest, APlaceWhoseCardTheShopCannotSellIsRefusedNamingTheShopWhil
         ASSERT_NO_FATAL_FAILURE(choose(bob));
         map = openMap();
         ASSERT_NE(map, nullptr);
-        ASSERT_NO_FATAL_FAILURE(refused(map, 1));
+        ASSERT_NO_FATAL_FAILURE(refusedOnTheMap(map, readFirst));
         EXPECT_TRUE(startsLevel(map, 0));
+        EXPECT_FALSE(notices.closesTheGame());
     }
 }
 

@@ -180,7 +180,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     const std::wstring kLongestFile = L"levels/minigame_hidden2/LevelConfiguration.xml";
     const std::vector<std::pair<const char*, std::wstring>> noticeBodies = {
         {"Notice_FileBody", kLongestFile},      {"Notice_LevelBody", kLongestFile},
-        {"Notice_CardBody", L"scenes/ShopScene.oscn"},
+        {"Notice_CardBody", L"scenes/ShopScene.oscn"}, {"Notice_ShopBody", L"scenes/ShopScene.oscn"},
         {"Notice_FileClosesBody", L"scenes/MainMenuScene.oscn"},
         {"Notice_WebPageBody", widen(game::kPublisherWebPage).c_str()}};
     std::vector<std::wstring> notices;
