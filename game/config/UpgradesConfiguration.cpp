@@ -146,22 +146,6 @@ FeatureSale featureSaleAt(int32_t cardLevel, int32_t levelIndex) {
     return FeatureSale{FeatureSale::AfterLevel, cardLevel};
 }
 
-bool cardHoldsThePlayer(const UpgradesConfiguration& configuration, int32_t maxUnlocked,
-                        const engine::stringc& boughtUpgrades) {
-    const engine::array<engine::NameId> bought = engine::splitBySemicolon(boughtUpgrades);
-    // The location after the last finished one, taken wide.
-    const int64_t next = static_cast<int64_t>(std::max(maxUnlocked, -1)) + 1;
-    const int64_t levelNumber = next - (next + 1) / 8;
-    for (const auto& entry : configuration.upgrades()) {
-        const Upgrade* upgrade = entry.second;
-        if (!upgrade || !upgrade->isRequiredBy(levelNumber)) continue;
-        bool owned = false;
-        for (uint32_t k = 0; k < bought.size(); ++k) owned = owned || bought[k] == upgrade->Name;
-        if (!owned) return true;
-    }
-    return false;
-}
-
 int64_t levelNumberOf(int32_t levelIndex) {
     const int64_t i = levelIndex;
     return i - (i + 1) / 8;

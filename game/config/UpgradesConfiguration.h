@@ -139,10 +139,4 @@ int64_t levelNumberOf(int32_t levelIndex);
 // ones.
 engine::stringc requiredUpgrades(const UpgradesConfiguration& configuration, int32_t levelIndex);
 
-// Whether a location the player may play (up to the one after `maxUnlocked`,
-// the last finished) still waits for a card the map requires, not among the
-// ";"-separated `boughtUpgrades`: only the shop lets this player go on.
-bool cardHoldsThePlayer(const UpgradesConfiguration& configuration, int32_t maxUnlocked,
-                        const engine::stringc& boughtUpgrades);
-
 }  // namespace game

@@ -196,33 +196,3 @@ TEST(LevelAvailability, AFeatureNotGivenIsInTheShopOnlyWhereItsCardIsSoldAndAppl
         EXPECT_EQ(sale.kind == Sale::InShop, !*c.bought && game::shopSells(*config.find(id("UTruckFeature2")), c.location - 1));
     }
 }
-
-// Only the shop lets a player on while a location they may play (the one
-// after the last finished) waits for a card they do not own; the mini-game
-// every eighth location requires none of its own.
-TEST(UpgradesConfiguration, ACardHoldsThePlayerWhileALocationTheyMayPlayWaitsForIt) {
-    UpgradesConfiguration config;
-    auto reader = xml(file(upgrade("<Name Value='UHostel'/><Price Value='500'/><Level Value='1'/>"
-                                   "<ObligatoryLevel Value='2'/>") +
-                           upgrade("<Name Value='UPark'/><Price Value='900'/><Level Value='6'/>"
-                                   "<ObligatoryLevel Value='8'/>")));
-    ASSERT_TRUE(config.readUpgradesConfiguration(*reader));
-    const struct {
-        int32_t maxUnlocked;
-        const char* bought;
-        bool held;
-    } cases[] = {
-        {-1, "", false},             // the first location requires nothing
-        {0, "", true},               // the second requires the hostel
-        {0, "UHostel", false},
-        {5, "UPark", true},          // a card bought early does not stand for another
-        {6, "UHostel", false},       // the mini-game at location 7
-        {7, "UHostel", true},        // level 8, after the mini-game, requires the park
-        {7, "UHostel;UPark", false},
-        {-5, "", false},             // a damaged index counts as nothing finished
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.maxUnlocked) + " " + c.bought);
-        EXPECT_EQ(game::cardHoldsThePlayer(config, c.maxUnlocked, c.bought), c.held);
-    }
-}
