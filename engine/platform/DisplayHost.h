@@ -53,6 +53,12 @@ public:
 
     // The pointer in client coordinates; false without a window.
     virtual bool getCursorPosition(int32_t& x, int32_t& y) = 0;
+    // Where the client area's top left corner is on the screen; false where
+    // that cannot be known (no window).
+    virtual bool getWindowOrigin(int32_t& x, int32_t& y) const {
+        x = y = 0;
+        return false;
+    }
     virtual void setCursorPosition(int32_t x, int32_t y) = 0;
     // Shows the image as the pointer over the window, or the standard arrow
     // for null; false when the shape could not be made.

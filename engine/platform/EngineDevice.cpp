@@ -249,6 +249,11 @@ bool EngineDevice::isWindowFocused() const {
     return host_ && host_->isFocused();
 }
 
+void EngineDevice::getWindowOrigin(int32_t& x, int32_t& y) const {
+    x = y = 0;
+    if (host_) host_->getWindowOrigin(x, y);
+}
+
 bool EngineDevice::isWindowMinimized() const {
     return host_ && host_->isMinimized();
 }

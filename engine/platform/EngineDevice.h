@@ -51,6 +51,8 @@ public:
     bool isWindowActive() const override { return active_; }
     bool isWindowFocused() const override;
     bool isWindowMinimized() const override;
+    // The window's client origin on the screen, from the display host.
+    void getWindowOrigin(int32_t& x, int32_t& y) const override;
     bool setGammaRamp(float red, float green, float blue, float brightness, float contrast) override;
     bool getGammaRamp(float& red, float& green, float& blue, float& brightness, float& contrast) override;
     // Opens the address with xdg-open (no shell); false and logged when it cannot be started.

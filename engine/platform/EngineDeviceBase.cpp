@@ -12,6 +12,7 @@
 #include "engine/platform/CursorControl.h"
 #include "engine/platform/EngineKinds.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -142,11 +143,17 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     const int32_t typeId = event->getTypeId();
     // A key held while the window lost the keyboard sends its release to
     // another window: its next press here is a press of its own. A click
-    // before the loss is no first half of a double click either: the game's
-    // clock stood still while the player was away.
+    // before a loss is no first half of a double click either: the game's
+    // clock stood still while the player was away. A gain alone is no
+    // leaving: the window the game makes anew (a full-screen switch, a new
+    // size) comes with one, and the player's double click on what made it
+    // must stay one click.
     if (typeId == EventId::WindowFocusEvent || typeId == EventId::ApplicationActivationEvent) {
         keysDown_.clear();
-        forgetLastClick();
+        const bool gained = typeId == EventId::WindowFocusEvent
+                                ? static_cast<WindowFocusEvent*>(event)->isFocused()
+                                : static_cast<ApplicationActivationEvent*>(event)->isActivated();
+        if (!gained) forgetLastClick();
     }
     if (typeId == EventId::UpdateEvent) inputClockMs_ += static_cast<UpdateEvent*>(event)->getElapsedMs();
     const bool keyEvent = typeId == EventId::KeyDownEvent || typeId == EventId::KeyUpEvent;
@@ -198,7 +205,8 @@ void EngineDeviceBase::markSecondClick(Event* event) {
         // by lets the release go by as well.
         mouse->setSecondClick(secondClickDown_);
         secondClickDown_ = false;
-        lastClick_ = LastClick{true, inputClockMs_, mouse->getX(), mouse->getY()};
+        lastClick_ = LastClick{true, inputClockMs_, 0, 0};
+        toScreen(mouse->getX(), mouse->getY(), lastClick_.x, lastClick_.y);
         return;
     }
     // A press at the spot of a click just made, within the double-click time,
@@ -211,12 +219,20 @@ void EngineDeviceBase::markSecondClick(Event* event) {
 }
 
 bool EngineDeviceBase::isSecondClickAt(int32_t x, int32_t y) const {
-    // Wide enough for any two coordinates an event can carry.
-    const auto near = [](int32_t a, int32_t b) {
-        return std::abs(static_cast<int64_t>(a) - static_cast<int64_t>(b)) <= kDoubleClickDistance;
-    };
-    return lastClick_.seen && inputClockMs_ - lastClick_.timeMs <= kDoubleClickMs && near(x, lastClick_.x) &&
-           near(y, lastClick_.y);
+    if (!lastClick_.seen || inputClockMs_ - lastClick_.timeMs > kDoubleClickMs) return false;
+    int64_t screenX = 0;
+    int64_t screenY = 0;
+    toScreen(x, y, screenX, screenY);
+    const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kDoubleClickDistance; };
+    return near(screenX, lastClick_.x) && near(screenY, lastClick_.y);
+}
+
+void EngineDeviceBase::toScreen(int32_t x, int32_t y, int64_t& screenX, int64_t& screenY) const {
+    int32_t originX = 0;
+    int32_t originY = 0;
+    getWindowOrigin(originX, originY);
+    screenX = static_cast<int64_t>(x) + originX;
+    screenY = static_cast<int64_t>(y) + originY;
 }
 
 void EngineDeviceBase::forgetLastClick() {

@@ -58,18 +58,24 @@ public:
     // and within a few pixels of it is the second half of a double click; it
     // and its release are marked so (MouseEvent::isSecondClick), and only
     // what takes quick repeated presses acts on them, not what the first
-    // click brought under the pointer. The window's loss of focus forgets the
-    // last click.
+    // click brought under the pointer. The window's loss of focus or of the
+    // foreground forgets the last click; a gain alone does not (a window the
+    // game makes anew comes with one).
     bool routeToChildren(int32_t mode, Event* event) override;
     // How long after a click's release, in the game's time, and how near it
     // (window pixels each way) a press is the second half of a double click.
     static constexpr uint32_t kDoubleClickMs = 500;
     static constexpr int32_t kDoubleClickDistance = 4;
     // Whether a left press at the point (window pixels) would now be the
-    // second half of a double click.
+    // second half of a double click. Clicks are compared where they are on
+    // the screen: the window the game makes anew between the two halves (a
+    // full-screen switch) may stand elsewhere, under the same spot.
     bool isSecondClickAt(int32_t x, int32_t y) const;
+    // Where the window's client area begins on the screen; (0, 0) where that
+    // is not known.
+    virtual void getWindowOrigin(int32_t& x, int32_t& y) const { x = y = 0; }
     // Forgets the last click: the next press is the first of a click. For the
-    // window's loss of focus, and its being hidden.
+    // window's loss of focus or of the foreground, and its being hidden.
     void forgetLastClick();
     // Keys the windowing system reports down as the window takes the
     // keyboard (at its start and at each gain of focus): pressed elsewhere,
@@ -197,17 +203,20 @@ private:
     // clicks were for the player. (A frame's lag past what updates carry
     // counts as no time: clicks queued behind it were made close together.)
     uint32_t inputClockMs_ = 0;
+    // Screen pixels, wide enough for any event's point on any window.
     struct LastClick {
         bool seen = false;
         uint32_t timeMs = 0;
-        int32_t x = 0;
-        int32_t y = 0;
+        int64_t x = 0;
+        int64_t y = 0;
     };
     // The release of the last click, and whether the left button's press now
     // down was the second half of a double click.
     LastClick lastClick_;
     bool secondClickDown_ = false;
     void markSecondClick(Event* event);
+    // The point (window pixels) on the screen.
+    void toScreen(int32_t x, int32_t y, int64_t& screenX, int64_t& screenY) const;
     void forgetKeyTaker(const EventReceiver* receiver);
 };
 

@@ -315,6 +315,7 @@ bool IrrlichtDisplayHost::OnEvent(const irr::SEvent& event) {
         getLogger().log(event.LogEvent.Text, logLevelOf(event.LogEvent.Level));
         return true;
     case irr::EET_KEY_INPUT_EVENT: {
+        if (display_ && !external_) pollWindowState();
         DeviceMessage m;
         m.type = event.KeyInput.PressedDown ? DeviceMessageType::KeyDown : DeviceMessageType::KeyUp;
         m.key = windowsKey(event.KeyInput.Key);
@@ -327,6 +328,7 @@ bool IrrlichtDisplayHost::OnEvent(const irr::SEvent& event) {
         return true;
     }
     case irr::EET_MOUSE_INPUT_EVENT: {
+        if (display_ && !external_) pollWindowState();
         DeviceMessage m;
         m.x = event.MouseInput.X;
         m.y = event.MouseInput.Y;
@@ -377,16 +379,6 @@ void IrrlichtDisplayHost::takeClientEvents() {
     if (exposed) collected_.post(DeviceMessage::make(DeviceMessageType::Paint));
 }
 
-void IrrlichtDisplayHost::takeFocusGain() {
-    // The keys that come in with a gain of focus (the repeats of a key held
-    // through it) are read after it: the device must know first which keys
-    // were already down. The focus is the server's now, before the queue is
-    // read.
-    if (lastFocused_ || lastMinimized_ || !device_->isWindowFocused()) return;
-    collected_.post(DeviceMessage::make(DeviceMessageType::Focus, true));
-    lastFocused_ = true;
-}
-
 void IrrlichtDisplayHost::pollWindowState() {
     const bool focused = device_->isWindowFocused();
     const bool minimized = device_->isWindowMinimized();
@@ -418,7 +410,6 @@ void IrrlichtDisplayHost::pumpMessages(DeviceMessageQueue& queue, bool wait) {
     for (;;) {
         if (ownWindow) {
             takeClientEvents();
-            takeFocusGain();
             device_->run();
             pollWindowState();
         }
@@ -574,6 +565,20 @@ bool IrrlichtDisplayHost::getCursorPosition(int32_t& x, int32_t& y) {
         return false;
     x = windowX;
     y = windowY;
+    return true;
+}
+
+bool IrrlichtDisplayHost::getWindowOrigin(int32_t& x, int32_t& y) const {
+    x = y = 0;
+    if (!display_ || hidden_) return false;
+    Display* display = xDisplay(display_);
+    int rootX = 0;
+    int rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child))
+        return false;
+    x = rootX;
+    y = rootY;
     return true;
 }
 

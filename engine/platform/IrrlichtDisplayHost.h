@@ -2,8 +2,8 @@
 // Display hosts over Irrlicht's Linux device: the null driver without any
 // display, or the OpenGL driver with its X11 window. Irrlicht's input events
 // become device messages; focus, activation, minimising and resizing, which
-// Irrlicht reports no event for, are found by comparing its window state after
-// each pump; the window manager's close request is taken before Irrlicht sees
+// Irrlicht reports no event for, are found by comparing its window state
+// before each input event and after each pump; the window manager's close request is taken before Irrlicht sees
 // it, so that the game can refuse it.
 #include "engine/platform/DisplayHost.h"
 #include "engine/io/IrrRef.h"
@@ -33,6 +33,7 @@ public:
     irr::core::dimension2d<irr::u32> getClientSize() const override;
     irr::gui::IGUIFont* getBuiltInFont() const override;
     bool getCursorPosition(int32_t& x, int32_t& y) override;
+    bool getWindowOrigin(int32_t& x, int32_t& y) const override;
     void setCursorPosition(int32_t x, int32_t y) override;
     bool setCursorImage(const Image* image, int32_t hotSpotX, int32_t hotSpotY) override;
     bool setGammaRamp(float red, float green, float blue, float brightness, float contrast) override;
@@ -49,9 +50,12 @@ private:
     IrrlichtDisplayHost() = default;
     bool attachWindow();
     void takeClientEvents();
-    // Reports a gain of focus waiting in the queue before the events that
-    // came after it are read.
-    void takeFocusGain();
+    // Reports what changed of the window's state (focus, activation,
+    // minimising, size) since the last report. Irrlicht reads every waiting X
+    // event in one pump and keeps only the newest state, so this runs before
+    // each input event it hands on, as well as after the pump: a key's
+    // repeat that came in with a gain of focus follows the gain, and the
+    // device knows the key as held before it sees the repeat.
     void pollWindowState();
     void waitForEvents();
     void setSizeHints(int32_t width, int32_t height);

@@ -96,6 +96,11 @@ public:
     irr::core::dimension2d<irr::u32> getClientSize() const override { return clientSize; }
     bool getCursorPosition(int32_t& x, int32_t& y) override;
     void setCursorPosition(int32_t x, int32_t y) override;
+    bool getWindowOrigin(int32_t& x, int32_t& y) const override {
+        x = originX;
+        y = originY;
+        return window_;
+    }
     bool setCursorImage(const engine::Image* image, int32_t hotSpotX, int32_t hotSpotY) override;
     bool setGammaRamp(float, float, float, float, float) override { return false; }
     bool getGammaRamp(float&, float&, float&, float&, float&) override { return false; }
@@ -110,6 +115,7 @@ public:
     bool minimized = false;
     bool hidden = false;
     int32_t pointerX = 0, pointerY = 0;
+    int32_t originX = 0, originY = 0;  // the client area on the screen
     irr::core::dimension2d<irr::u32> clientSize;
     engine::stringw caption;
     const engine::Image* cursorImage = nullptr;

@@ -424,9 +424,17 @@ TEST_F(DeviceTest, AKeyWhosePressWasTakenGoesWhereItsPressWentAndNowhereElseAndE
 // a screen, whatever the first click put under the pointer. The clock is what
 // the updates given to the device add up to. Every press of a quick run of
 // clicks at one spot is such a second half; a press further away or later,
-// the other buttons, and a press after the window lost the focus or was
-// hidden go the usual way.
+// the other buttons, and a press after the window lost the focus or the
+// foreground or was hidden go the usual way. The spot is the one on the
+// screen: the window the game makes anew between the two halves (a
+// full-screen switch) stands elsewhere and comes focused and activated, and
+// the player, who never left, still clicked twice at one spot.
 TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
+    // A window whose client area begins at (130, 168) on the screen.
+    displays->onCreate = [](device_test::FakeDisplayHost& host) {
+        host.originX = 130;
+        host.originY = 168;
+    };
     make(windowed());
     std::vector<std::string> journal;
     addRecorder("button", 0, EventCategory::Mouse, &journal);
@@ -438,6 +446,8 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
     const int32_t rightUp = EventId::RightButtonUpEvent;
     const int32_t focusLoss = -1;  // the window loses the focus and gets it back
     const int32_t hidden = -2;     // the window is hidden and shown again
+    const int32_t remade = -3;     // the game makes its window anew at the screen's origin
+    const int32_t deactivated = -4;  // the application leaves the foreground and comes back
     const uint32_t time = EngineDeviceBase::kDoubleClickMs;
     const int32_t near = EngineDeviceBase::kDoubleClickDistance;
     const int32_t far = std::numeric_limits<int32_t>::min();
@@ -475,6 +485,14 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
         {"the window is hidden at once and shown again", 10, hidden, 0, 0, Both},
         {"a press at the spot after coming back", 0, down, 200, 200, Both},
         {"its release", 10, up, 200, 200, Both},
+        {"the application leaves the foreground at once and comes back", 10, deactivated, 0, 0, Both},
+        {"a press at the spot after coming back to the front", 0, down, 200, 200, Both},
+        {"its release", 10, up, 200, 200, Both},
+        {"the game makes its window anew at once, at the screen's origin", 10, remade, 0, 0, Both},
+        {"a quick press at the same spot on the screen", 10, down, 330, 368, QuickOnly},
+        {"its release", 10, up, 330, 368, QuickOnly},
+        {"a quick press at the old window's point, elsewhere on the screen", 10, down, 200, 200, Both},
+        {"its release", 10, up, 200, 200, Both},
         {"a quick press at the far left edge of what an event carries", 10, down, far, 200, Both},
         {"its release", 10, up, far, 200, Both},
         {"a quick press back in the window", 10, down, 120, 200, Both},
@@ -489,11 +507,25 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
             CountedRef<Event> update(new UpdateEvent(10));
             device->deliverEvent(update.get());
         }
-        if (step.type == focusLoss || step.type == hidden) {
-            const DeviceMessageType type = step.type == focusLoss ? DeviceMessageType::Focus : DeviceMessageType::Size;
-            // Focus: lost, then gained; Size: hidden (flag set), then shown.
+        if (step.type == remade) {
+            // As a full-screen switch: a new window, which comes focused and
+            // activated.
+            displays->onCreate = nullptr;
+            DeviceParameters full = windowed();
+            full.fullscreen = true;
+            ASSERT_TRUE(device->applyVideoParameters(full));
+            device->windowProcedure(DeviceMessage::make(DeviceMessageType::Focus, true));
+            device->windowProcedure(DeviceMessage::make(DeviceMessageType::Activation, true));
+            continue;
+        }
+        if (step.type == focusLoss || step.type == hidden || step.type == deactivated) {
+            const DeviceMessageType type = step.type == focusLoss     ? DeviceMessageType::Focus
+                                           : step.type == deactivated ? DeviceMessageType::Activation
+                                                                      : DeviceMessageType::Size;
+            // Focus and activation: lost, then gained; Size: hidden (flag
+            // set), then shown.
             device->windowProcedure(DeviceMessage::make(type, step.type == hidden));
-            device->windowProcedure(DeviceMessage::make(type, step.type == focusLoss));
+            device->windowProcedure(DeviceMessage::make(type, step.type != hidden));
             continue;
         }
         journal.clear();

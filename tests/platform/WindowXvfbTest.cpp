@@ -4,6 +4,7 @@
 // window manager's close request ending the run loop. Needs an X display (the
 // suite runs under Xvfb); without one the tests are skipped.
 #include "engine/core/Event.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/QuadBatcher.h"
@@ -339,6 +340,58 @@ TEST_F(XWindowTest, FocusChangesBecomeFocusAndActivationEvents) {
     EXPECT_FALSE(activation->flag);
     EXPECT_TRUE(log.contains("Window focus"));
     EXPECT_TRUE(log.contains("Application deactivated."));
+}
+
+// A key that went down on another window and is held there past its first
+// repeat: when the window takes the focus, the key's next repeats come in with
+// the gain of focus, read from the server in one go. The device learns of the
+// gain before it sees them, knows the key as held, and the repeats and the
+// release act nowhere (a notice that closes on Escape stays); pressed again
+// on the window, the key is a press.
+TEST_F(XWindowTest, AKeyHeldOnAnotherWindowActsNowhereWhenItsRepeatsComeInWithTheFocus) {
+    std::vector<KeyboardEvent::Press> escapes;
+    bool markerSeen = false;
+    input->onEvent = [&](Event* event) {
+        if (event->getTypeId() != EventId::KeyDownEvent) return false;
+        const auto* key = static_cast<KeyboardEvent*>(event);
+        if (key->getKey() == KeyCode::Escape) escapes.push_back(key->getPress());
+        if (key->getKey() == irr::KEY_F5) markerSeen = true;
+        return false;
+    };
+    const uintptr_t other = probe.openOtherWindow();
+    // Whatever happens, the key does not stay down for the tests after.
+    struct LetGo {
+        ~LetGo() { device_test::runProgram({"xdotool", "keyup", "Escape"}); }
+    } letGo;
+    std::vector<Step> steps = {
+        {"first frames", nullptr, [&] { return input->count(EventId::RenderEvent) >= 2; }},
+        {"the focus on our window", [&] { probe.focus(window()); },
+         [&] {
+             const auto* focus = input->last(EventId::WindowFocusEvent);
+             return focus && focus->flag;
+         }},
+        {"the focus on the other window", [&] { probe.focus(other); },
+         [&] {
+             const auto* focus = input->last(EventId::WindowFocusEvent);
+             return focus && !focus->flag;
+         }},
+        {"Escape goes down there", [&] { xdotool({"keydown", "Escape"}); }, [] { return true; }},
+        {"our window takes the focus and a repeat comes in with it",
+         [&] {
+             probe.focus(window());
+             probe.sendKeyPress(window(), "Escape");
+             // Read after the repeat: once it is seen, the repeat was handled.
+             probe.sendKeyPress(window(), "F5");
+         },
+         [&] { return markerSeen; }},
+        {"Escape let go", [&] { xdotool({"keyup", "Escape"}); }, [] { return true; }},
+        {"Escape pressed on the window", [&] { xdotool({"key", "--window", id(), "Escape"}); },
+         [&] { return !escapes.empty(); }},
+    };
+    play(steps);
+    probe.focusFollowsPointer();
+    ASSERT_EQ(escapes.size(), 1u) << "a repeat of the key held on the other window acted";
+    EXPECT_EQ(escapes[0], KeyboardEvent::Press::First);
 }
 
 TEST_F(XWindowTest, ReplacingTheDriverReplacesTheWindow) {

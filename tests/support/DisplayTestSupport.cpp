@@ -152,6 +152,30 @@ uintptr_t XProbe::rootWindow() {
     return DefaultRootWindow(x(display_));
 }
 
+uintptr_t XProbe::openOtherWindow() {
+    Display* d = x(display_);
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 64, 64, 0, 0, 0);
+    XSelectInput(d, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+    XMapRaised(d, window);
+    XSync(d, False);
+    return window;
+}
+
+void XProbe::sendKeyPress(uintptr_t window, const char* keySymbol) {
+    Display* d = x(display_);
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = d;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(d);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(d, XStringToKeysym(keySymbol));
+    XSendEvent(d, window, True, KeyPressMask, &event);
+    XSync(d, False);
+}
+
 void XProbe::raise(uintptr_t window) {
     XRaiseWindow(x(display_), window);
     XSync(x(display_), False);

@@ -76,6 +76,12 @@ public:
     void focus(uintptr_t window);
     void focusFollowsPointer();
     uintptr_t rootWindow();
+    // A small window of another program, shown at the screen's top left
+    // corner until the probe closes; it can take the keyboard focus.
+    uintptr_t openOtherWindow();
+    // Sends the window a press of the key (an X key symbol name), as the
+    // server sends the repeats of a held key to the window with the focus.
+    void sendKeyPress(uintptr_t window, const char* keySymbol);
 
 private:
     void* display_;
