@@ -4,8 +4,8 @@
 // window manager's close request ending the run loop. Needs an X display (the
 // suite runs under Xvfb); without one the tests are skipped.
 #include "engine/core/Event.h"
-#include "engine/core/KeyCodes.h"
 #include "engine/platform/EngineDevice.h"
+#include "engine/platform/PlainNotice.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/QuadBatcher.h"
 #include "engine/visual/TextureSource.h"
@@ -345,17 +345,18 @@ TEST_F(XWindowTest, FocusChangesBecomeFocusAndActivationEvents) {
 // A key that went down on another window and is held there past its first
 // repeat: when the window takes the focus, the key's next repeats come in with
 // the gain of focus, read from the server in one go. The device learns of the
-// gain before it sees them, knows the key as held, and the repeats and the
-// release act nowhere (a notice that closes on Escape stays); pressed again
-// on the window, the key is a press.
+// gain before it sees them and knows the key as held: a notice that closes on
+// Escape (the start's notice of a damaged file) stays under the repeats and
+// the release, and closes when Escape is pressed on it.
 TEST_F(XWindowTest, AKeyHeldOnAnotherWindowActsNowhereWhenItsRepeatsComeInWithTheFocus) {
-    std::vector<KeyboardEvent::Press> escapes;
+    PlainNotice notice;
+    int closes = 0;
     bool markerSeen = false;
     input->onEvent = [&](Event* event) {
-        if (event->getTypeId() != EventId::KeyDownEvent) return false;
+        if (event->getCategory() != EventCategory::Keyboard) return false;
         const auto* key = static_cast<KeyboardEvent*>(event);
-        if (key->getKey() == KeyCode::Escape) escapes.push_back(key->getPress());
         if (key->getKey() == irr::KEY_F5) markerSeen = true;
+        if (notice.closesAt(*key)) ++closes;
         return false;
     };
     const uintptr_t other = probe.openOtherWindow();
@@ -363,6 +364,7 @@ TEST_F(XWindowTest, AKeyHeldOnAnotherWindowActsNowhereWhenItsRepeatsComeInWithTh
     struct LetGo {
         ~LetGo() { device_test::runProgram({"xdotool", "keyup", "Escape"}); }
     } letGo;
+    int closesUnderTheHeldKey = -1;
     std::vector<Step> steps = {
         {"first frames", nullptr, [&] { return input->count(EventId::RenderEvent) >= 2; }},
         {"the focus on our window", [&] { probe.focus(window()); },
@@ -384,14 +386,18 @@ TEST_F(XWindowTest, AKeyHeldOnAnotherWindowActsNowhereWhenItsRepeatsComeInWithTh
              probe.sendKeyPress(window(), "F5");
          },
          [&] { return markerSeen; }},
-        {"Escape let go", [&] { xdotool({"keyup", "Escape"}); }, [] { return true; }},
+        {"Escape let go", [&] { xdotool({"keyup", "Escape"}); },
+         [&] {
+             closesUnderTheHeldKey = closes;
+             return true;
+         }},
         {"Escape pressed on the window", [&] { xdotool({"key", "--window", id(), "Escape"}); },
-         [&] { return !escapes.empty(); }},
+         [&] { return closes > closesUnderTheHeldKey; }},
     };
     play(steps);
     probe.focusFollowsPointer();
-    ASSERT_EQ(escapes.size(), 1u) << "a repeat of the key held on the other window acted";
-    EXPECT_EQ(escapes[0], KeyboardEvent::Press::First);
+    EXPECT_EQ(closesUnderTheHeldKey, 0) << "a repeat of the key held on the other window closed the notice";
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(XWindowTest, ReplacingTheDriverReplacesTheWindow) {
