@@ -1,4 +1,5 @@
 #include "engine/controls/ButtonNode.h"
+#include "engine/core/Event.h"
 #include "engine/visual/PropertyDataVisual.h"
 #include "engine/core/PropertySet.h"
 #include "engine/visual/AtlasTexture.h"
@@ -75,6 +76,12 @@ void ButtonNode::setImage(AtlasTextureContent* image) {
     if (imageChild_) imageChild_->setAtlasTexture(image_.get());
 }
 
+bool ButtonNode::keepsSecondClick(Event* event) {
+    if (!event || event->getTypeId() != EventId::LeftButtonDownEvent || !isEnabled()) return false;
+    const auto* press = static_cast<const MouseEvent*>(event);
+    return findNodeAt(vector2df(static_cast<float>(press->getX()), static_cast<float>(press->getY()))) != nullptr;
+}
+
 void ButtonNode::applyTemplate() {
     if (!getManager()) return;
     CountedRef<BaseNode> keep = CountedRef<BaseNode>::share(this);
@@ -95,6 +102,7 @@ void ButtonNode::copyFrom(BaseNode* source, BaseNode* manager) {
     if (ButtonNode* other = nodeCast<ButtonNode>(source)) {
         setText(other->text_);
         setImage(other->image_.get());
+        playPiece_ = other->playPiece_;
     }
 }
 

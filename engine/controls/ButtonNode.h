@@ -34,6 +34,19 @@ public:
     TextNode* getTextChild() const;
     SpriteNode* getImageChild() const;
 
+    // A button acts once per click, wherever it stands: the second half of a
+    // double click on it presses nothing, not even inside a game in play
+    // (the game takes it on its play, not on its buttons), and the nodes of
+    // its look follow it. A button that is a piece of the play itself (a
+    // lot picked again at once where it was picked) is marked so by its
+    // game, and takes second halves whenever the game around it does.
+    bool takesSecondClicks() const override { return playPiece_ && ControlNode::takesSecondClicks(); }
+    void setPlayPiece(bool piece) { playPiece_ = piece; }
+    bool isPlayPiece() const { return playPiece_; }
+    // A second half pressed on an enabled button it lets go by reaches
+    // nothing beneath it either: the click was meant for the button.
+    bool keepsSecondClick(Event* event) override;
+
     void applyTemplate() override;
     void copyFrom(BaseNode* source, BaseNode* manager) override;
     void writeProperties(PropertySet* set) override;
@@ -41,6 +54,7 @@ public:
 
 private:
     stringw text_;
+    bool playPiece_ = false;
     CountedRef<AtlasTextureContent> image_;
     CountedRef<TextNode> textChild_;
     CountedRef<SpriteNode> imageChild_;

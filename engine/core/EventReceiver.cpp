@@ -21,7 +21,7 @@ bool EventReceiver::handlesNow(const Event* event) const {
 }
 
 bool EventReceiver::deliver(int32_t mode, Event* event) {
-    const auto handle = [this, event] { return handlesNow(event) && handleEvent(event); };
+    const auto handle = [this, event] { return handlesNow(event) ? handleEvent(event) : keepsSecondClick(event); };
     switch (mode) {
     case DeliveryMode::HandleOnly:
         return handle();

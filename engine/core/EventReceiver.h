@@ -33,13 +33,19 @@ public:
     // Offers the event to this receiver and its relatives in the order of the
     // mode (0 to 4); other modes deliver nothing and answer false. A double
     // click's second half (MouseEvent::isSecondClick) passes the handler of a
-    // receiver that does not take it, and goes on to its relatives.
+    // receiver that does not take it, and goes on to its relatives unless
+    // that receiver keeps it (keepsSecondClick).
     bool deliver(int32_t mode, Event* event);
     // Whether the receiver acts on the second half of a double click. Buttons,
     // cards and screens do not: one click does one thing, and a second click
     // must not press what the first brought under the pointer. What is used by
     // clicking again quickly at one spot (a slider, a game in play) does.
     virtual bool takesSecondClicks() const { return false; }
+    // Whether a second half whose handler this receiver passes stops with it
+    // all the same, reaching no receiver after it: a button under the
+    // pointer keeps it from what lies beneath, so that a quick second click
+    // on a button presses nothing at all.
+    virtual bool keepsSecondClick(Event*) { return false; }
     // Whether its handler may see the event now: anything but a second click,
     // which only a receiver that takes them sees.
     bool handlesNow(const Event* event) const;

@@ -1,4 +1,5 @@
 #include "game/minigames/GMiniGameAuctionScene.h"
+#include "engine/controls/ButtonNode.h"
 #include "engine/core/ContentType.h"
 #include "engine/core/ControlNode.h"
 #include "engine/core/IContentManager.h"
@@ -56,7 +57,12 @@ void GMiniGameAuctionScene::onLoaded() {
     if (!scene) return;
     if (BaseNode* game = scene->findChild(makeNameId("Game"), 1)) {
         const char* names[kZoneCount] = {"Zone1", "Zone2", "Zone3"};
-        for (int32_t i = 0; i < kZoneCount; ++i) zones_[i] = nodeCast<ControlNode>(game->findChild(makeNameId(names[i]), 1));
+        for (int32_t i = 0; i < kZoneCount; ++i) {
+            zones_[i] = nodeCast<ControlNode>(game->findChild(makeNameId(names[i]), 1));
+            // A lot is picked again at once where it was picked: each click
+            // on it in play is a bid, the second half of a double click too.
+            if (auto* lot = nodeCast<ButtonNode>(zones_[i].get())) lot->setPlayPiece(true);
+        }
     }
     if (BaseNode* ui = scene->findChild(makeNameId("UI"), 1)) {
         timeLeftText_ = nodeCast<TextNode>(ui->findChild(makeNameId("TimeLeft"), 1));
@@ -133,6 +139,7 @@ void GMiniGameAuctionScene::newTurn() {
     auto rotate = [&values] { std::rotate(values, values + 1, values + kZoneCount); };
     for (uint32_t turns = random.nextMT() % kZoneCount; turns > 0; --turns) rotate();
     correctValue_ = high;
+    lotsShownForMs_ = 0;
     // The three values differ, so one of the three rotations differs from the
     // last turn's zones.
     for (int32_t tries = 0; tries < kZoneCount && std::equal(values, values + kZoneCount, zoneValues_); ++tries) {
@@ -194,6 +201,7 @@ void GMiniGameAuctionScene::showClock() {
 
 bool GMiniGameAuctionScene::onTimer(uint32_t periodMs) {
     if (!GMiniGameScene::onTimer(periodMs)) return false;
+    lotsShownForMs_ = saturatingAdd(lotsShownForMs_, saturatingInt(static_cast<double>(periodMs)));
     // The clock stops with the play: a finished play neither counts on nor
     // ends again.
     if (phase != Playing || isPlayCompleted()) return true;
@@ -271,7 +279,7 @@ int32_t GMiniGameAuctionScene::rewardAfterBid(int32_t reward, bool right) {
 }
 
 int32_t GMiniGameAuctionScene::pacedScore(int32_t maxLevelTimeMs, int32_t intervalMs, int32_t missedBid) {
-    if (maxLevelTimeMs <= 0 || intervalMs <= 0) return 0;
+    if (maxLevelTimeMs <= 0 || intervalMs < kLookMs) return 0;
     int32_t score = 0;
     int32_t reward = kReward;
     int32_t bid = 0;
@@ -292,7 +300,7 @@ int32_t GMiniGameAuctionScene::flawlessScore(int32_t maxLevelTimeMs, int32_t int
 }
 
 int32_t GMiniGameAuctionScene::oneMissScore(int32_t maxLevelTimeMs, int32_t intervalMs) {
-    if (maxLevelTimeMs <= 0 || intervalMs <= 0) return 0;
+    if (maxLevelTimeMs <= 0 || intervalMs < kLookMs) return 0;
     const int64_t bids = maxLevelTimeMs / intervalMs;
     int32_t least = flawlessScore(maxLevelTimeMs, intervalMs);
     for (int64_t missed = 0; missed < bids; ++missed) {
@@ -321,6 +329,8 @@ bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
     }
     // While a miss shows, the lots it was made on are no bid.
     if (hit < 0 || isPlayCompleted() || missedZone_ >= 0) return false;
+    // Lots dealt too lately to have been seen are no bid.
+    if (lotsShownForMs_ < kLookMs) return false;
     const bool right = zoneValues_[hit] == correctValue_;
     if (right) {
         playCue("ObjFound");

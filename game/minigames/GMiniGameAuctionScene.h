@@ -33,6 +33,12 @@ public:
     // never hides must not stop the auction). Bids meanwhile do not count.
     static constexpr int32_t kMissShownMs = 700;
     static constexpr int32_t kMissShownMaxMs = 2000;
+    // How long newly dealt lots must have been on show before a press on
+    // them bids: about the least a person takes to look at what changed.
+    // A press sooner than that (the second half of a habitual double click
+    // on the lot that scored, landing on the lots dealt meanwhile) was meant
+    // for the lots before, and bids nothing: no score, no miss, no turn.
+    static constexpr int32_t kLookMs = 250;
     // Used when the configuration gives no time limit.
     static constexpr int32_t kDefaultMaxLevelTime = 60000;
     // Where the flying numbers land: on the score display.
@@ -57,7 +63,8 @@ public:
     // "Sequence" > "S" (M, D) pairs.
     void readExtraElement(engine::XmlReader& reader) override;
 
-    // Deals the sums of the next turn.
+    // Deals the sums of the next turn; they take bids once they have been
+    // on show for kLookMs.
     void newTurn();
     // Shows the money of the value in the zone (0 to 2), following its hover
     // and press states.
@@ -72,7 +79,8 @@ public:
     // play ends only after it), each right bid paid as the play pays it. The
     // bid numbered missedBid (from 0; -1 for none) is wrong: it scores
     // nothing, and its lots wait the longest a miss shows (kMissShownMaxMs)
-    // before the next ones are dealt. 0 for an interval or limit of 0 or less.
+    // before the next ones are dealt. 0 for a limit of 0 or less and for an
+    // interval under kLookMs, whose bids come before the lots could be seen.
     static int32_t pacedScore(int32_t maxLevelTimeMs, int32_t intervalMs, int32_t missedBid);
     // The score of such a bidder who never misses.
     static int32_t flawlessScore(int32_t maxLevelTimeMs, int32_t intervalMs);
@@ -117,6 +125,8 @@ private:
     int32_t reward_ = 0;
     int32_t missedZone_ = -1;
     int32_t missShownForMs_ = 0;
+    // The game's time since the lots on show were dealt.
+    int32_t lotsShownForMs_ = 0;
     std::vector<std::pair<int32_t, int32_t>> sequence_;
 };
 

@@ -98,7 +98,9 @@ protected:
         press(*auction, auction->getZone(1));
         return auction->phase == GMiniGameScene::Playing;
     }
+    // A right bid once the lots on show could have been seen.
     void pickRight(GMiniGameAuctionScene* auction) {
+        for (int32_t ms = 0; ms < GMiniGameAuctionScene::kLookMs; ms += 10) update(10);
         for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) {
             if (auction->getZoneValues()[i] == auction->getCorrectValue()) {
                 press(*auction, auction->getZone(i));

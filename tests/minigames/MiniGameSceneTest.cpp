@@ -110,6 +110,10 @@ protected:
         press(scene, scene.getZone(0));
         ASSERT_EQ(scene.phase, GMiniGameScene::Playing);
     }
+    // Runs the auction for as long as newly dealt lots take to be seen.
+    static void look(GMiniGameAuctionScene& scene) {
+        for (int32_t ms = 0; ms < GMiniGameAuctionScene::kLookMs; ms += 10) scene.onTimer(10);
+    }
     static int32_t zoneOf(const GMiniGameAuctionScene& scene, bool correct) {
         for (int32_t i = 0; i < GMiniGameAuctionScene::kZoneCount; ++i) {
             if ((scene.getZoneValues()[i] == scene.getCorrectValue()) == correct) return i;
@@ -265,6 +269,7 @@ TEST_F(MiniGameSceneTest, TurnsDealTheirRangesNeverRepeatTheZonesAndEveryRightPi
             // Mostly right picks, every third a wrong one.
             const bool right = turn % 3 != 2;
             if (right) ++rightPicks;
+            look(*scene);
             EXPECT_FALSE(press(*scene, scene->getZone(zoneOf(*scene, right))));
             EXPECT_EQ(scene->getReward(), 15);
             EXPECT_EQ(scene->getTurnCount(), turn + 1);
@@ -315,6 +320,7 @@ TEST_F(MiniGameSceneTest, AWrongBidShowsOnTheLotsItWasMadeOnWhichStayUntilTheMis
         const std::vector<int32_t> judged = lots();
         const int32_t right = zoneOf(*scene, true);
         const int32_t wrong = zoneOf(*scene, false);
+        look(*scene);
         press(*scene, scene->getZone(wrong));
         EXPECT_EQ(scene->getTurnCount(), 2);
         EXPECT_EQ(scene->getMissedZone(), wrong);
@@ -335,7 +341,8 @@ TEST_F(MiniGameSceneTest, AWrongBidShowsOnTheLotsItWasMadeOnWhichStayUntilTheMis
         }
         EXPECT_EQ(dealtAt, c.dealtAtMs);
         EXPECT_EQ(scene->getMissedZone(), -1);
-        // The next lots take bids again.
+        // The next lots take bids again, once seen.
+        look(*scene);
         press(*scene, scene->getZone(zoneOf(*scene, true)));
         EXPECT_EQ(scene->score, 30);
         EXPECT_EQ(scene->getTurnCount(), 3);

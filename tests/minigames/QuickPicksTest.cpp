@@ -5,7 +5,9 @@
 // richest lot picked again where it was picked 0.35 s before scores each
 // time, and a hunt's miss retried a few pixels off 0.3 s later finds the
 // object. The click that takes the caption away is no pick, nor is the
-// second half of a double click on it.
+// second half of a double click on it. Only the play takes quick second
+// clicks: a double click on a game's button presses it once, and a lot dealt
+// too lately for the player to have seen it takes no bid.
 #include "engine/content/CContentManager.h"
 #include "engine/content/ProfileStore.h"
 #include "engine/core/ContentType.h"
@@ -22,10 +24,24 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
 namespace {
+
+// The names of the nodes whose presses reach the scene, in order.
+class PressLog : public EventReceiver {
+public:
+    bool handleEvent(Event* event) override {
+        if (event && event->getTypeId() == EventId::NodePressedEvent) {
+            BaseNode* node = static_cast<NodePressedEvent*>(event)->getNode();
+            names.push_back(node ? nameOfId(node->getName()).c_str() : "(none)");
+        }
+        return false;
+    }
+    std::vector<std::string> names;
+};
 
 class QuickPicksTest : public menu_tests::BuiltContentAppTest {
 protected:
@@ -74,6 +90,50 @@ protected:
             for (float x = at.X + 1; x < at.X + size.X; x += 2.0f) {
                 if (!object->findNodeAt(vector2df(x, y))) continue;
                 if (objects->findNodeAt(vector2df(x, y + offset))) continue;
+                point = vector2df(x, y);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The auction in play, past its caption and the double-click time after
+    // it, with where the first lot lies and the spot the player picks at:
+    // the middle of that lot.
+    game::GMiniGameAuctionScene* openAuctionInPlay(vector3df& lotAt, vector2df& spot) {
+        auto* auction = openGame<game::GMiniGameAuctionScene>("minigame_auction");
+        if (!auction || !auction->getZone(0)) return nullptr;
+        lotAt = auction->getZone(0)->getPosition();
+        spot = vector2df(lotAt.X + 110, lotAt.Y + 90);
+        click(spot);
+        play(1000);
+        return auction->phase == game::GMiniGameScene::Playing ? auction : nullptr;
+    }
+
+    // Moves the richest lot, or a poorer one, to lotAt (the lots trade
+    // places), without time passing; a drawing places them where a click
+    // finds them.
+    void lotTo(game::GMiniGameAuctionScene* auction, const vector3df& lotAt, bool richest) {
+        ControlNode* wanted = nullptr;
+        ControlNode* there = nullptr;
+        for (int32_t i = 0; i < game::GMiniGameAuctionScene::kZoneCount; ++i) {
+            ControlNode* zone = auction->getZone(i);
+            if (!wanted && (auction->getZoneValues()[i] == auction->getCorrectValue()) == richest) wanted = zone;
+            if (zone->getPosition() == lotAt) there = zone;
+        }
+        ASSERT_TRUE(wanted && there);
+        const vector3df away = wanted->getPosition();
+        there->setPosition(away);
+        wanted->setPosition(lotAt);
+        frame();
+    }
+
+    // A point that hits the node, searched from its place on.
+    static bool pointOn(BaseNode* node, vector2df& point) {
+        const vector3df at = node->getAbsoluteTransform().getTranslation();
+        for (float y = at.Y + 1; y < at.Y + 100; y += 2.0f) {
+            for (float x = at.X + 1; x < at.X + 200; x += 2.0f) {
+                if (!node->findNodeAt(vector2df(x, y))) continue;
                 point = vector2df(x, y);
                 return true;
             }
@@ -136,6 +196,85 @@ TEST_F(QuickPicksTest, TheAuctionsRichestLotPickedAgainAtOnceWhereItWasScoresEac
     }
 }
 
+// The first click on the richest lot scores and deals the next lots at once;
+// a click at the same spot sooner than a person can look at them was meant
+// for the lots before and bids nothing (no score, no miss, no turn), whatever
+// lot it lands on. Picks 0.3 s apart, each on the richest lot, all count.
+TEST_F(QuickPicksTest, AnAuctionPickCountsOnlyOnLotsThePlayerCouldHaveSeen) {
+    constexpr int32_t kReward = game::GMiniGameAuctionScene::kReward;
+    struct Case {
+        const char* what;
+        uint32_t gapMs;        // from one click to the next
+        int32_t clicks;
+        bool richestUnder;     // what lies under the later clicks
+        int32_t bids;          // the clicks that count
+    };
+    const Case cases[] = {
+        {"a double click 120 ms apart, its second half on a poorer lot", 120, 2, false, 1},
+        {"a double click 150 ms apart, its second half on the new richest lot", 150, 2, true, 1},
+        {"a triple click 100 ms apart", 100, 3, false, 1},
+        {"picks 0.3 s apart on the richest lot", 300, 4, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vector3df lotAt;
+        vector2df spot;
+        auto* auction = openAuctionInPlay(lotAt, spot);
+        ASSERT_TRUE(auction);
+        ASSERT_TRUE(auction->takesSecondClicks());
+        lotTo(auction, lotAt, true);
+        for (int32_t n = 0; n < c.clicks; ++n) {
+            if (n > 0) {
+                ASSERT_TRUE(isSecondClickAt(spot)) << "click " << n << " is no second half";
+            }
+            click(spot);
+            // The press reaches the game with the next update, which deals
+            // the next lots after a right pick.
+            play(10);
+            ASSERT_NO_FATAL_FAILURE(lotTo(auction, lotAt, c.richestUnder));
+            play(c.gapMs - 10);
+        }
+        EXPECT_EQ(auction->getTurnCount(), c.bids);
+        EXPECT_EQ(auction->score, c.bids * kReward);
+        EXPECT_EQ(auction->getMissedZone(), -1) << "a click on unseen lots was a miss";
+        EXPECT_EQ(auction->getReward(), kReward);
+        // The lots on show take bids once they have been seen.
+        play(300);
+        lotTo(auction, lotAt, true);
+        click(spot);
+        play(10);
+        EXPECT_EQ(auction->getTurnCount(), c.bids + 1);
+        EXPECT_EQ(auction->score, (c.bids + 1) * kReward);
+        manager()->setScene(start.get());
+        play(10);
+    }
+}
+
+// The lots dealt once a miss has been seen are new as well: a click as they
+// come bids nothing, one 0.3 s later does.
+TEST_F(QuickPicksTest, LotsDealtAfterAMissTakeABidOnlyOnceTheyCouldHaveBeenSeen) {
+    vector3df lotAt;
+    vector2df spot;
+    auto* auction = openAuctionInPlay(lotAt, spot);
+    ASSERT_TRUE(auction);
+    lotTo(auction, lotAt, false);
+    click(spot);
+    play(10);
+    ASSERT_EQ(auction->getTurnCount(), 1);
+    ASSERT_GE(auction->getMissedZone(), 0);
+    ASSERT_TRUE(playUntil([&] { return auction->getMissedZone() < 0; }));
+    lotTo(auction, lotAt, true);
+    click(spot);
+    play(10);
+    EXPECT_EQ(auction->getTurnCount(), 1) << "lots just dealt took a bid";
+    EXPECT_EQ(auction->score, 0);
+    play(300);
+    click(spot);
+    play(10);
+    EXPECT_EQ(auction->getTurnCount(), 2);
+    EXPECT_EQ(auction->score, game::GMiniGameAuctionScene::kReward);
+}
+
 // Each hunt: a click just below an object misses, and the retry 0.3 s
 // later, 4 pixels higher and on the object, finds it.
 TEST_F(QuickPicksTest, AHuntsMissRetriedAtOnceAFewPixelsOffFindsTheObject) {
@@ -178,6 +317,46 @@ TEST_F(QuickPicksTest, AHuntsMissRetriedAtOnceAFewPixelsOffFindsTheObject) {
         ASSERT_TRUE(isSecondClickAt(on));
         click(on);
         EXPECT_EQ(hunt->getCurrentIndex(), index + 1) << "the retry found nothing";
+    }
+}
+
+// A hunt's Hint button double-clicked in play is pressed once: the second
+// half presses neither the button nor what lies beneath it, and finds no
+// object there.
+TEST_F(QuickPicksTest, AHuntsHintDoubleClickedInPlayIsPressedOnce) {
+    for (const char* folder : {"minigame_hidden", "minigame_hidden2", "minigame_hidden3"}) {
+        SCOPED_TRACE(folder);
+        auto* hunt = openGame<game::GMiniGameScene>(folder);
+        ASSERT_TRUE(hunt);
+        click(vector2df(512, 40));
+        play(1000);
+        ASSERT_EQ(hunt->phase, game::GMiniGameScene::Playing);
+        ASSERT_TRUE(hunt->takesSecondClicks());
+        BaseNode* hint = hunt->findChild(makeNameId("HintButton"));
+        vector2df on;
+        ASSERT_TRUE(hint && pointOn(hint, on));
+        auto* first = dynamic_cast<game::GMiniGameHiddenScene*>(hunt);
+        auto* second = dynamic_cast<game::GMiniGameHidden2Scene*>(hunt);
+        ASSERT_TRUE(first || second);
+        const uint32_t objects = first ? first->getHitObjects()->getChildCount() : 0;
+        const int32_t asked = second ? second->getCurrentIndex() : 0;
+        PressLog presses;
+        hunt->addListener(&presses);
+        click(on);
+        play(120);
+        ASSERT_TRUE(isSecondClickAt(on));
+        click(on);
+        play(120);
+        hunt->removeListener(&presses);
+        EXPECT_EQ(presses.names, std::vector<std::string>{"HintButton"});
+        if (first) {
+            EXPECT_GT(first->getHintCooldownMs(), 0) << "no hint was given";
+            EXPECT_EQ(first->getHitObjects()->getChildCount(), objects) << "the click found an object";
+        } else {
+            EXPECT_EQ(second->getCurrentIndex(), asked) << "the click found the object";
+        }
+        manager()->setScene(start.get());
+        play(10);
     }
 }
 
