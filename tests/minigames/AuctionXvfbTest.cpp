@@ -99,11 +99,7 @@ protected:
         device->deliverEvent(up.get());
     }
     void resize(int32_t width, int32_t height) {
-        DeviceParameters parameters = device_test::openGLWindowParameters();
-        parameters.windowWidth = width;
-        parameters.windowHeight = height;
-        ASSERT_TRUE(device->applyVideoParameters(parameters));
-        app->updateLetterbox();
+        if (resizeWindow(width, height)) app->updateLetterbox();
     }
     device_test::ScriptStep shot(const char* name) {
         return {std::string("shot ") + name, [this, name] { shotName = name; }, [this] { return shotName.empty(); }};
@@ -218,6 +214,8 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
                                            return true;
                                        }};
     };
+    // Lots just dealt take no bid: a player looks at them first.
+    auto lotsSeen = [](const char* name) { return waitStep(name, game::GMiniGameAuctionScene::kLookMs + 100); };
     auto countTrails = [&] {
         BaseNode* game = auction->findChild(makeNameId("Scene"), 1)->findChild(makeNameId("Game"), 1);
         int32_t count = 0;
@@ -260,7 +258,9 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
          },
          [] { return true; }},
         bid("first bid", true),
+        lotsSeen("the next lots seen"),
         bid("second bid", true),
+        lotsSeen("the lots after it seen"),
         wrongBid("a wrong bid"),
         missPlays("miss drawn", 200),
         missSeen("miss over the judged lots"),

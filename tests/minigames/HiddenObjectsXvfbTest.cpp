@@ -121,11 +121,7 @@ protected:
 
     // The window at another size, the picture letterboxed into it.
     void resize(int32_t width, int32_t height) {
-        DeviceParameters parameters = device_test::openGLWindowParameters();
-        parameters.windowWidth = width;
-        parameters.windowHeight = height;
-        ASSERT_TRUE(device->applyVideoParameters(parameters));
-        app->updateLetterbox();
+        if (resizeWindow(width, height)) app->updateLetterbox();
     }
     // Steps that show the play letterboxed in a wide and in a small window
     // for shots, then return to the usual size (where the clicks land on the

@@ -50,6 +50,16 @@ std::string GameWindow::openWindow(const char* tree, const wchar_t* caption, int
     return std::string();
 }
 
+bool GameWindow::resizeWindow(int32_t width, int32_t height) {
+    DeviceParameters parameters = openGLWindowParameters();
+    parameters.windowWidth = width;
+    parameters.windowHeight = height;
+    if (device->applyVideoParameters(parameters)) return true;
+    ADD_FAILURE() << "no window of " << width << " x " << height << " could be made";
+    device->closeDevice();
+    return false;
+}
+
 void GameWindow::closeWindow() {
     drawer.reset();
     device.reset();

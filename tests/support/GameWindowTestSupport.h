@@ -45,6 +45,10 @@ public:
     // Drops the drawer, the device and the lock; whatever holds the device's
     // managers or scenes must be gone before.
     void closeWindow();
+    // The window made anew at the size, as the game does. When no window
+    // could be made, records the failure and closes the device, so that a
+    // running script ends instead of waiting for frames that never come.
+    bool resizeWindow(int32_t width, int32_t height);
 
     std::unique_ptr<XDisplayLock> lock;
     engine::CountedRef<engine::EngineDevice> device;
