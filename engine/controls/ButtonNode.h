@@ -42,7 +42,6 @@ public:
     // game, and takes second halves whenever the game around it does.
     bool takesSecondClicks() const override { return playPiece_ && ControlNode::takesSecondClicks(); }
     void setPlayPiece(bool piece) { playPiece_ = piece; }
-    bool isPlayPiece() const { return playPiece_; }
     // A second half pressed on an enabled button it lets go by reaches
     // nothing beneath it either: the click was meant for the button.
     bool keepsSecondClick(Event* event) override;

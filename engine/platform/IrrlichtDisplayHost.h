@@ -3,8 +3,8 @@
 // display, or the OpenGL driver with its X11 window. Irrlicht's input events
 // become device messages; focus, activation, minimising and resizing, which
 // Irrlicht reports no event for, are found by comparing its window state
-// before each input event and after each pump; the window manager's close request is taken before Irrlicht sees
-// it, so that the game can refuse it.
+// before each input event and after each pump; the window manager's close
+// request is taken before Irrlicht sees it, so that the game can refuse it.
 #include "engine/platform/DisplayHost.h"
 #include "engine/io/IrrRef.h"
 

@@ -18,6 +18,7 @@
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"
 #include "menus/BuiltContentAppTest.h"
+#include "support/DisplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -126,19 +127,6 @@ protected:
         there->setPosition(away);
         wanted->setPosition(lotAt);
         frame();
-    }
-
-    // A point that hits the node, searched from its place on.
-    static bool pointOn(BaseNode* node, vector2df& point) {
-        const vector3df at = node->getAbsoluteTransform().getTranslation();
-        for (float y = at.Y + 1; y < at.Y + 100; y += 2.0f) {
-            for (float x = at.X + 1; x < at.X + 200; x += 2.0f) {
-                if (!node->findNodeAt(vector2df(x, y))) continue;
-                point = vector2df(x, y);
-                return true;
-            }
-        }
-        return false;
     }
 
     std::vector<CountedRef<Content>> held;
@@ -334,7 +322,7 @@ TEST_F(QuickPicksTest, AHuntsHintDoubleClickedInPlayIsPressedOnce) {
         ASSERT_TRUE(hunt->takesSecondClicks());
         BaseNode* hint = hunt->findChild(makeNameId("HintButton"));
         vector2df on;
-        ASSERT_TRUE(hint && pointOn(hint, on));
+        ASSERT_TRUE(hint && device_test::buttonFaceCentre(hint, on.X, on.Y));
         auto* first = dynamic_cast<game::GMiniGameHiddenScene*>(hunt);
         auto* second = dynamic_cast<game::GMiniGameHidden2Scene*>(hunt);
         ASSERT_TRUE(first || second);
