@@ -328,6 +328,9 @@ bool isUnder(const BaseNode* node, const BaseNode* ancestor) {
     return false;
 }
 
+// A step shows the window with its text, or with the mascot alone.
+bool showsWindow(const GTutorialStep& step) { return step.stepText.size() > 0 || step.linnet; }
+
 bool holds(const rectf& outer, const rectf& inner) {
     return inner.UpperLeftCorner.X >= outer.UpperLeftCorner.X && inner.UpperLeftCorner.Y >= outer.UpperLeftCorner.Y &&
            inner.LowerRightCorner.X <= outer.LowerRightCorner.X && inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y;
@@ -559,6 +562,21 @@ std::vector<rectf> GTutorial::stepTargets(const GTutorialStep& step) const {
     return targets;
 }
 
+const GTutorialStep* GTutorial::boxBefore(const GTutorialStep& step) const {
+    if (!showsWindow(step)) return nullptr;
+    const GTutorialStep* found = nullptr;
+    for (const GTutorialStep& earlier : steps_) {
+        if (&earlier == &step) return found;
+        if (showsWindow(earlier)) found = &earlier;
+    }
+    return nullptr;
+}
+
+std::vector<GTutorialSubject> GTutorial::boxBeforeSubjects(const GTutorialStep& step) const {
+    const GTutorialStep* before = boxBefore(step);
+    return before ? stepSubjects(*before) : std::vector<GTutorialSubject>();
+}
+
 std::vector<GTutorial::ScreenItem> GTutorial::screenItems() const {
     std::vector<ScreenItem> items;
     if (!ownerScene_) return items;
@@ -616,7 +634,7 @@ std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
         const auto* shown = dynamic_cast<const TextNode*>(item.node);
         return shown ? "the text \"" + stringc(shown->getText()) + "\"" : nameOf(item.node->getName());
     };
-    if (window_ && (step.stepText.size() > 0 || step.linnet)) {
+    if (window_ && showsWindow(step)) {
         const rectf window = windowRect(step);
         for (const GTutorialSubject& subject : subjects) {
             if (overlap(window, subject.rect) > 0.0f) faults.push_back("the window " + text(window) + " covers " +
@@ -630,6 +648,11 @@ std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
             const rectf arrow = arrowCover(step.arrows[i]);
             if (overlap(window, arrow) > 0.0f)
                 faults.push_back("the window " + text(window) + " covers arrow " + stringc(static_cast<int32_t>(i + 1)));
+        }
+        for (const GTutorialSubject& subject : boxBeforeSubjects(step)) {
+            if (overlap(window, subject.rect) > 0.0f)
+                faults.push_back("the window " + text(window) + " covers " + subject.what + " " + text(subject.rect) +
+                                 ", which the window before talked about");
         }
     }
     for (size_t i = 0; i < step.arrows.size(); ++i) {
@@ -684,20 +707,36 @@ std::vector<stringc> GTutorial::coverFaults(const GTutorialStep& step) const {
 GTutorial::Placement GTutorial::placeWindow(const GTutorialStep& step) const {
     const vector2df wanted(step.position.X, step.position.Y);
     const std::vector<rectf> targets = stepTargets(step);
+    std::vector<rectf> before;
+    for (const GTutorialSubject& subject : boxBeforeSubjects(step)) before.push_back(subject.rect);
     const rectf full = windowCover();
+    // What a place covers: first of the step's own targets, then of what the
+    // window before talked about. The step's own come first: where both
+    // cannot be left free, the window hides the earlier step's rather than
+    // its own.
+    struct Cover {
+        float own = 0.0f;
+        float before = 0.0f;
+        bool none() const { return own == 0.0f && before == 0.0f; }
+        bool operator<(const Cover& other) const {
+            return own < other.own || (own == other.own && before < other.before);
+        }
+        bool operator==(const Cover& other) const { return own == other.own && before == other.before; }
+    };
     const auto covered = [&](const rectf& cover, const vector2df& at) {
         const rectf r = placedCover(cover, at, 1.0f);
-        float area = 0.0f;
-        for (const rectf& target : targets) area += overlap(r, target);
+        Cover area;
+        for (const rectf& target : targets) area.own += overlap(r, target);
+        for (const rectf& target : before) area.before += overlap(r, target);
         return area;
     };
-    if (targets.empty() || covered(full, wanted) == 0.0f) return {wanted, 1.0f};
+    if ((targets.empty() && before.empty()) || covered(full, wanted).none()) return {wanted, 1.0f};
     // The written place covers what the step talks about: the nearest place
     // that covers nothing, or else the one that covers least, among the
     // screen's edges and middles and the places just beside each target;
     // smaller sizes are tried only when no place at the larger one is free.
     Placement best{wanted, 1.0f};
-    float bestArea = covered(full, wanted);
+    Cover bestArea = covered(full, wanted);
     float bestDistance = 0.0f;
     for (float scale : kWindowScales) {
         const rectf cover = placedCover(full, vector2df(0.0f, 0.0f), scale);
@@ -708,20 +747,23 @@ GTutorial::Placement GTutorial::placeWindow(const GTutorialStep& step) const {
         const float bottom = windowArea_.LowerRightCorner.Y - h - cover.UpperLeftCorner.Y;
         std::vector<float> xs = {wanted.X, left, right, (left + right) / 2.0f};
         std::vector<float> ys = {wanted.Y, top, bottom, (top + bottom) / 2.0f};
-        for (const rectf& target : targets) {
-            for (float x : {target.LowerRightCorner.X - cover.UpperLeftCorner.X,
-                            target.UpperLeftCorner.X - w - cover.UpperLeftCorner.X}) {
-                if (x >= left && x <= right) xs.push_back(x);
-            }
-            for (float y : {target.LowerRightCorner.Y - cover.UpperLeftCorner.Y,
-                            target.UpperLeftCorner.Y - h - cover.UpperLeftCorner.Y}) {
-                if (y >= top && y <= bottom) ys.push_back(y);
+        const std::vector<rectf>* const kept[] = {&targets, &before};
+        for (const std::vector<rectf>* rects : kept) {
+            for (const rectf& target : *rects) {
+                for (float x : {target.LowerRightCorner.X - cover.UpperLeftCorner.X,
+                                target.UpperLeftCorner.X - w - cover.UpperLeftCorner.X}) {
+                    if (x >= left && x <= right) xs.push_back(x);
+                }
+                for (float y : {target.LowerRightCorner.Y - cover.UpperLeftCorner.Y,
+                                target.UpperLeftCorner.Y - h - cover.UpperLeftCorner.Y}) {
+                    if (y >= top && y <= bottom) ys.push_back(y);
+                }
             }
         }
         for (float x : xs) {
             for (float y : ys) {
                 const vector2df at(x, y);
-                const float area = covered(cover, at);
+                const Cover area = covered(cover, at);
                 const float distance = (at - wanted).getLengthSQ();
                 if (area < bestArea || (area == bestArea && best.scale == scale && distance < bestDistance)) {
                     best = {at, scale};
@@ -730,7 +772,7 @@ GTutorial::Placement GTutorial::placeWindow(const GTutorialStep& step) const {
                 }
             }
         }
-        if (bestArea == 0.0f) break;
+        if (bestArea.none()) break;
     }
     return best;
 }

@@ -106,11 +106,13 @@ public:
 
     // Where the step's window stands, for every step alike: its written
     // place at full size, unless the window would cover what the step talks
-    // about (stepSubjects), the step's arrows or a text of the screen
-    // (screenItems); it then moves to the nearest
-    // place beside them or along the screen's edges that leaves them free. When
-    // no place is free at full size the window shrinks (to 85 %, then 70 %)
-    // before it settles for the place that covers least.
+    // about (stepSubjects), the step's arrows, a text of the screen
+    // (screenItems) or what the window before it talked about
+    // (boxBeforeSubjects); it then moves to the nearest place beside them or
+    // along the screen's edges that leaves them free. When no place is free
+    // at full size the window shrinks (to 85 %, then 70 %) before it settles
+    // for the place that covers least, where covering the step's own
+    // subjects, arrows and texts counts before covering the earlier window's.
     struct Placement {
         engine::vector2df at;
         float scale = 1.0f;
@@ -127,6 +129,14 @@ public:
     // What the window stays off: the subjects, the step's arrows and the
     // texts of the screen.
     std::vector<engine::rectf> stepTargets(const GTutorialStep& step) const;
+    // What the window shown before the step's own talked about: the subjects
+    // of the nearest earlier step of this tutorial that shows a window, where
+    // the step shows one too. A window that opens as the one before closes
+    // (its OK pressed) must not stand where that one asked the player to
+    // click next, or the click meant for the building or control lands on
+    // the new window's OK or "Skip tutorial". Empty for the first window and
+    // for a step that is not one of this tutorial's.
+    std::vector<GTutorialSubject> boxBeforeSubjects(const GTutorialStep& step) const;
     // What the player reads or presses on the screen the tutorial stands on:
     // every shown text with letters (by the rectangle its letters cover),
     // every button and every list item. Neither the tutorial's own window and
@@ -158,8 +168,9 @@ public:
     // arrow covers (an arrow may touch what it points at), for each button,
     // list item or text an arrow's body lies on but the one it points at (its
     // target with what is drawn within it, else what holds its tip), for an
-    // arrow whose tip does not reach its target, and for each kept-out panel
-    // an arrow lies on. Empty when it holds.
+    // arrow whose tip does not reach its target, for each kept-out panel
+    // an arrow lies on, and for each subject of the window before that the
+    // window covers. Empty when it holds.
     std::vector<engine::stringc> coverFaults(const GTutorialStep& step) const;
     // Where the windows may stand: by default the HUD's, the screen less its
     // top bar and bottom panel; menu scenes give the whole screen within a margin.
@@ -171,6 +182,9 @@ public:
 
 private:
     GTutorialStep* currentStep();
+    // The nearest step before this one of the tutorial's that shows a
+    // window; null when there is none or the step is not one of its.
+    const GTutorialStep* boxBefore(const GTutorialStep& step) const;
     void removeArrows();
     void unregister();
 

@@ -3,7 +3,9 @@
 // window covers none of the step's subjects (what its actions name, what its
 // "Subject" names, the selected building and its reach, what its arrows point
 // at, the goals panel) nor its arrows nor any text of the screen it stands on
-// (a title, a strip, a label), and no arrow lies on a subject but the one its
+// (a title, a strip, a label), nor any subject of the window shown before it,
+// where a click the earlier window asked for would land on the new window's
+// OK or "Skip tutorial"; and no arrow lies on a subject but the one its
 // tip touches, nor on the HUD's building panels. An arrow that names the
 // control it points at reaches it with its tip, and its body lies on no other
 // button, list item or text of the screen. The level steps stand
@@ -207,6 +209,9 @@ protected:
                     const std::function<void(size_t)>& before = nullptr) {
         const std::vector<game::GTutorialStep>& steps = tutorial.getSteps();
         ASSERT_FALSE(steps.empty()) << file;
+        // The last step that showed a window: the player may still be about
+        // to click what it named when the next window opens.
+        size_t boxBefore = steps.size();
         for (size_t i = 0; i < steps.size(); ++i) {
             if (before) before(i);
             tutorial.showStepAt(static_cast<int32_t>(i));
@@ -230,6 +235,14 @@ protected:
                     if (windowShown && overlaps(onScreen(window, size), onScreen(subject.rect, size)))
                         sizeFaults.push_back(name + at + ": the window covers " + subject.what.c_str());
                 }
+                if (windowShown && boxBefore < steps.size()) {
+                    for (const game::GTutorialSubject& subject : tutorial.stepSubjects(steps[boxBefore])) {
+                        if (overlaps(onScreen(window, size), onScreen(subject.rect, size)))
+                            sizeFaults.push_back(name + at + ": the window covers " + subject.what.c_str() + " " +
+                                                 text(onScreen(subject.rect, size)) + ", which step " +
+                                                 std::to_string(boxBefore + 1) + "'s window talked about");
+                    }
+                }
                 for (const GoalPlace& place : goalPlacesOf(tutorial)) {
                     if (windowShown && overlaps(onScreen(window, size), onScreen(place.rect, size)))
                         sizeFaults.push_back(name + at + ": the window covers " + place.name + ", from which goal " +
@@ -247,6 +260,7 @@ protected:
                 for (size_t a = 0; a < step.arrows.size(); ++a)
                     checkArrow(tutorial, step, a, owner, screen, size, name + at);
             }
+            if (windowShown) boxBefore = i;
             ++laidOut;
             if (windowShown && tutorial.getWindow() && tutorial.getWindow()->getScale().X < 1.0f)
                 shrunk.push_back(name + " at " + std::to_string(tutorial.getWindow()->getScale().X));

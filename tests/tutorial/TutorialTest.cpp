@@ -340,3 +340,84 @@ TEST_F(TutorialTest, AStepsControlIsTheShownOneOfItsName) {
     }
     EXPECT_EQ(found, (std::vector<std::string>{"what the step asks for", "FeatureButton"}));
 }
+
+// A window that opens as the one before it closes stays off what that one
+// talked about: its OK pressed, the player goes on to click the sign it
+// named, and the click must reach the sign, not the new window's OK or "Skip
+// tutorial". The sign stands where the new window is written; a first window
+// has nothing before it to keep clear of, and a window keeps its own subject
+// in sight before the earlier one's.
+TEST_F(TutorialTest, AWindowStaysOffWhatTheWindowBeforeItTalkedAbout) {
+    const auto add = [&](const char* name, const rectf& rect) {
+        BaseNode* node = new BaseNode(nullptr, owner.get(), nullptr);
+        node->setName(makeNameId(name));
+        node->setPosition(vector3df(rect.UpperLeftCorner.X, rect.UpperLeftCorner.Y, 0.0f));
+        node->setBounds(vector3df(rect.getWidth(), rect.getHeight(), 0.0f));
+        node->release();  // the owner holds it
+    };
+    const rectf sign(120.0f, 120.0f, 220.0f, 180.0f);
+    add("Sign", sign);
+    add("Field", GTutorial::kHudWindowArea);
+    add("Bench", rectf(700.0f, 400.0f, 760.0f, 440.0f));
+    const char* const kSelectTheSign =
+        R"(<Hint MessageBox="true"><Position Value="500;400;0"/><Text Value="Select the sign"/><Subject Nodes="Sign"/></Hint>)";
+    const char* const kNoWindow = R"(<Hint><Actions><Action Type="Timed" Time="10"/></Actions></Hint>)";
+    const char* const kNextWindow =
+        R"(<Hint MessageBox="true"><Position Value="100;100;0"/><Text Value="Next"/></Hint>)";
+    const struct Case {
+        const char* what;
+        std::string steps;
+        bool signKeptClear;
+    } cases[] = {
+        {"right after the window", std::string(kSelectTheSign) + kNextWindow, true},
+        {"after a step without a window", std::string(kSelectTheSign) + kNoWindow + kNextWindow, true},
+        {"the first window", std::string(kNoWindow) + kNextWindow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedRef<GTutorial> tutorial = load("<Tutorial>" + c.steps + "</Tutorial>");
+        ASSERT_TRUE(loaded);
+        const size_t last = tutorial->getSteps().size() - 1;
+        const game::GTutorialStep& next = tutorial->getSteps()[last];
+        tutorial->start();
+        // As the player goes through it: OK, then whatever runs by itself.
+        if (tutorial->getSteps()[0].messageBox) press(*tutorial, "Button");
+        for (int i = 0; i < 10 && tutorial->getStepIndex() < static_cast<int32_t>(last); ++i) tutorial->update(20);
+        ASSERT_EQ(tutorial->getStepIndex(), static_cast<int32_t>(last));
+        const rectf window = tutorial->windowRect(next);
+        const vector3df& at = tutorial->getWindow()->getPosition();
+        EXPECT_EQ(vector2df(at.X, at.Y), tutorial->windowPlace(next)) << "the window is not where it is placed";
+        if (c.signKeptClear) {
+            EXPECT_FALSE(window.isRectCollided(sign)) << "the window covers the sign the one before named";
+            EXPECT_TRUE(tutorial->coverFaults(next).empty()) << tutorial->coverFaults(next).front().c_str();
+            ASSERT_EQ(tutorial->boxBeforeSubjects(next).size(), 1u);
+            EXPECT_EQ(tutorial->boxBeforeSubjects(next)[0].what, stringc("Sign"));
+        } else {
+            EXPECT_EQ(tutorial->windowPlace(next), vector2df(100.0f, 100.0f)) << "the window left its written place";
+            EXPECT_TRUE(tutorial->boxBeforeSubjects(next).empty());
+        }
+        tutorial->stop();
+    }
+
+    // The window before talked about a field as large as the play area: no
+    // place is free of it, and the new window still leaves its own bench free.
+    CountedRef<GTutorial> tutorial = load(R"(<Tutorial>
+      <Hint MessageBox="true"><Position Value="300;330;0"/><Text Value="Look at the field"/><Subject Nodes="Field"/></Hint>
+      <Hint MessageBox="true"><Position Value="500;330;0"/><Text Value="Look at the bench"/><Subject Nodes="Bench"/></Hint>
+    </Tutorial>)");
+    ASSERT_TRUE(loaded);
+    const game::GTutorialStep& bench = tutorial->getSteps()[1];
+    tutorial->start();
+    press(*tutorial, "Button");
+    tutorial->update(20);
+    ASSERT_EQ(tutorial->getStepIndex(), 1);
+    bool coversBench = false, coversField = false;
+    for (const stringc& fault : tutorial->coverFaults(bench)) {
+        const std::string line = fault.c_str();
+        coversBench = coversBench || line.find("Bench") != std::string::npos;
+        coversField = coversField || line.find("Field") != std::string::npos;
+    }
+    EXPECT_FALSE(coversBench);
+    EXPECT_TRUE(coversField) << "a window inside the play area always covers the field";
+    tutorial->stop();
+}
