@@ -116,10 +116,32 @@ class MouseEvent : public InputEvent {
     bool isSecondClick() const { return secondClick_ != 0; }
     void setSecondClick(bool second) { secondClick_ = second ? 1 : 0; }
 
+    // When and where the player made the event, as the windowing system told
+    // it: the time on the device clock's real time (milliseconds) and the
+    // point on the screen. The game may read an event long after it was made
+    // (behind a slow frame, or after making its window anew elsewhere);
+    // whether two clicks were one double click, or a click came before
+    // something could be seen, is judged by these. Events the game makes
+    // itself carry none, and are judged by when they are delivered.
+    void setMadeAt(uint32_t realMs, int32_t screenX, int32_t screenY) {
+        stamped_ = 1;
+        madeMs_ = realMs;
+        screenX_ = screenX;
+        screenY_ = screenY;
+    }
+    bool isStamped() const { return stamped_ != 0; }
+    uint32_t getMadeMs() const { return madeMs_; }
+    int32_t getScreenX() const { return screenX_; }
+    int32_t getScreenY() const { return screenY_; }
+
 private:
     int32_t x_;
     int32_t y_;
     uint8_t secondClick_ = 0;
+    uint8_t stamped_ = 0;
+    uint32_t madeMs_ = 0;
+    int32_t screenX_ = 0;
+    int32_t screenY_ = 0;
 };
 
 // Node notifications. The node pointer is the first node of the payload; it is

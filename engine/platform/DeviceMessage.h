@@ -41,6 +41,15 @@ struct DeviceMessage {
     int32_t character = 0;
     bool shift = false;
     bool control = false;
+    // Button messages from a host that knows when and where the player made
+    // them: how long before the host handed the message over it was made,
+    // and the point on the screen. The device turns the age into madeMs, the
+    // device clock's real time of the making, as it takes the message.
+    bool stamped = false;
+    uint32_t madeAgoMs = 0;
+    uint32_t madeMs = 0;
+    int32_t screenX = 0;
+    int32_t screenY = 0;
 
     static DeviceMessage make(DeviceMessageType type, bool flag = false) {
         DeviceMessage m;
@@ -72,6 +81,12 @@ public:
             it = it->type == type ? messages_.erase(it) : it + 1;
     }
     void clear() { messages_.clear(); }
+    // Gives the stamped messages their madeMs from their age as of nowMs:
+    // for a queue that holds just what one pump handed over.
+    void stamp(uint32_t nowMs) {
+        for (DeviceMessage& m : messages_)
+            if (m.stamped) m.madeMs = nowMs - m.madeAgoMs;
+    }
 
 private:
     std::deque<DeviceMessage> messages_;

@@ -35,6 +35,15 @@ bool post(EngineDeviceBase* device, Args&&... args) {
     return device->deliverEvent(event.get());
 }
 
+// A button's press or release, with when and where the player made it
+// where the host knew.
+template <class E>
+bool postButton(EngineDeviceBase* device, const DeviceMessage& message) {
+    CountedRef<E> event(new E(message.x, message.y));
+    if (message.stamped) event->setMadeAt(message.madeMs, message.screenX, message.screenY);
+    return device->deliverEvent(event.get());
+}
+
 stringc formatSize(const char* format, long width, long height) {
     char text[128];
     std::snprintf(text, sizeof(text), format, width, height);
@@ -393,26 +402,26 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
     case DeviceMessageType::ButtonDown:
         switch (message.button) {
         case MouseButton::Left:
-            post<LeftButtonDownEvent>(this, message.x, message.y);
+            postButton<LeftButtonDownEvent>(this, message);
             break;
         case MouseButton::Right:
-            post<RightButtonDownEvent>(this, message.x, message.y);
+            postButton<RightButtonDownEvent>(this, message);
             break;
         case MouseButton::Middle:
-            post<MiddleButtonDownEvent>(this, message.x, message.y);
+            postButton<MiddleButtonDownEvent>(this, message);
             break;
         }
         break;
     case DeviceMessageType::ButtonUp:
         switch (message.button) {
         case MouseButton::Left:
-            post<LeftButtonUpEvent>(this, message.x, message.y);
+            postButton<LeftButtonUpEvent>(this, message);
             break;
         case MouseButton::Right:
-            post<RightButtonUpEvent>(this, message.x, message.y);
+            postButton<RightButtonUpEvent>(this, message);
             break;
         case MouseButton::Middle:
-            post<MiddleButtonUpEvent>(this, message.x, message.y);
+            postButton<MiddleButtonUpEvent>(this, message);
             break;
         }
         break;
@@ -430,7 +439,12 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
 // ---- Run loop -----------------------------------------------------------------
 
 bool EngineDevice::takeMessage(DeviceMessage& message, bool wait) {
-    if (messages_.empty() && host_) host_->pumpMessages(messages_, wait);
+    if (messages_.empty() && host_) {
+        host_->pumpMessages(messages_, wait);
+        // The ages are as of the pump: the time the handling of the earlier
+        // messages takes (a window made anew) is no time between the clicks.
+        messages_.stamp(getClock()->getRealTime());
+    }
     return messages_.take(message);
 }
 

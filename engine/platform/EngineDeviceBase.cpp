@@ -200,31 +200,66 @@ void EngineDeviceBase::markSecondClick(Event* event) {
     const int32_t typeId = event->getTypeId();
     if (typeId != EventId::LeftButtonDownEvent && typeId != EventId::LeftButtonUpEvent) return;
     MouseEvent* mouse = static_cast<MouseEvent*>(event);
+    const Click click = clickOf(*mouse);
     if (typeId == EventId::LeftButtonUpEvent) {
         // The release of a second click is one too: whoever let its press go
         // by lets the release go by as well.
         mouse->setSecondClick(secondClickDown_);
         secondClickDown_ = false;
-        lastClick_ = LastClick{true, inputClockMs_, 0, 0};
-        toScreen(mouse->getX(), mouse->getY(), lastClick_.x, lastClick_.y);
+        lastClick_ = click;
         return;
     }
+    lastPress_ = click;
+    ++leftPresses_;
     // A press at the spot of a click just made, within the double-click time,
     // is the second half of a double click (or a later one of a quick run of
     // clicks): the first already acted, and only what takes quick repeated
     // presses acts on this one, not what the first brought under the pointer.
-    secondClickDown_ = isSecondClickAt(mouse->getX(), mouse->getY());
+    secondClickDown_ = followsLastClick(click);
     mouse->setSecondClick(secondClickDown_);
     if (secondClickDown_) getLogger().log("A double click's second click", LOG_DEBUG);
 }
 
-bool EngineDeviceBase::isSecondClickAt(int32_t x, int32_t y) const {
-    if (!lastClick_.seen || inputClockMs_ - lastClick_.timeMs > kDoubleClickMs) return false;
-    int64_t screenX = 0;
-    int64_t screenY = 0;
-    toScreen(x, y, screenX, screenY);
+EngineDeviceBase::Click EngineDeviceBase::clickOf(const MouseEvent& mouse) const {
+    Click click;
+    click.seen = true;
+    click.stamped = mouse.isStamped();
+    if (click.stamped) {
+        click.timeMs = mouse.getMadeMs();
+        click.x = mouse.getScreenX();
+        click.y = mouse.getScreenY();
+    } else {
+        click.timeMs = inputClockMs_;
+        toScreen(mouse.getX(), mouse.getY(), click.x, click.y);
+    }
+    return click;
+}
+
+bool EngineDeviceBase::followsLastClick(const Click& press) const {
+    // A stamped click and one the game made itself share no clock.
+    if (!lastClick_.seen || press.stamped != lastClick_.stamped) return false;
+    // Stamps of one windowing system come in the order they were made; one
+    // that seems a little earlier than the last is a rounding of the clocks.
+    const int32_t apart = static_cast<int32_t>(press.timeMs - lastClick_.timeMs);
+    if (apart > static_cast<int32_t>(kDoubleClickMs)) return false;
     const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kDoubleClickDistance; };
-    return near(screenX, lastClick_.x) && near(screenY, lastClick_.y);
+    return near(press.x, lastClick_.x) && near(press.y, lastClick_.y);
+}
+
+bool EngineDeviceBase::isSecondClickAt(int32_t x, int32_t y) const {
+    // A press made now: on the clock of the last click.
+    Click press;
+    press.seen = true;
+    press.stamped = lastClick_.stamped;
+    press.timeMs = press.stamped ? timer_->getRealTime() : inputClockMs_;
+    toScreen(x, y, press.x, press.y);
+    return followsLastClick(press);
+}
+
+bool EngineDeviceBase::getLastLeftPressMadeMs(uint32_t& realMs) const {
+    if (!lastPress_.seen || !lastPress_.stamped) return false;
+    realMs = lastPress_.timeMs;
+    return true;
 }
 
 void EngineDeviceBase::toScreen(int32_t x, int32_t y, int64_t& screenX, int64_t& screenY) const {
@@ -236,7 +271,7 @@ void EngineDeviceBase::toScreen(int32_t x, int32_t y, int64_t& screenX, int64_t&
 }
 
 void EngineDeviceBase::forgetLastClick() {
-    lastClick_ = LastClick();
+    lastClick_ = Click();
     secondClickDown_ = false;
 }
 
@@ -253,7 +288,13 @@ bool EngineDeviceBase::deliverEvent(Event* event) {
         pointerX_ = mouse->getX();
         pointerY_ = mouse->getY();
     }
-    return deliver(DeliveryMode::HandleThenChildren, event);
+    const bool handled = deliver(DeliveryMode::HandleThenChildren, event);
+    if (event && event->getTypeId() == EventId::RenderEvent) {
+        // Whoever draws has drawn and shown the frame by now.
+        ++framesShown_;
+        lastFrameShownMs_ = timer_->getRealTime();
+    }
+    return handled;
 }
 
 bool EngineDeviceBase::addEventReceiver(EventReceiver* receiver, int32_t order) {

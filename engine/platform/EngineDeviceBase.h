@@ -25,6 +25,7 @@ class CContentProcessorsManager;
 class CursorControl;
 class Dictionary;
 class Event;
+class MouseEvent;
 class SoundManager;
 class TimerScheduler;
 
@@ -55,22 +56,32 @@ public:
     // of focus forgets the held keys. Each key-down says whether the key was
     // already down (a repeat) or is pressed now. One click does one thing: a
     // left press within the double-click time of the last click's release
-    // and within a few pixels of it is the second half of a double click; it
+    // and within a few pixels of it (both as the player made them, where the
+    // windowing system stamped them) is the second half of a double click; it
     // and its release are marked so (MouseEvent::isSecondClick), and only
     // what takes quick repeated presses acts on them, not what the first
     // click brought under the pointer. The window's loss of focus or of the
     // foreground forgets the last click; a gain alone does not (a window the
     // game makes anew comes with one).
     bool routeToChildren(int32_t mode, Event* event) override;
-    // How long after a click's release, in the game's time, and how near it
-    // (window pixels each way) a press is the second half of a double click.
+    // How long after a click's release and how near it (pixels each way) a
+    // press is the second half of a double click.
     static constexpr uint32_t kDoubleClickMs = 500;
     static constexpr int32_t kDoubleClickDistance = 4;
-    // Whether a left press at the point (window pixels) would now be the
+    // Whether a left press made now at the point (window pixels) would be the
     // second half of a double click. Clicks are compared where they are on
     // the screen: the window the game makes anew between the two halves (a
     // full-screen switch) may stand elsewhere, under the same spot.
     bool isSecondClickAt(int32_t x, int32_t y) const;
+    // The left presses delivered so far, and when the player made the last
+    // one on the device clock's real time: false where the windowing system
+    // did not tell (a press the game made itself).
+    uint32_t getLeftPressCount() const { return leftPresses_; }
+    bool getLastLeftPressMadeMs(uint32_t& realMs) const;
+    // The frames drawn and shown so far (render events delivered), and the
+    // device clock's real time at which the last one was done.
+    uint32_t getFramesShown() const { return framesShown_; }
+    uint32_t getLastFrameShownMs() const { return lastFrameShownMs_; }
     // Where the window's client area begins on the screen; (0, 0) where that
     // is not known.
     virtual void getWindowOrigin(int32_t& x, int32_t& y) const { x = y = 0; }
@@ -200,21 +211,34 @@ private:
     };
     std::map<int32_t, KeyDown> keysDown_;
     // The game's time as the updates it was handed add up: how far apart two
-    // clicks were for the player. (A frame's lag past what updates carry
-    // counts as no time: clicks queued behind it were made close together.)
+    // clicks the game made itself were. (A frame's lag past what updates
+    // carry counts as no time: such clicks queued behind it were made close
+    // together.) Clicks the windowing system stamped are judged by their
+    // stamps instead: when and where the player made them.
     uint32_t inputClockMs_ = 0;
-    // Screen pixels, wide enough for any event's point on any window.
-    struct LastClick {
+    // A left press or release: when (its stamp on the device clock's real
+    // time, or else the input clock above) and where on the screen (pixels,
+    // wide enough for any event's point on any window).
+    struct Click {
         bool seen = false;
+        bool stamped = false;
         uint32_t timeMs = 0;
         int64_t x = 0;
         int64_t y = 0;
     };
     // The release of the last click, and whether the left button's press now
     // down was the second half of a double click.
-    LastClick lastClick_;
+    Click lastClick_;
     bool secondClickDown_ = false;
+    Click lastPress_;
+    uint32_t leftPresses_ = 0;
+    uint32_t framesShown_ = 0;
+    uint32_t lastFrameShownMs_ = 0;
     void markSecondClick(Event* event);
+    Click clickOf(const MouseEvent& mouse) const;
+    // Whether the press is near enough in time and place to the last click's
+    // release to be its double click's second half.
+    bool followsLastClick(const Click& press) const;
     // The point (window pixels) on the screen.
     void toScreen(int32_t x, int32_t y, int64_t& screenX, int64_t& screenY) const;
     void forgetKeyTaker(const EventReceiver* receiver);

@@ -17,9 +17,11 @@
 #include <link.h>
 #include <malloc.h>
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,70 @@ void removeCloseFilter(IrrlichtDisplayHost* host) {
         filters.erase(it);
         return;
     }
+}
+
+// ---- When and where the player made each click ----------------------------
+//
+// Irrlicht hands on a click with its point in the window and nothing of when
+// it was made. The X server stamps every button event with its own time and
+// its point on the screen: both are taken as Xlib reads the events from the
+// connection, in the order they were made, and given to the host, which
+// matches them to the presses and releases Irrlicht then reports. The
+// server's time is tied to the process's own clock by the events read soonest
+// after they were made (a property change of the window's own at its start,
+// then any stamped event read while the game waited for input).
+
+constexpr int kStampedTypes[] = {ButtonPress, ButtonRelease, MotionNotify, PropertyNotify};
+
+struct StampFilter {
+    Display* display;
+    IrrlichtDisplayHost* host;
+    WireToEvent previous[sizeof(kStampedTypes) / sizeof(kStampedTypes[0])];
+};
+
+std::vector<StampFilter>& stampFilters() {
+    static std::vector<StampFilter>* filters = new std::vector<StampFilter>();
+    return *filters;
+}
+
+Bool readStampedEvent(Display* display, XEvent* converted, xEvent* wire) {
+    for (const StampFilter& filter : stampFilters()) {
+        if (filter.display != display) continue;
+        WireToEvent previous = _XWireToEvent;
+        for (size_t i = 0; i < sizeof(kStampedTypes) / sizeof(kStampedTypes[0]); ++i)
+            if ((wire->u.u.type & 0x7F) == kStampedTypes[i] && filter.previous[i]) previous = filter.previous[i];
+        const Bool keep = previous(display, converted, wire);
+        if (keep) filter.host->noteStampedEvent(converted);
+        return keep;
+    }
+    return _XWireToEvent(display, converted, wire);
+}
+
+void installStampFilter(Display* display, IrrlichtDisplayHost* host) {
+    StampFilter filter{display, host, {}};
+    for (size_t i = 0; i < sizeof(kStampedTypes) / sizeof(kStampedTypes[0]); ++i) {
+        filter.previous[i] = XESetWireToEvent(display, kStampedTypes[i], readStampedEvent);
+        if (filter.previous[i] == readStampedEvent) filter.previous[i] = nullptr;
+    }
+    stampFilters().push_back(filter);
+}
+
+void removeStampFilter(IrrlichtDisplayHost* host) {
+    auto& filters = stampFilters();
+    for (auto it = filters.begin(); it != filters.end(); ++it) {
+        if (it->host != host) continue;
+        for (size_t i = 0; i < sizeof(kStampedTypes) / sizeof(kStampedTypes[0]); ++i)
+            XESetWireToEvent(it->display, kStampedTypes[i], it->previous[i] ? it->previous[i] : _XWireToEvent);
+        filters.erase(it);
+        return;
+    }
+}
+
+// The process's monotonic clock in milliseconds (wrapping as X time does).
+uint32_t monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 // ---- Translation ------------------------------------------------------------
@@ -288,6 +354,16 @@ bool IrrlichtDisplayHost::attachWindow() {
         Atom deleteWindow = atomDeleteWindow_;
         XSetWMProtocols(display, window_, &deleteWindow, 1);
         installCloseFilter({display, static_cast<Window>(window_), atomProtocols_, atomDeleteWindow_, this, nullptr});
+        installStampFilter(display, this);
+        // A change to a property of the window's own is stamped with the
+        // server's time now: it ties that time to the process's clock before
+        // any click comes.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window_, &attributes))
+            XSelectInput(display, window_, attributes.your_event_mask | PropertyChangeMask);
+        const Atom stampAtom = XInternAtom(display, "ENGINE_TIME_STAMP", False);
+        XChangeProperty(display, window_, stampAtom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XSync(display, False);
     }
     lastFocused_ = device_->isWindowFocused();
     lastMinimized_ = device_->isWindowMinimized();
@@ -300,6 +376,7 @@ bool IrrlichtDisplayHost::attachWindow() {
 IrrlichtDisplayHost::~IrrlichtDisplayHost() {
     freeCursor();
     removeCloseFilter(this);
+    removeStampFilter(this);
     device_.reset();
 }
 
@@ -359,11 +436,62 @@ bool IrrlichtDisplayHost::OnEvent(const irr::SEvent& event) {
         default:
             return true;  // double and triple clicks: each press is reported on its own
         }
+        if (m.type == DeviceMessageType::ButtonDown || m.type == DeviceMessageType::ButtonUp) stampButton(m);
         collected_.post(m);
         return true;
     }
     default:
         return false;
+    }
+}
+
+void IrrlichtDisplayHost::noteStampedEvent(const void* xEvent) {
+    const XEvent& event = *static_cast<const XEvent*>(xEvent);
+    uint32_t serverMs = 0;
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        serverMs = static_cast<uint32_t>(event.xbutton.time);
+        buttonStamps_.push_back(ButtonStamp{event.type == ButtonPress, event.xbutton.button, serverMs,
+                                            event.xbutton.x_root, event.xbutton.y_root});
+        // Irrlicht reports every press and release it reads; a bound keeps a
+        // queue that is never read (a window given up) small.
+        if (buttonStamps_.size() > 256) buttonStamps_.pop_front();
+        break;
+    case MotionNotify:
+        serverMs = static_cast<uint32_t>(event.xmotion.time);
+        break;
+    case PropertyNotify:
+        serverMs = static_cast<uint32_t>(event.xproperty.time);
+        break;
+    default:
+        return;
+    }
+    // Read at once, an event was made at most now: the least difference seen
+    // between the two clocks is the nearest to the truth.
+    const uint32_t offset = monotonicMs() - serverMs;
+    if (!serverOffsetKnown_ || static_cast<int32_t>(offset - serverOffsetMs_) < 0) serverOffsetMs_ = offset;
+    serverOffsetKnown_ = true;
+}
+
+void IrrlichtDisplayHost::stampButton(DeviceMessage& message) {
+    const unsigned button = message.button == MouseButton::Left    ? Button1
+                            : message.button == MouseButton::Middle ? Button2
+                                                                    : Button3;
+    const bool press = message.type == DeviceMessageType::ButtonDown;
+    // The stamps of the buttons Irrlicht reports nothing for (the wheel's
+    // releases) are passed over.
+    while (!buttonStamps_.empty()) {
+        const ButtonStamp stamp = buttonStamps_.front();
+        buttonStamps_.pop_front();
+        if (stamp.press != press || stamp.button != button) continue;
+        if (!serverOffsetKnown_) return;
+        const int32_t age = static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_));
+        message.stamped = true;
+        message.madeAgoMs = static_cast<uint32_t>(std::max(age, 0));
+        message.screenX = stamp.rootX;
+        message.screenY = stamp.rootY;
+        return;
     }
 }
 
@@ -535,6 +663,7 @@ void IrrlichtDisplayHost::hide() {
     if (hidden_) return;
     hidden_ = true;
     collected_.clear();
+    buttonStamps_.clear();
     if (!display_ || external_) return;
     Display* display = xDisplay(display_);
     freeCursor();

@@ -8,6 +8,8 @@
 #include "engine/platform/DisplayHost.h"
 #include "engine/io/IrrRef.h"
 
+#include <deque>
+
 namespace engine {
 
 class IrrlichtDisplayHost : public DisplayHost, public irr::IEventReceiver {
@@ -45,6 +47,9 @@ public:
     irr::IrrlichtDevice* getIrrlichtDevice() const { return device_.get(); }
     // Called by the X event filter when the window manager asks to close.
     void noteCloseRequest();
+    // Called by the X event filter with each stamped event (an XEvent) as
+    // Xlib reads it: a button's time and screen point, and the server's time.
+    void noteStampedEvent(const void* xEvent);
 
 private:
     IrrlichtDisplayHost() = default;
@@ -62,6 +67,9 @@ private:
     void requestFullscreenState(bool fullscreen);
     void sendToRoot(unsigned long messageType, long l0, long l1, long l2, long l3);
     void freeCursor();
+    // Gives a button message the time and screen point of its X event: the
+    // oldest stamp read of its kind.
+    void stampButton(DeviceMessage& message);
 
     IrrRef<irr::IrrlichtDevice> device_;
     void* display_ = nullptr;  // the X display of Irrlicht's window
@@ -70,6 +78,19 @@ private:
     bool hidden_ = false;
     bool resizable_ = false;
     DeviceMessageQueue collected_;
+    struct ButtonStamp {
+        bool press;
+        unsigned button;
+        uint32_t serverMs;
+        int32_t rootX;
+        int32_t rootY;
+    };
+    // The button events Xlib has read and Irrlicht not yet reported, oldest
+    // first.
+    std::deque<ButtonStamp> buttonStamps_;
+    // The process's monotonic clock minus the X server's time (mod 2^32).
+    uint32_t serverOffsetMs_ = 0;
+    bool serverOffsetKnown_ = false;
     bool lastFocused_ = false;
     bool lastMinimized_ = false;
     bool lastActive_ = false;

@@ -140,6 +140,10 @@ void GMiniGameAuctionScene::newTurn() {
     for (uint32_t turns = random.nextMT() % kZoneCount; turns > 0; --turns) rotate();
     correctValue_ = high;
     lotsShownForMs_ = 0;
+    EngineDevice* engine = getEngine();
+    pressesAtDeal_ = engine ? engine->getLeftPressCount() : 0;
+    lotsFrame_ = 0;
+    lotsShown_ = false;
     // The three values differ, so one of the three rotations differs from the
     // last turn's zones.
     for (int32_t tries = 0; tries < kZoneCount && std::equal(values, values + kZoneCount, zoneValues_); ++tries) {
@@ -202,6 +206,7 @@ void GMiniGameAuctionScene::showClock() {
 bool GMiniGameAuctionScene::onTimer(uint32_t periodMs) {
     if (!GMiniGameScene::onTimer(periodMs)) return false;
     lotsShownForMs_ = saturatingAdd(lotsShownForMs_, saturatingInt(static_cast<double>(periodMs)));
+    noteLotsShown();
     // The clock stops with the play: a finished play neither counts on nor
     // ends again.
     if (phase != Playing || isPlayCompleted()) return true;
@@ -330,7 +335,7 @@ bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
     // While a miss shows, the lots it was made on are no bid.
     if (hit < 0 || isPlayCompleted() || missedZone_ >= 0) return false;
     // Lots dealt too lately to have been seen are no bid.
-    if (lotsShownForMs_ < kLookMs) return false;
+    if (!lotsSeenAtPress()) return false;
     const bool right = zoneValues_[hit] == correctValue_;
     if (right) {
         playCue("ObjFound");
@@ -346,6 +351,36 @@ bool GMiniGameAuctionScene::onNodePressed(NodePressedEvent* event) {
     // A miss deals the next sums once it has been seen.
     if (right) newTurn();
     return false;
+}
+
+void GMiniGameAuctionScene::collectRenderItems(RenderList& list) {
+    noteLotsShown();
+    const uint32_t before = list.size();
+    GMiniGameScene::collectRenderItems(list);
+    EngineDevice* engine = getEngine();
+    if (lotsFrame_ == 0 && list.size() > before && engine) lotsFrame_ = engine->getFramesShown() + 1;
+}
+
+void GMiniGameAuctionScene::noteLotsShown() {
+    if (lotsShown_ || lotsFrame_ == 0) return;
+    EngineDevice* engine = getEngine();
+    // Seen later than its own frame's end, the time is that of a later frame:
+    // a later start, never an earlier one.
+    if (!engine || engine->getFramesShown() < lotsFrame_) return;
+    lotsShown_ = true;
+    lotsShownAtMs_ = engine->getLastFrameShownMs();
+}
+
+bool GMiniGameAuctionScene::lotsSeenAtPress() {
+    noteLotsShown();
+    EngineDevice* engine = getEngine();
+    uint32_t madeMs = 0;
+    // A press of the player's own since the deal: from the lots' first
+    // showing to its making. A press made before they were shown, however
+    // late the game read it, was meant for the lots before.
+    if (engine && engine->getLeftPressCount() != pressesAtDeal_ && engine->getLastLeftPressMadeMs(madeMs))
+        return lotsShown_ && static_cast<int32_t>(madeMs - lotsShownAtMs_) >= kLookMs;
+    return lotsShownForMs_ >= kLookMs;
 }
 
 }  // namespace game

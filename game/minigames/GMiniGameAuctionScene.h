@@ -38,6 +38,10 @@ public:
     // A press sooner than that (the second half of a habitual double click
     // on the lot that scored, landing on the lots dealt meanwhile) was meant
     // for the lots before, and bids nothing: no score, no miss, no turn.
+    // The player's own press is timed from the end of the first frame that
+    // showed the lots to when he made it, whatever frames the game took to
+    // read it; a press the game made itself, by the game's time since the
+    // deal.
     static constexpr int32_t kLookMs = 250;
     // Used when the configuration gives no time limit.
     static constexpr int32_t kDefaultMaxLevelTime = 60000;
@@ -62,6 +66,8 @@ public:
     bool onTimer(uint32_t periodMs) override;
     // "Sequence" > "S" (M, D) pairs.
     void readExtraElement(engine::XmlReader& reader) override;
+    // Notes the frame that first draws the lots dealt last.
+    void collectRenderItems(engine::RenderList& list) override;
 
     // Deals the sums of the next turn; they take bids once they have been
     // on show for kLookMs.
@@ -113,6 +119,9 @@ private:
     void showMiss(int32_t zone);
     engine::BaseNode* missNote(int32_t zone) const;
     void dealAfterMiss(uint32_t periodMs);
+    // Whether the press now bidding came once the lots could have been seen.
+    bool lotsSeenAtPress();
+    void noteLotsShown();
 
     HeldNode<engine::TextNode> timeLeftText_;
     HeldNode<engine::BaseNode> longArrow_;
@@ -127,6 +136,13 @@ private:
     int32_t missShownForMs_ = 0;
     // The game's time since the lots on show were dealt.
     int32_t lotsShownForMs_ = 0;
+    // The device's left presses when they were dealt, the frame that first
+    // drew them (0 before one did) and, once it was shown, the device
+    // clock's real time then.
+    uint32_t pressesAtDeal_ = 0;
+    uint32_t lotsFrame_ = 0;
+    bool lotsShown_ = false;
+    uint32_t lotsShownAtMs_ = 0;
     std::vector<std::pair<int32_t, int32_t>> sequence_;
 };
 

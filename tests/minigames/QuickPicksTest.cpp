@@ -238,6 +238,59 @@ TEST_F(QuickPicksTest, AnAuctionPickCountsOnlyOnLotsThePlayerCouldHaveSeen) {
     }
 }
 
+// On a slow machine (frames of 150 ms) the game reads a click a frame or two
+// after the player made it, and its clock runs on by whole frames. The
+// player's click is timed from the end of the frame that first showed the
+// new lots to when he made it: sooner than a person can look, or before the
+// lots were shown at all, it bids nothing, however late it was read; 0.3 s
+// after, it counts.
+TEST_F(QuickPicksTest, AnAuctionPickOnSlowFramesIsTimedFromTheLotsShowingToTheClicksMaking) {
+    const struct {
+        const char* what;
+        int32_t madeAfterShownMs;
+        int32_t bids;
+    } cases[] = {
+        {"a click made 0.15 s after the lots were shown, read two slow frames later", 150, 0},
+        {"a click made before the lots were shown, read two slow frames later", -50, 0},
+        {"a click made 0.3 s after the lots were shown", 300, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vector3df lotAt;
+        vector2df spot;
+        auto* auction = openAuctionInPlay(lotAt, spot);
+        ASSERT_TRUE(auction);
+        // A pick the game makes itself deals new lots, shown by a frame the
+        // device draws.
+        lotTo(auction, lotAt, true);
+        click(spot);
+        play(10);
+        ASSERT_EQ(auction->getTurnCount(), 1);
+        lotTo(auction, lotAt, true);
+        CountedRef<Event> render(new RenderEvent());
+        getEngine()->deliverEvent(render.get());
+        const uint32_t shownMs = getEngine()->getLastFrameShownMs();
+        // Two slow frames go by before the click is read.
+        for (int frame = 0; frame < 2; ++frame) {
+            update(150);
+            getEngine()->deliverEvent(render.get());
+        }
+        const int32_t x = static_cast<int32_t>(std::lround(spot.X)), y = static_cast<int32_t>(std::lround(spot.Y));
+        CountedRef<MouseEvent> down(new LeftButtonDownEvent(x, y));
+        CountedRef<MouseEvent> up(new LeftButtonUpEvent(x, y));
+        down->setMadeAt(shownMs + static_cast<uint32_t>(c.madeAfterShownMs), x, y);
+        up->setMadeAt(shownMs + static_cast<uint32_t>(c.madeAfterShownMs) + 40, x, y);
+        for (Event* event : {static_cast<Event*>(down.get()), static_cast<Event*>(up.get())})
+            getEngine()->deliverEvent(event);
+        play(10);
+        EXPECT_EQ(auction->getTurnCount(), 1 + c.bids);
+        EXPECT_EQ(auction->score, (1 + c.bids) * game::GMiniGameAuctionScene::kReward);
+        EXPECT_EQ(auction->getMissedZone(), -1);
+        manager()->setScene(start.get());
+        play(10);
+    }
+}
+
 // The lots dealt once a miss has been seen are new as well: a click as they
 // come bids nothing, one 0.3 s later does.
 TEST_F(QuickPicksTest, LotsDealtAfterAMissTakeABidOnlyOnceTheyCouldHaveBeenSeen) {

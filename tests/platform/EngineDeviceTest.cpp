@@ -547,6 +547,90 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
     }
 }
 
+// Clicks the windowing system stamped are judged by when and where the
+// player made them, not by when the game read them or by the window that
+// stands there then. The game reads a frame's clicks together, after a frame
+// held up (by the making of a new window, say) during which its own clock
+// stood still, and from the old window's queue after making a new one
+// elsewhere on the screen.
+TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
+    // A window whose client area begins at (130, 168) on the screen.
+    displays->onCreate = [](device_test::FakeDisplayHost& host) {
+        host.originX = 130;
+        host.originY = 168;
+    };
+    make(windowed());
+    struct Click {
+        uint32_t downAgoMs, upAgoMs;  // made this long before the frame read them
+        int32_t x, y;                 // in the window of the time
+        int32_t screenX, screenY;
+    };
+    const struct {
+        const char* what;
+        uint32_t afterMs;        // the player's time since the frame before
+        bool remadeAtRelease;    // the first release makes the window anew at the screen's origin
+        std::vector<Click> clicks;
+        std::vector<bool> second;  // each press: the second half of a double click
+    } frames[] = {
+        {"a click and one at its spot 0.6 s later, read in one frame", 0, false,
+         {{650, 620, 200, 200, 330, 368}, {30, 0, 200, 200, 330, 368}}, {false, false}},
+        {"a double click 150 ms apart, read in one frame", 800, false,
+         {{220, 190, 200, 200, 330, 368}, {40, 10, 200, 200, 330, 368}}, {false, true}},
+        {"a click 0.6 s after the last release, the game's clock standing still", 600, false,
+         {{20, 0, 200, 200, 330, 368}}, {false}},
+        {"a double click whose release makes the window anew at the screen's origin, its second half "
+         "read from the old window's queue", 900, true,
+         {{200, 170, 200, 200, 330, 368}, {60, 30, 200, 200, 330, 368}}, {false, true}},
+    };
+    std::vector<bool> second;
+    bool remakeAtRelease = false;
+    auto recorder = addRecorder("game", 0, EventCategory::Mouse);
+    recorder->takesQuickClicks = true;
+    recorder->onEvent = [&](Event* event) {
+        if (event->getTypeId() == EventId::LeftButtonDownEvent)
+            second.push_back(static_cast<MouseEvent*>(event)->isSecondClick());
+        if (event->getTypeId() == EventId::LeftButtonUpEvent && remakeAtRelease) {
+            remakeAtRelease = false;
+            // As a full-screen switch, which holds up the frame.
+            displays->onCreate = nullptr;
+            DeviceParameters full = windowed();
+            full.fullscreen = true;
+            EXPECT_TRUE(device->applyVideoParameters(full));
+            clock->now += 700;
+        }
+        return false;
+    };
+    size_t next = 0;
+    closeAtSleep(std::size(frames) + 2, [&](size_t) {
+        if (next >= std::size(frames)) return;
+        const auto& frame = frames[next++];
+        clock->now += frame.afterMs;
+        remakeAtRelease = frame.remadeAtRelease;
+        for (const Click& click : frame.clicks) {
+            for (bool down : {true, false}) {
+                DeviceMessage m = DeviceMessage::make(down ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
+                m.x = click.x;
+                m.y = click.y;
+                m.stamped = true;
+                m.madeAgoMs = down ? click.downAgoMs : click.upAgoMs;
+                m.screenX = click.screenX;
+                m.screenY = click.screenY;
+                displays->current->script.push_back(m);
+            }
+        }
+    });
+    EXPECT_TRUE(device->run());
+    size_t press = 0;
+    for (const auto& frame : frames) {
+        for (size_t i = 0; i < frame.second.size(); ++i, ++press) {
+            ASSERT_LT(press, second.size()) << frame.what;
+            EXPECT_EQ(second[press], frame.second[i]) << frame.what << ", press " << i;
+        }
+    }
+    EXPECT_EQ(press, second.size());
+    EXPECT_EQ(displays->current->originX, 0) << "the window was not made anew";
+}
+
 // A receiver whose handler goes on to its children: the device delivers with
 // "handler, then children".
 class ParentReceiver : public EventReceiver {
