@@ -2061,6 +2061,73 @@ TEST_P(HudSaleLessonXvfb, TheSaleLessonLeavesBuyPressable) {
     ASSERT_TRUE(runScript(steps));
 }
 
+// Level 2's lesson on buying as a player follows it: OK on the sale box,
+// then a click on the building for sale, as the box asked. The goals box
+// that opens at the OK stands off the offer, so the click selects it and
+// shows its price, not "Skip tutorial" of the new box; the lessons go on and
+// stay on. Shots hud-sale-ok-<size>.png and hud-sale-ok-clicked-<size>.png.
+TEST_P(HudSaleLessonXvfb, AClickOnTheOfferAfterTheSaleBoxsOkSelectsIt) {
+    withTutorial = true;
+    openLevel(2);
+    if (HasFatalFailure()) return;
+    auto building = [&](const char* name) {
+        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
+    };
+    ASSERT_TRUE(lesson());
+    int32_t offerStep = -1, lessonStep = -1;
+    for (size_t i = 0; i < lesson()->getSteps().size(); ++i) {
+        const game::GTutorialStep& step = lesson()->getSteps()[i];
+        if (step.stepText == stringw(L"%Tutorial_L2_Sale%")) lessonStep = static_cast<int32_t>(i);
+        if (lessonStep < 0 && step.stepText.empty()) offerStep = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(lessonStep, 0);
+    game::GBuildingNode* offered = nullptr;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        {"tutorial window", nullptr, [&] { return lessonWindowShown(); }},
+        {"town as the lesson finds it",
+         [&] {
+             game::GBuildingNode* hostel = building("Place02");
+             ASSERT_TRUE(hostel);
+             hostel->setRecord(level->buildingsConfiguration->find(makeNameId("Hostel1")), false);
+             hostel->setTemplateName(makeNameId("Hostel1"));
+             level->money = 15000.0f;
+             level->refresh();
+             CountedRef<game::GPauseRequestEvent> resume(new game::GPauseRequestEvent(false));
+             level->handleEvent(resume.get());
+             ASSERT_TRUE(lesson());
+             lesson()->showStepAt(offerStep);
+         },
+         [&] { return currentLessonStep() == lessonStep; }},
+        waitStep("sale box shown", 600),
+        {"OK on the sale box",
+         [&] {
+             for (game::GBuildingNode* b : level->buildings) {
+                 if (b->isForSale() && !b->isOwnedByThePlayer()) offered = b;
+             }
+             ASSERT_TRUE(offered) << "no offer";
+             click(faceCentreOf(lesson()->getOkButton()));
+         },
+         [&] { return currentLessonStep() == lessonStep + 1; }},
+        waitStep("goals box shown", 600),
+        {"shot", [&] { shotName = "hud-sale-ok-" + std::to_string(width) + "x" + std::to_string(height); },
+         [&] { return shotName.empty(); }},
+        {"click the offer", [&] { click(centreOf(offered)); },
+         [&] {
+             // Selected, with its price and Buy on its panel.
+             BaseNode* buy = game::findShownChild(hud.get(), makeNameId("BuyButton"));
+             return hud->getSelectedBuilding() == offered && buy && game::isShown(buy);
+         }},
+        waitStep("price shown", 600),
+        {"shot clicked",
+         [&] { shotName = "hud-sale-ok-clicked-" + std::to_string(width) + "x" + std::to_string(height); },
+         [&] { return shotName.empty(); }}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(currentLessonStep(), lessonStep + 1) << "the lessons did not go on";
+    EXPECT_TRUE(getProfileStore().getCurrentProfile()->getBool("ShowTutorialOn"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudSaleLessonXvfb,
                          ::testing::Values(LevelAndSize(2, 1024, 768), LevelAndSize(2, 800, 600)),
                          [](const ::testing::TestParamInfo<LevelAndSize>& info) {
