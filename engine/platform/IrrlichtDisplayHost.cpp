@@ -164,7 +164,20 @@ Bool readStampedEvent(Display* display, XEvent* converted, xEvent* wire) {
     return _XWireToEvent(display, converted, wire);
 }
 
+// Looks at an event in the queue and leaves it there.
+Bool noteQueuedStamp(Display*, XEvent* event, XPointer host) {
+    if (event->type == ButtonPress || event->type == ButtonRelease)
+        reinterpret_cast<IrrlichtDisplayHost*>(host)->noteStampedEvent(event);
+    return False;
+}
+
 void installStampFilter(Display* display, IrrlichtDisplayHost* host) {
+    // Irrlicht may have read events already while it made the window (a
+    // press on the new window right after a full-screen switch): their stamps
+    // are taken from the queue, oldest first, before the filter takes the
+    // ones read from now on.
+    XEvent unused;
+    XCheckIfEvent(display, &unused, noteQueuedStamp, reinterpret_cast<XPointer>(host));
     StampFilter filter{display, host, {}};
     for (size_t i = 0; i < sizeof(kStampedTypes) / sizeof(kStampedTypes[0]); ++i) {
         filter.previous[i] = XESetWireToEvent(display, kStampedTypes[i], readStampedEvent);
@@ -485,7 +498,7 @@ void IrrlichtDisplayHost::stampButton(DeviceMessage& message) {
         const ButtonStamp stamp = buttonStamps_.front();
         buttonStamps_.pop_front();
         if (stamp.press != press || stamp.button != button) continue;
-        if (!serverOffsetKnown_) return;
+        if (!serverOffsetKnown_) break;
         const int32_t age = static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_));
         message.stamped = true;
         message.madeAgoMs = static_cast<uint32_t>(std::max(age, 0));
@@ -493,6 +506,15 @@ void IrrlichtDisplayHost::stampButton(DeviceMessage& message) {
         message.screenY = stamp.rootY;
         return;
     }
+    // No stamp was read for it: made at most now, where the window stands
+    // now. All the host's clicks stay on one clock.
+    int32_t originX = 0;
+    int32_t originY = 0;
+    getWindowOrigin(originX, originY);
+    message.stamped = true;
+    message.madeAgoMs = 0;
+    message.screenX = originX + message.x;
+    message.screenY = originY + message.y;
 }
 
 void IrrlichtDisplayHost::noteCloseRequest() {

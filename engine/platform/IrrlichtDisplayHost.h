@@ -68,7 +68,8 @@ private:
     void sendToRoot(unsigned long messageType, long l0, long l1, long l2, long l3);
     void freeCursor();
     // Gives a button message the time and screen point of its X event: the
-    // oldest stamp read of its kind.
+    // oldest stamp read of its kind; without one, now and where the window
+    // stands now.
     void stampButton(DeviceMessage& message);
 
     IrrRef<irr::IrrlichtDevice> device_;
