@@ -1983,48 +1983,64 @@ INSTANTIATE_TEST_SUITE_P(NamedSteps, HudExplainXvfb,
 // three quarters gone. The tutorial's offer comes with the lesson; a click on
 // the building offered opens its panel with Buy pressable beside the lesson's
 // window, and Buy buys it. Shots hud-sale-lesson-<size>.png.
-class HudSaleLessonXvfb : public HudLevelSizeXvfb {};
+class HudSaleLessonXvfb : public HudLevelSizeXvfb {
+protected:
+    game::GBuildingNode* building(const char* name) {
+        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
+    }
+    // The sale box's step and the offer's step just before it (no window).
+    void findSaleSteps() {
+        ASSERT_TRUE(lesson());
+        for (size_t i = 0; i < lesson()->getSteps().size(); ++i) {
+            const game::GTutorialStep& step = lesson()->getSteps()[i];
+            if (step.stepText == stringw(L"%Tutorial_L2_Sale%")) lessonStep = static_cast<int32_t>(i);
+            if (lessonStep < 0 && step.stepText.empty()) offerStep = static_cast<int32_t>(i);
+        }
+        ASSERT_GE(lessonStep, 0);
+        ASSERT_EQ(offerStep, lessonStep - 1);
+    }
+    // The town as the lesson finds it: the hostel built and the money it
+    // left; `more` changes it further. The welcome's pause ends with its
+    // window, as its OK would end it, and the lesson goes on from the offer.
+    device_test::ScriptStep townAsTheLessonFindsIt(std::function<void()> more) {
+        return {"town as the lesson finds it",
+                [this, more] {
+                    game::GBuildingNode* hostel = building("Place02");
+                    ASSERT_TRUE(hostel);
+                    hostel->setRecord(level->buildingsConfiguration->find(makeNameId("Hostel1")), false);
+                    hostel->setTemplateName(makeNameId("Hostel1"));
+                    level->money = 15000.0f;
+                    if (more) more();
+                    level->refresh();
+                    CountedRef<game::GPauseRequestEvent> resume(new game::GPauseRequestEvent(false));
+                    level->handleEvent(resume.get());
+                    ASSERT_TRUE(lesson());
+                    lesson()->showStepAt(offerStep);
+                },
+                [this] { return currentLessonStep() == lessonStep; }};
+    }
+
+    int32_t offerStep = -1;
+    int32_t lessonStep = -1;
+};
 
 TEST_P(HudSaleLessonXvfb, TheSaleLessonLeavesBuyPressable) {
     withTutorial = true;
     openLevel(2);
     if (HasFatalFailure()) return;
-    auto building = [&](const char* name) {
-        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
-    };
     // The lesson is read through the HUD at each use.
-    ASSERT_TRUE(lesson());
-    int32_t offerStep = -1, lessonStep = -1;
-    for (size_t i = 0; i < lesson()->getSteps().size(); ++i) {
-        const game::GTutorialStep& step = lesson()->getSteps()[i];
-        if (step.stepText == stringw(L"%Tutorial_L2_Sale%")) lessonStep = static_cast<int32_t>(i);
-        if (lessonStep < 0 && step.stepText.empty()) offerStep = static_cast<int32_t>(i);
-    }
-    ASSERT_GE(lessonStep, 0);
-    ASSERT_EQ(offerStep, lessonStep - 1);
+    ASSERT_NO_FATAL_FAILURE(findSaleSteps());
     game::GBuildingNode* offered = nullptr;
     BaseNode* buy = nullptr;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
         {"tutorial window", nullptr, [&] { return lessonWindowShown(); }},
-        {"town as the lesson finds it",
-         [&] {
-             game::GBuildingNode* hostel = building("Place02");
-             game::GBuildingNode* cafe = building("Place04");
-             ASSERT_TRUE(hostel && cafe);
-             hostel->setRecord(level->buildingsConfiguration->find(makeNameId("Hostel1")), false);
-             hostel->setTemplateName(makeNameId("Hostel1"));
-             level->money = 15000.0f;
-             cafe->setForSale(true);
-             cafe->updateSale(cafe->getSaleWait() * 3 / 4);
-             level->refresh();
-             // The welcome's pause ends with its window, as its OK would end it.
-             CountedRef<game::GPauseRequestEvent> resume(new game::GPauseRequestEvent(false));
-             level->handleEvent(resume.get());
-             ASSERT_TRUE(lesson());
-             lesson()->showStepAt(offerStep);
-         },
-         [&] { return currentLessonStep() == lessonStep; }},
+        townAsTheLessonFindsIt([&] {
+            game::GBuildingNode* cafe = building("Place04");
+            ASSERT_TRUE(cafe);
+            cafe->setForSale(true);
+            cafe->updateSale(cafe->getSaleWait() * 3 / 4);
+        }),
         waitStep("lesson shown", 500),
         {"click the offer",
          [&] {
@@ -2070,35 +2086,13 @@ TEST_P(HudSaleLessonXvfb, AClickOnTheOfferAfterTheSaleBoxsOkSelectsIt) {
     withTutorial = true;
     openLevel(2);
     if (HasFatalFailure()) return;
-    auto building = [&](const char* name) {
-        return nodeCast<game::GBuildingNode>(level->findChild(makeNameId(name), -1));
-    };
-    ASSERT_TRUE(lesson());
-    int32_t offerStep = -1, lessonStep = -1;
-    for (size_t i = 0; i < lesson()->getSteps().size(); ++i) {
-        const game::GTutorialStep& step = lesson()->getSteps()[i];
-        if (step.stepText == stringw(L"%Tutorial_L2_Sale%")) lessonStep = static_cast<int32_t>(i);
-        if (lessonStep < 0 && step.stepText.empty()) offerStep = static_cast<int32_t>(i);
-    }
-    ASSERT_GE(lessonStep, 0);
+    ASSERT_NO_FATAL_FAILURE(findSaleSteps());
     game::GBuildingNode* offered = nullptr;
     std::vector<device_test::ScriptStep> steps = closeObjectives();
     const std::vector<device_test::ScriptStep> more = {
         {"tutorial window", nullptr, [&] { return lessonWindowShown(); }},
-        {"town as the lesson finds it",
-         [&] {
-             game::GBuildingNode* hostel = building("Place02");
-             ASSERT_TRUE(hostel);
-             hostel->setRecord(level->buildingsConfiguration->find(makeNameId("Hostel1")), false);
-             hostel->setTemplateName(makeNameId("Hostel1"));
-             level->money = 15000.0f;
-             level->refresh();
-             CountedRef<game::GPauseRequestEvent> resume(new game::GPauseRequestEvent(false));
-             level->handleEvent(resume.get());
-             ASSERT_TRUE(lesson());
-             lesson()->showStepAt(offerStep);
-         },
-         [&] { return currentLessonStep() == lessonStep; }},
+        // The tutorial's own offer comes with the lesson.
+        townAsTheLessonFindsIt(nullptr),
         waitStep("sale box shown", 600),
         {"OK on the sale box",
          [&] {
