@@ -50,6 +50,9 @@ struct DeviceMessage {
     uint32_t madeMs = 0;
     int32_t screenX = 0;
     int32_t screenY = 0;
+    // A click on a window given up before it was reported: it acts nowhere,
+    // and only the double-click rule counts it.
+    bool elsewhere = false;
 
     static DeviceMessage make(DeviceMessageType type, bool flag = false) {
         DeviceMessage m;

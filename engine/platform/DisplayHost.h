@@ -46,6 +46,11 @@ public:
     // Takes the window off the screen for good; the driver stays usable until
     // the host is dropped. Nothing is reported for the window afterwards.
     virtual void hide() = 0;
+    // Before the window is given up for a new one (the host dropped): takes
+    // it off the screen and appends, oldest first, the presses and releases
+    // the player made on it that were never reported (made while the game
+    // made the new window), with when and where they were made.
+    virtual void takeUnreportedClicks(std::vector<DeviceMessage>& clicks) { (void)clicks; }
     virtual irr::core::dimension2d<irr::u32> getClientSize() const = 0;
     // The small font the graphics library carries in its own code, for text
     // that must not depend on the content; null when there is none.

@@ -178,6 +178,7 @@ bool EngineDevice::createAudioDriver(int32_t type) {
 }
 
 bool EngineDevice::applyVideoParameters(const DeviceParameters& parameters) {
+    keepClicksOfWindowGivenUp();
     if (cursorControl_) cursorControl_->setFullscreen(parameters.fullscreen);
     post<VideoDriverReleasedEvent>(this);
     releaseVideoDriver();
@@ -194,6 +195,20 @@ bool EngineDevice::applyVideoParameters(const DeviceParameters& parameters) {
     if (!createVideoDriver(parameters_.driverType)) return false;
     if (host_ && host_->hasWindow() && !externalWindow_) host_->activate();
     return true;
+}
+
+void EngineDevice::keepClicksOfWindowGivenUp() {
+    if (!host_) return;
+    std::vector<DeviceMessage> clicks;
+    host_->takeUnreportedClicks(clicks);
+    // Behind what was read of the window already, before anything of the
+    // new one; their ages are as of now.
+    const uint32_t now = getClock()->getRealTime();
+    for (DeviceMessage& click : clicks) {
+        click.madeMs = now - click.madeAgoMs;
+        click.elsewhere = true;
+        messages_.post(click);
+    }
 }
 
 // ---- Window -------------------------------------------------------------------
@@ -400,6 +415,10 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         if (windowShown_) post<MouseMoveEvent>(this, message.x, message.y);
         break;
     case DeviceMessageType::ButtonDown:
+        if (message.elsewhere) {
+            noteClickElsewhere(message);
+            break;
+        }
         switch (message.button) {
         case MouseButton::Left:
             postButton<LeftButtonDownEvent>(this, message);
@@ -413,6 +432,10 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         }
         break;
     case DeviceMessageType::ButtonUp:
+        if (message.elsewhere) {
+            noteClickElsewhere(message);
+            break;
+        }
         switch (message.button) {
         case MouseButton::Left:
             postButton<LeftButtonUpEvent>(this, message);
@@ -434,6 +457,15 @@ void EngineDevice::windowProcedure(const DeviceMessage& message) {
         if (!post<CEventSystemFlowCloseRequest>(this)) destroyWindow();
         break;
     }
+}
+
+void EngineDevice::noteClickElsewhere(const DeviceMessage& message) {
+    if (message.button != MouseButton::Left) return;
+    CountedRef<MouseEvent> click(message.type == DeviceMessageType::ButtonDown
+                                     ? static_cast<MouseEvent*>(new LeftButtonDownEvent(message.x, message.y))
+                                     : static_cast<MouseEvent*>(new LeftButtonUpEvent(message.x, message.y)));
+    if (message.stamped) click->setMadeAt(message.madeMs, message.screenX, message.screenY);
+    noteUndeliveredClick(click.get());
 }
 
 // ---- Run loop -----------------------------------------------------------------

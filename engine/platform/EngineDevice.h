@@ -96,6 +96,11 @@ private:
     void applyResize();
     void destroyWindow();
     bool takeMessage(DeviceMessage& message, bool wait);
+    // Queues the clicks the window to be given up never reported, as clicks
+    // made elsewhere: a double click's second half made on it while the new
+    // window was being made still counts for the double-click rule.
+    void keepClicksOfWindowGivenUp();
+    void noteClickElsewhere(const DeviceMessage& message);
     void logOperatingSystem();
     void reapChildren();
 

@@ -196,7 +196,7 @@ bool EngineDeviceBase::routeToChildren(int32_t mode, Event* event) {
     return handled;
 }
 
-void EngineDeviceBase::markSecondClick(Event* event) {
+void EngineDeviceBase::markSecondClick(Event* event, bool delivered) {
     const int32_t typeId = event->getTypeId();
     if (typeId != EventId::LeftButtonDownEvent && typeId != EventId::LeftButtonUpEvent) return;
     MouseEvent* mouse = static_cast<MouseEvent*>(event);
@@ -209,8 +209,10 @@ void EngineDeviceBase::markSecondClick(Event* event) {
         lastClick_ = click;
         return;
     }
-    lastPress_ = click;
-    ++leftPresses_;
+    if (delivered) {
+        lastPress_ = click;
+        ++leftPresses_;
+    }
     // A press at the spot of a click just made, within the double-click time,
     // is the second half of a double click (or a later one of a quick run of
     // clicks): the first already acted, and only what takes quick repeated

@@ -175,6 +175,9 @@ protected:
     void mergePendingReceivers();
     // Drops every receiver, the processors manager first.
     void releaseReceivers();
+    // A left press or release the player made on a window given up before
+    // it was reported: the double-click rule counts it, nothing else sees it.
+    void noteUndeliveredClick(Event* event) { markSecondClick(event, false); }
 
     DeviceParameters parameters_;
     AudioDriver* audioDriver_ = nullptr;  // owned
@@ -234,7 +237,8 @@ private:
     uint32_t leftPresses_ = 0;
     uint32_t framesShown_ = 0;
     uint32_t lastFrameShownMs_ = 0;
-    void markSecondClick(Event* event);
+    // Delivered clicks also count as the last press the game was given.
+    void markSecondClick(Event* event, bool delivered = true);
     Click clickOf(const MouseEvent& mouse) const;
     // Whether the press is near enough in time and place to the last click's
     // release to be its double click's second half.

@@ -136,9 +136,11 @@ void removeCloseFilter(IrrlichtDisplayHost* host) {
 // matches them to the presses and releases Irrlicht then reports. The
 // server's time is tied to the process's own clock by the events read soonest
 // after they were made (a property change of the window's own at its start,
-// then any stamped event read while the game waited for input).
+// then any stamped event read while the game waited for input). The pointer's
+// motions and crossings tell where each button event was really made
+// (PointerTrail).
 
-constexpr int kStampedTypes[] = {ButtonPress, ButtonRelease, MotionNotify, PropertyNotify};
+constexpr int kStampedTypes[] = {ButtonPress, ButtonRelease, MotionNotify, PropertyNotify, EnterNotify, LeaveNotify};
 
 struct StampFilter {
     Display* display;
@@ -370,10 +372,12 @@ bool IrrlichtDisplayHost::attachWindow() {
         installStampFilter(display, this);
         // A change to a property of the window's own is stamped with the
         // server's time now: it ties that time to the process's clock before
-        // any click comes.
+        // any click comes. The pointer's crossings into and out of the
+        // window are reports of where it is (Irrlicht ignores them).
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, window_, &attributes))
-            XSelectInput(display, window_, attributes.your_event_mask | PropertyChangeMask);
+            XSelectInput(display, window_,
+                         attributes.your_event_mask | PropertyChangeMask | EnterWindowMask | LeaveWindowMask);
         const Atom stampAtom = XInternAtom(display, "ENGINE_TIME_STAMP", False);
         XChangeProperty(display, window_, stampAtom, XA_STRING, 8, PropModeAppend, nullptr, 0);
         XSync(display, False);
@@ -463,16 +467,27 @@ void IrrlichtDisplayHost::noteStampedEvent(const void* xEvent) {
     uint32_t serverMs = 0;
     switch (event.type) {
     case ButtonPress:
-    case ButtonRelease:
+    case ButtonRelease: {
         serverMs = static_cast<uint32_t>(event.xbutton.time);
-        buttonStamps_.push_back(ButtonStamp{event.type == ButtonPress, event.xbutton.button, serverMs,
-                                            event.xbutton.x_root, event.xbutton.y_root});
+        int32_t rootX = event.xbutton.x_root;
+        int32_t rootY = event.xbutton.y_root;
+        pointerTrail_.placeButton(serverMs, rootX, rootY);
+        buttonStamps_.push_back(ButtonStamp{event.type == ButtonPress, event.xbutton.button, serverMs, rootX, rootY,
+                                            event.xbutton.x + (rootX - event.xbutton.x_root),
+                                            event.xbutton.y + (rootY - event.xbutton.y_root)});
         // Irrlicht reports every press and release it reads; a bound keeps a
         // queue that is never read (a window given up) small.
         if (buttonStamps_.size() > 256) buttonStamps_.pop_front();
         break;
+    }
     case MotionNotify:
         serverMs = static_cast<uint32_t>(event.xmotion.time);
+        pointerTrail_.noteMove(serverMs, event.xmotion.x_root, event.xmotion.y_root);
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        serverMs = static_cast<uint32_t>(event.xcrossing.time);
+        pointerTrail_.noteMove(serverMs, event.xcrossing.x_root, event.xcrossing.y_root);
         break;
     case PropertyNotify:
         serverMs = static_cast<uint32_t>(event.xproperty.time);
@@ -498,6 +513,8 @@ void IrrlichtDisplayHost::stampButton(DeviceMessage& message) {
         const ButtonStamp stamp = buttonStamps_.front();
         buttonStamps_.pop_front();
         if (stamp.press != press || stamp.button != button) continue;
+        message.x = stamp.windowX;
+        message.y = stamp.windowY;
         if (!serverOffsetKnown_) break;
         const int32_t age = static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_));
         message.stamped = true;
@@ -691,6 +708,31 @@ void IrrlichtDisplayHost::hide() {
     freeCursor();
     XUnmapWindow(display, window_);
     XSync(display, False);
+}
+
+void IrrlichtDisplayHost::takeUnreportedClicks(std::vector<DeviceMessage>& clicks) {
+    if (!display_ || external_ || hidden_) return;
+    Display* display = xDisplay(display_);
+    // Off the screen first, so that a click made from now on is another
+    // window's; then everything the server sent before is read, the filter
+    // noting each button's stamp.
+    XUnmapWindow(display, window_);
+    XSync(display, False);
+    for (const ButtonStamp& stamp : buttonStamps_) {
+        if (stamp.button < Button1 || stamp.button > Button3) continue;
+        DeviceMessage m = DeviceMessage::make(stamp.press ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
+        m.button = stamp.button == Button1 ? MouseButton::Left : stamp.button == Button2 ? MouseButton::Middle : MouseButton::Right;
+        m.x = stamp.windowX;
+        m.y = stamp.windowY;
+        m.stamped = serverOffsetKnown_;
+        m.madeAgoMs = static_cast<uint32_t>(
+            std::max(static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_)), 0));
+        m.screenX = stamp.rootX;
+        m.screenY = stamp.rootY;
+        m.elsewhere = true;
+        clicks.push_back(m);
+    }
+    buttonStamps_.clear();
 }
 
 irr::core::dimension2d<irr::u32> IrrlichtDisplayHost::getClientSize() const {

@@ -7,6 +7,7 @@
 // request is taken before Irrlicht sees it, so that the game can refuse it.
 #include "engine/platform/DisplayHost.h"
 #include "engine/io/IrrRef.h"
+#include "engine/platform/PointerTrail.h"
 
 #include <deque>
 
@@ -32,6 +33,7 @@ public:
     void placeWindow(int32_t width, int32_t height, bool fullscreen) override;
     void activate() override;
     void hide() override;
+    void takeUnreportedClicks(std::vector<DeviceMessage>& clicks) override;
     irr::core::dimension2d<irr::u32> getClientSize() const override;
     irr::gui::IGUIFont* getBuiltInFont() const override;
     bool getCursorPosition(int32_t& x, int32_t& y) override;
@@ -67,9 +69,9 @@ private:
     void requestFullscreenState(bool fullscreen);
     void sendToRoot(unsigned long messageType, long l0, long l1, long l2, long l3);
     void freeCursor();
-    // Gives a button message the time and screen point of its X event: the
-    // oldest stamp read of its kind; without one, now and where the window
-    // stands now.
+    // Gives a button message the time and point (on the screen and in the
+    // window) where its X event was made: the oldest stamp read of its kind;
+    // without one, now and where the window stands now.
     void stampButton(DeviceMessage& message);
 
     IrrRef<irr::IrrlichtDevice> device_;
@@ -79,13 +81,17 @@ private:
     bool hidden_ = false;
     bool resizable_ = false;
     DeviceMessageQueue collected_;
+    // Where a press or release was made: on the screen and in the window.
     struct ButtonStamp {
         bool press;
         unsigned button;
         uint32_t serverMs;
         int32_t rootX;
         int32_t rootY;
+        int32_t windowX;
+        int32_t windowY;
     };
+    PointerTrail pointerTrail_;
     // The button events Xlib has read and Irrlicht not yet reported, oldest
     // first.
     std::deque<ButtonStamp> buttonStamps_;

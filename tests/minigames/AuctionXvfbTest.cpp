@@ -31,16 +31,56 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace engine;
 using device_test::centreOf;
 using device_test::waitStep;
 
 namespace {
+
+// A quick hand's click, made through the X server's test extension
+// (xdotool) beside the running game: onto a point of the screen, pressed,
+// released 8 ms later and moved on at once to another point.
+class QuickHand {
+public:
+    ~QuickHand() { finish(); }
+    bool click(int32_t x, int32_t y, int32_t awayX, int32_t awayY) {
+        finish();
+        std::vector<std::string> words = {"xdotool",  "mousemove", std::to_string(x),     std::to_string(y),
+                                          "mousedown", "1",         "sleep",               "0.008",
+                                          "mouseup",   "1",         "mousemove",           std::to_string(awayX),
+                                          std::to_string(awayY)};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        return posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    // Whether the hand is done (the click sent whole), and it went well.
+    bool done(bool& ok) {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+    }
+
+private:
+    void finish() {
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+};
 
 class AuctionXvfbTest : public ::testing::Test, protected device_test::GameWindow {
 protected:
@@ -86,6 +126,27 @@ protected:
         app->getSceneManager(0)->setTemplateCollection(collection);
         app->loadGameConfiguration();
     }
+    // Ann, at the auction's location, starts it the way the game does: the
+    // loading scene with the folder name, over a scene of the test's.
+    void startAuction(ProfileParameters*& player) {
+        loadContent();
+        ASSERT_FALSE(HasFatalFailure());
+        ProfileStore& store = getProfileStore();
+        ASSERT_TRUE(store.addProfile(L"Ann"));
+        store.selectProfile(0);
+        player = store.getCurrentProfile();
+        player->setInt("MaxUnlockedLevelIndex", 22);
+        player->setInt("LevelIndex", 23);
+        player->setString("LevelName", "minigame_auction");
+        SceneManager* scenes = app->getSceneManager(0);
+        const CreationContext context(app->getContentManager(), "");
+        start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
+        ASSERT_TRUE(scenes->setScene(start.get()));
+        auto* loading =
+            dynamic_cast<game::GLoadingLevelScene*>(start->openScene("scenes/LoadingLevelScene.oscn", false));
+        ASSERT_NE(loading, nullptr);
+        loading->setLevelName("minigame_auction");
+    }
     // A click as the window delivers it, with the pointer moved there first
     // (the flying numbers start at the pointer).
     void click(const vector2df& at) {
@@ -126,23 +187,9 @@ protected:
 }  // namespace
 
 TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSeesTheResults) {
-    loadContent();
-    if (HasFatalFailure()) return;
-    ProfileStore& store = getProfileStore();
-    ASSERT_TRUE(store.addProfile(L"Ann"));
-    store.selectProfile(0);
-    ProfileParameters* player = store.getCurrentProfile();
-    player->setInt("MaxUnlockedLevelIndex", 22);
-    player->setInt("LevelIndex", 23);
-    player->setString("LevelName", "minigame_auction");
-
+    ProfileParameters* player = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startAuction(player));
     SceneManager* scenes = app->getSceneManager(0);
-    const CreationContext context(app->getContentManager(), "");
-    start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));
-    ASSERT_TRUE(scenes->setScene(start.get()));
-    auto* loading = dynamic_cast<game::GLoadingLevelScene*>(start->openScene("scenes/LoadingLevelScene.oscn", false));
-    ASSERT_NE(loading, nullptr);
-    loading->setLevelName("minigame_auction");
 
     game::GMiniGameAuctionScene* auction = nullptr;
     game::GMiniCompletedScene* results = nullptr;
@@ -329,4 +376,86 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         for (int32_t x = 0; x < 1024; x += 16) colours.insert(lastShot->getPixel(x, y));
     EXPECT_GT(colours.size(), 8u) << "the results drew next to nothing";
     for (const auto& entry : log.entries()) EXPECT_LT(entry.level, LOG_ERROR) << entry.text << " " << entry.hint;
+}
+
+
+// A window manager that looks at each press before the window gets it (the
+// pointer frozen meanwhile) and lets it through only once a quick hand has
+// released and moved on: the X server then reports the release where the
+// pointer has gone, off the lot. Every right pick still scores.
+TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
+    ProfileParameters* player = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startAuction(player));
+    SceneManager* scenes = app->getSceneManager(0);
+    device_test::XProbe manager;
+    ASSERT_TRUE(manager.isOpen());
+    ASSERT_TRUE(manager.holdPresses(device->getWindowHandle()));
+    game::GMiniGameAuctionScene* auction = nullptr;
+    QuickHand hand;
+    bool handOk = true;
+    int32_t turns = 0;
+    int32_t picks = 0;
+    int32_t lost = 0;
+    size_t pressesBefore = 0;
+    bool away = false;
+    const int32_t awayX = 512, awayY = 720;  // below the lots and their stands
+    auto previews = [&] {
+        size_t count = 0;
+        for (const auto& entry : log.entries())
+            if (entry.text == "Node was pressed (preview)" && entry.hint.rfind("Zone", 0) == 0) ++count;
+        return count;
+    };
+    std::vector<device_test::ScriptStep> steps = {
+        {"auction open", nullptr,
+         [&] {
+             auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
+             return auction && drawer->frames >= 3;
+         }},
+        // No clock runs out under the picks of a slow machine.
+        {"long clock", [&] { auction->maxLevelTime = 6000000; },
+         [&] { return auction->phase == game::GMiniGameScene::Caption; }},
+        waitStep("caption shown", 600),
+        {"caption away", [&] { click(centreOf(auction->linet)); },
+         [&] { return auction->phase == game::GMiniGameScene::Playing; }},
+    };
+    for (int i = 0; i < 6; ++i) {
+        steps.push_back(waitStep("the lots seen", game::GMiniGameAuctionScene::kLookMs + 250));
+        steps.push_back({"a quick pick of the biggest sum",
+                         [&] {
+                             turns = auction->getTurnCount();
+                             pressesBefore = previews();
+                             away = false;
+                             int32_t originX = 0, originY = 0;
+                             device->getWindowOrigin(originX, originY);
+                             const vector2df at = lot(auction, true);
+                             ++picks;
+                             ASSERT_TRUE(hand.click(originX + static_cast<int32_t>(at.X),
+                                                    originY + static_cast<int32_t>(at.Y), originX + awayX,
+                                                    originY + awayY));
+                         },
+                         [&] {
+                             if (!hand.done(handOk)) return false;
+                             if (manager.isPressHeld()) manager.letPressGo();
+                             if (auction->getTurnCount() == turns + 1) return true;
+                             // The frame after the one that first saw the pointer
+                             // gone: the release was handled before the move, and
+                             // what it pressed has been announced since.
+                             if (away) {
+                                 if (previews() > pressesBefore) return false;  // pressed: the bid follows
+                                 ++lost;
+                                 return true;
+                             }
+                             int32_t x = 0, y = 0;
+                             away = device->getCursorPosition(x, y) && x == awayX && y == awayY;
+                             return false;
+                         }});
+    }
+    device_test::FrameScript script(device.get(), steps);
+    drawer->onFrame = [&] { script.onFrame(); };
+    EXPECT_TRUE(device->run());
+    drawer->onFrame = nullptr;
+    ASSERT_TRUE(script.finished()) << "stopped at step " << script.current();
+    EXPECT_TRUE(handOk) << "xdotool failed";
+    EXPECT_EQ(lost, 0) << "of " << picks << " picks";
+    EXPECT_EQ(auction->score, picks * game::GMiniGameAuctionScene::kReward);
 }

@@ -104,8 +104,13 @@ public:
     bool setCursorImage(const engine::Image* image, int32_t hotSpotX, int32_t hotSpotY) override;
     bool setGammaRamp(float, float, float, float, float) override { return false; }
     bool getGammaRamp(float&, float&, float&, float&, float&) override { return false; }
+    void takeUnreportedClicks(std::vector<engine::DeviceMessage>& clicks) override {
+        clicks.insert(clicks.end(), unreported.begin(), unreported.end());
+        unreported.clear();
+    }
 
     int32_t driverType;
+    std::vector<engine::DeviceMessage> unreported;  // handed over when the window is given up
     std::deque<engine::DeviceMessage> script;  // handed out one batch per pump
     std::function<void()> onBlockingPump;      // called when the pump is asked to wait with nothing scripted
     int pumps = 0;

@@ -552,7 +552,9 @@ TEST_F(DeviceTest, ADoubleClicksSecondClickReachesOnlyWhatTakesQuickPresses) {
 // stands there then. The game reads a frame's clicks together, after a frame
 // held up (by the making of a new window, say) during which its own clock
 // stood still, and from the old window's queue after making a new one
-// elsewhere on the screen.
+// elsewhere on the screen. A second half made on the old window and never
+// reported by it (made while the new window was being made) still counts: a
+// third click close behind it is one more of the same quick run.
 TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
     // A window whose client area begins at (130, 168) on the screen.
     displays->onCreate = [](device_test::FakeDisplayHost& host) {
@@ -571,6 +573,9 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         bool remadeAtRelease;    // the first release makes the window anew at the screen's origin
         std::vector<Click> clicks;
         std::vector<bool> second;  // each press: the second half of a double click
+        // Made on the window given up at the remaking and never reported by
+        // it: how long before it was given up.
+        std::vector<Click> unreported = {};
     } frames[] = {
         {"a click and one at its spot 0.6 s later, read in one frame", 0, false,
          {{650, 620, 200, 200, 330, 368}, {30, 0, 200, 200, 330, 368}}, {false, false}},
@@ -581,9 +586,16 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         {"a double click whose release makes the window anew at the screen's origin, its second half "
          "read from the old window's queue", 900, true,
          {{200, 170, 200, 200, 330, 368}, {60, 30, 200, 200, 330, 368}}, {false, true}},
+        {"a 60 ms double click whose first release makes the window anew, its second half made on the old "
+         "window and never reported", 900, true, {{560, 555, 200, 200, 330, 368}}, {false},
+         {{500, 495, 200, 200, 330, 368}}},
+        {"a third click 0.51 s after the first, 0.45 s after the second half, on the new window", 0, false,
+         {{745, 735, 330, 368, 330, 368}}, {true}},
+        {"a click 0.6 s after it", 600, false, {{0, 0, 330, 368, 330, 368}}, {false}},
     };
     std::vector<bool> second;
     bool remakeAtRelease = false;
+    std::vector<DeviceMessage> unreported;
     auto recorder = addRecorder("game", 0, EventCategory::Mouse);
     recorder->takesQuickClicks = true;
     recorder->onEvent = [&](Event* event) {
@@ -595,6 +607,7 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
             displays->onCreate = nullptr;
             DeviceParameters full = windowed();
             full.fullscreen = true;
+            displays->current->unreported = unreported;
             EXPECT_TRUE(device->applyVideoParameters(full));
             clock->now += 700;
         }
@@ -606,18 +619,25 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         const auto& frame = frames[next++];
         clock->now += frame.afterMs;
         remakeAtRelease = frame.remadeAtRelease;
-        for (const Click& click : frame.clicks) {
-            for (bool down : {true, false}) {
-                DeviceMessage m = DeviceMessage::make(down ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
-                m.x = click.x;
-                m.y = click.y;
-                m.stamped = true;
-                m.madeAgoMs = down ? click.downAgoMs : click.upAgoMs;
-                m.screenX = click.screenX;
-                m.screenY = click.screenY;
-                displays->current->script.push_back(m);
+        const auto messages = [](const std::vector<Click>& clicks) {
+            std::vector<DeviceMessage> made;
+            for (const Click& click : clicks) {
+                for (bool down : {true, false}) {
+                    DeviceMessage m =
+                        DeviceMessage::make(down ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
+                    m.x = click.x;
+                    m.y = click.y;
+                    m.stamped = true;
+                    m.madeAgoMs = down ? click.downAgoMs : click.upAgoMs;
+                    m.screenX = click.screenX;
+                    m.screenY = click.screenY;
+                    made.push_back(m);
+                }
             }
-        }
+            return made;
+        };
+        for (const DeviceMessage& m : messages(frame.clicks)) displays->current->script.push_back(m);
+        unreported = messages(frame.unreported);
     });
     EXPECT_TRUE(device->run());
     size_t press = 0;

@@ -176,6 +176,43 @@ void XProbe::sendKeyPress(uintptr_t window, const char* keySymbol) {
     XSync(d, False);
 }
 
+namespace {
+// Set by the error handler while a grab is asked for: another client holds
+// the button already.
+bool g_grabRefused = false;
+int noteRefusal(Display*, XErrorEvent*) {
+    g_grabRefused = true;
+    return 0;
+}
+}  // namespace
+
+bool XProbe::holdPresses(uintptr_t window) {
+    if (!display_) return false;
+    g_grabRefused = false;
+    XSync(x(display_), False);
+    const XErrorHandler previous = XSetErrorHandler(noteRefusal);
+    XGrabButton(x(display_), Button1, AnyModifier, window, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None,
+                None);
+    XSync(x(display_), False);
+    XSetErrorHandler(previous);
+    return !g_grabRefused;
+}
+
+bool XProbe::isPressHeld() {
+    while (XPending(x(display_)) > 0) {
+        XEvent event;
+        XNextEvent(x(display_), &event);
+        if (event.type == ButtonPress) pressHeld_ = true;
+    }
+    return pressHeld_;
+}
+
+void XProbe::letPressGo() {
+    XAllowEvents(x(display_), ReplayPointer, CurrentTime);
+    XSync(x(display_), False);
+    pressHeld_ = false;
+}
+
 void XProbe::raise(uintptr_t window) {
     XRaiseWindow(x(display_), window);
     XSync(x(display_), False);

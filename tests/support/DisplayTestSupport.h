@@ -82,9 +82,20 @@ public:
     // Sends the window a press of the key (an X key symbol name), as the
     // server sends the repeats of a held key to the window with the focus.
     void sendKeyPress(uintptr_t window, const char* keySymbol);
+    // Looks at every left press on the window before the window gets it, as
+    // a window manager does that focuses and raises on a click (a passive
+    // grab that freezes the pointer until the press is let through); false
+    // when the grab cannot be had.
+    bool holdPresses(uintptr_t window);
+    // Whether a press is held now (what came is read first).
+    bool isPressHeld();
+    // Lets the held press through to the window, and what the pointer did
+    // since after it.
+    void letPressGo();
 
 private:
     void* display_;
+    bool pressHeld_ = false;
 };
 
 // One step of a script played from the frames of a running device: an
