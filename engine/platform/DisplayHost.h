@@ -16,6 +16,15 @@ namespace engine {
 
 class Image;
 
+// Stands where a window given up was, taking the clicks made there while the
+// game makes the next window, and goes when dropped.
+class WindowStandIn : public virtual RefCounted {
+public:
+    // Appends, oldest first, the presses and releases made on it so far, as
+    // clicks made elsewhere, with when and where they were made.
+    virtual void takeClicks(std::vector<DeviceMessage>& clicks) = 0;
+};
+
 class DisplayHost : public virtual RefCounted {
 public:
     virtual irr::video::IVideoDriver* getVideoDriver() const = 0;
@@ -51,6 +60,10 @@ public:
     // the player made on it that were never reported (made while the game
     // made the new window), with when and where they were made.
     virtual void takeUnreportedClicks(std::vector<DeviceMessage>& clicks) { (void)clicks; }
+    // Something that stands where the window is (count 1), put up before the
+    // window is given up, so that a click the player makes there before the
+    // next window is up is known; null where there is none.
+    virtual WindowStandIn* makeStandIn() { return nullptr; }
     virtual irr::core::dimension2d<irr::u32> getClientSize() const = 0;
     // The small font the graphics library carries in its own code, for text
     // that must not depend on the content; null when there is none.

@@ -178,6 +178,9 @@ bool EngineDevice::createAudioDriver(int32_t type) {
 }
 
 bool EngineDevice::applyVideoParameters(const DeviceParameters& parameters) {
+    // Where the window stands, something takes the clicks until the next
+    // window is up.
+    CountedRef<WindowStandIn> standIn(host_ && !externalWindow_ ? host_->makeStandIn() : nullptr);
     keepClicksOfWindowGivenUp();
     if (cursorControl_) cursorControl_->setFullscreen(parameters.fullscreen);
     post<VideoDriverReleasedEvent>(this);
@@ -192,15 +195,24 @@ bool EngineDevice::applyVideoParameters(const DeviceParameters& parameters) {
             parameters_.windowHeight = desktop.height;
         }
     }
-    if (!createVideoDriver(parameters_.driverType)) return false;
-    if (host_ && host_->hasWindow() && !externalWindow_) host_->activate();
-    return true;
+    const bool created = createVideoDriver(parameters_.driverType);
+    if (created && host_ && host_->hasWindow() && !externalWindow_) host_->activate();
+    if (standIn) {
+        std::vector<DeviceMessage> clicks;
+        standIn->takeClicks(clicks);
+        postClicksElsewhere(clicks);
+    }
+    return created;
 }
 
 void EngineDevice::keepClicksOfWindowGivenUp() {
     if (!host_) return;
     std::vector<DeviceMessage> clicks;
     host_->takeUnreportedClicks(clicks);
+    postClicksElsewhere(clicks);
+}
+
+void EngineDevice::postClicksElsewhere(std::vector<DeviceMessage>& clicks) {
     // Behind what was read of the window already, before anything of the
     // new one; their ages are as of now.
     const uint32_t now = getClock()->getRealTime();

@@ -100,6 +100,7 @@ private:
     // made elsewhere: a double click's second half made on it while the new
     // window was being made still counts for the double-click rule.
     void keepClicksOfWindowGivenUp();
+    void postClicksElsewhere(std::vector<DeviceMessage>& clicks);
     void noteClickElsewhere(const DeviceMessage& message);
     void logOperatingSystem();
     void reapChildren();

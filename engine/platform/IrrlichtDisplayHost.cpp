@@ -710,6 +710,78 @@ void IrrlichtDisplayHost::hide() {
     XSync(display, False);
 }
 
+namespace {
+
+// A button event as a click made on a window given up.
+DeviceMessage clickElsewhere(bool press, unsigned button, int32_t windowX, int32_t windowY, int32_t rootX,
+                             int32_t rootY, uint32_t serverMs, bool offsetKnown, uint32_t offsetMs) {
+    DeviceMessage m = DeviceMessage::make(press ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
+    m.button = button == Button1 ? MouseButton::Left : button == Button2 ? MouseButton::Middle : MouseButton::Right;
+    m.x = windowX;
+    m.y = windowY;
+    m.stamped = offsetKnown;
+    m.madeAgoMs = static_cast<uint32_t>(std::max(static_cast<int32_t>(monotonicMs() - (serverMs + offsetMs)), 0));
+    m.screenX = rootX;
+    m.screenY = rootY;
+    m.elsewhere = true;
+    return m;
+}
+
+// An input-only window of a connection of its own, above everything where the
+// game's window was: it takes no drawing and no focus, only the clicks.
+class XWindowStandIn : public WindowStandIn {
+public:
+    XWindowStandIn(Display* display, Window window, int32_t originX, int32_t originY, bool offsetKnown,
+                   uint32_t offsetMs)
+        : display_(display), window_(window), originX_(originX), originY_(originY), offsetKnown_(offsetKnown),
+          offsetMs_(offsetMs) {}
+    ~XWindowStandIn() override {
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    void takeClicks(std::vector<DeviceMessage>& clicks) override {
+        XSync(display_, False);
+        XEvent event;
+        while (XCheckMaskEvent(display_, ButtonPressMask | ButtonReleaseMask, &event)) {
+            const XButtonEvent& b = event.xbutton;
+            if (b.button < Button1 || b.button > Button3) continue;
+            // In the coordinates of the window that stood there.
+            clicks.push_back(clickElsewhere(event.type == ButtonPress, b.button, b.x_root - originX_,
+                                            b.y_root - originY_, b.x_root, b.y_root, static_cast<uint32_t>(b.time),
+                                            offsetKnown_, offsetMs_));
+        }
+    }
+
+private:
+    Display* display_;
+    Window window_;
+    int32_t originX_;
+    int32_t originY_;
+    bool offsetKnown_;
+    uint32_t offsetMs_;
+};
+
+}  // namespace
+
+WindowStandIn* IrrlichtDisplayHost::makeStandIn() {
+    if (!display_ || external_ || hidden_) return nullptr;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    const irr::core::dimension2d<irr::u32> size = getClientSize();
+    if (!getWindowOrigin(originX, originY) || size.Width == 0 || size.Height == 0) return nullptr;
+    Display* display = XOpenDisplay(DisplayString(xDisplay(display_)));
+    if (!display) return nullptr;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), originX, originY, size.Width,
+                                        size.Height, 0, 0, InputOnly, CopyFromParent,
+                                        CWOverrideRedirect | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return new XWindowStandIn(display, window, originX, originY, serverOffsetKnown_, serverOffsetMs_);
+}
+
 void IrrlichtDisplayHost::takeUnreportedClicks(std::vector<DeviceMessage>& clicks) {
     if (!display_ || external_ || hidden_) return;
     Display* display = xDisplay(display_);
@@ -720,17 +792,8 @@ void IrrlichtDisplayHost::takeUnreportedClicks(std::vector<DeviceMessage>& click
     XSync(display, False);
     for (const ButtonStamp& stamp : buttonStamps_) {
         if (stamp.button < Button1 || stamp.button > Button3) continue;
-        DeviceMessage m = DeviceMessage::make(stamp.press ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
-        m.button = stamp.button == Button1 ? MouseButton::Left : stamp.button == Button2 ? MouseButton::Middle : MouseButton::Right;
-        m.x = stamp.windowX;
-        m.y = stamp.windowY;
-        m.stamped = serverOffsetKnown_;
-        m.madeAgoMs = static_cast<uint32_t>(
-            std::max(static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_)), 0));
-        m.screenX = stamp.rootX;
-        m.screenY = stamp.rootY;
-        m.elsewhere = true;
-        clicks.push_back(m);
+        clicks.push_back(clickElsewhere(stamp.press, stamp.button, stamp.windowX, stamp.windowY, stamp.rootX,
+                                        stamp.rootY, stamp.serverMs, serverOffsetKnown_, serverOffsetMs_));
     }
     buttonStamps_.clear();
 }

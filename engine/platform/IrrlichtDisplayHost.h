@@ -34,6 +34,7 @@ public:
     void activate() override;
     void hide() override;
     void takeUnreportedClicks(std::vector<DeviceMessage>& clicks) override;
+    WindowStandIn* makeStandIn() override;
     irr::core::dimension2d<irr::u32> getClientSize() const override;
     irr::gui::IGUIFont* getBuiltInFont() const override;
     bool getCursorPosition(int32_t& x, int32_t& y) override;

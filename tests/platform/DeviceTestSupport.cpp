@@ -73,6 +73,26 @@ FakeDisplayHost::FakeDisplayHost(int32_t driverType, bool window, std::vector<st
     note("create " + std::to_string(driverType));
 }
 
+namespace {
+class FakeStandIn : public engine::WindowStandIn {
+public:
+    explicit FakeStandIn(std::vector<engine::DeviceMessage> clicks) : clicks_(std::move(clicks)) {}
+    void takeClicks(std::vector<engine::DeviceMessage>& clicks) override {
+        clicks.insert(clicks.end(), clicks_.begin(), clicks_.end());
+        clicks_.clear();
+    }
+
+private:
+    std::vector<engine::DeviceMessage> clicks_;
+};
+}  // namespace
+
+engine::WindowStandIn* FakeDisplayHost::makeStandIn() {
+    std::vector<engine::DeviceMessage> clicks;
+    clicks.swap(onStandIn);
+    return new FakeStandIn(std::move(clicks));
+}
+
 FakeDisplayHost::~FakeDisplayHost() {
     note("destroy " + std::to_string(driverType));
 }

@@ -108,9 +108,12 @@ public:
         clicks.insert(clicks.end(), unreported.begin(), unreported.end());
         unreported.clear();
     }
+    // A stand-in that hands over the clicks of `onStandIn`.
+    engine::WindowStandIn* makeStandIn() override;
 
     int32_t driverType;
     std::vector<engine::DeviceMessage> unreported;  // handed over when the window is given up
+    std::vector<engine::DeviceMessage> onStandIn;   // made where it stood while the next window was made
     std::deque<engine::DeviceMessage> script;  // handed out one batch per pump
     std::function<void()> onBlockingPump;      // called when the pump is asked to wait with nothing scripted
     int pumps = 0;

@@ -574,8 +574,10 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         std::vector<Click> clicks;
         std::vector<bool> second;  // each press: the second half of a double click
         // Made on the window given up at the remaking and never reported by
-        // it: how long before it was given up.
+        // it, and where it stood while the next one was made: how long before
+        // it was given up.
         std::vector<Click> unreported = {};
+        std::vector<Click> onStandIn = {};
     } frames[] = {
         {"a click and one at its spot 0.6 s later, read in one frame", 0, false,
          {{650, 620, 200, 200, 330, 368}, {30, 0, 200, 200, 330, 368}}, {false, false}},
@@ -592,10 +594,15 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         {"a third click 0.51 s after the first, 0.45 s after the second half, on the new window", 0, false,
          {{745, 735, 330, 368, 330, 368}}, {true}},
         {"a click 0.6 s after it", 600, false, {{0, 0, 330, 368, 330, 368}}, {false}},
+        {"a 60 ms double click whose first release makes the window anew, its second half made while no "
+         "window of the game's stood there", 1500, true, {{560, 555, 330, 368, 330, 368}}, {false}, {},
+         {{500, 495, 330, 368, 330, 368}}},
+        {"a third click 0.51 s after the first", 0, false, {{745, 735, 330, 368, 330, 368}}, {true}},
     };
     std::vector<bool> second;
     bool remakeAtRelease = false;
     std::vector<DeviceMessage> unreported;
+    std::vector<DeviceMessage> onStandIn;
     auto recorder = addRecorder("game", 0, EventCategory::Mouse);
     recorder->takesQuickClicks = true;
     recorder->onEvent = [&](Event* event) {
@@ -608,6 +615,7 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
             DeviceParameters full = windowed();
             full.fullscreen = true;
             displays->current->unreported = unreported;
+            displays->current->onStandIn = onStandIn;
             EXPECT_TRUE(device->applyVideoParameters(full));
             clock->now += 700;
         }
@@ -638,6 +646,7 @@ TEST_F(DeviceTest, AStampedClickIsJudgedByWhenAndWhereThePlayerMadeIt) {
         };
         for (const DeviceMessage& m : messages(frame.clicks)) displays->current->script.push_back(m);
         unreported = messages(frame.unreported);
+        onStandIn = messages(frame.onStandIn);
     });
     EXPECT_TRUE(device->run());
     size_t press = 0;
