@@ -147,6 +147,13 @@ protected:
         ASSERT_NE(loading, nullptr);
         loading->setLevelName("minigame_auction");
     }
+    // Waits for the auction on top and drawn a few times.
+    device_test::ScriptStep auctionOpen(game::GMiniGameAuctionScene*& auction) {
+        return {"auction open", nullptr, [this, &auction] {
+                    auction = dynamic_cast<game::GMiniGameAuctionScene*>(app->getSceneManager(0)->getTopScene());
+                    return auction && drawer->frames >= 3;
+                }};
+    }
     // A click as the window delivers it, with the pointer moved there first
     // (the flying numbers start at the pointer).
     void click(const vector2df& at) {
@@ -272,11 +279,7 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
         return count;
     };
     std::vector<device_test::ScriptStep> steps = {
-        {"auction open", nullptr,
-         [&] {
-             auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
-             return auction && drawer->frames >= 3;
-         }},
+        auctionOpen(auction),
         // The medals of a 14 s auction by the shipped rule (a bid every 2 s
         // for gold, every 3 s for silver, one of them wrong): gold from 75,
         // silver from 45.
@@ -386,7 +389,6 @@ TEST_F(AuctionXvfbTest, ThePlayerBidsOnTheBiggestSumsUntilTheClockRunsOutAndSees
 TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
     ProfileParameters* player = nullptr;
     ASSERT_NO_FATAL_FAILURE(startAuction(player));
-    SceneManager* scenes = app->getSceneManager(0);
     device_test::XProbe manager;
     ASSERT_TRUE(manager.isOpen());
     ASSERT_TRUE(manager.holdPresses(device->getWindowHandle()));
@@ -398,7 +400,16 @@ TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
     int32_t lost = 0;
     size_t pressesBefore = 0;
     bool away = false;
-    const int32_t awayX = 512, awayY = 720;  // below the lots and their stands
+    // Where the hand goes on to: below the lots and their stands.
+    const vector2df awayPoint(512, 720);
+    int32_t awayX = 0, awayY = 0;  // in the window
+    // A point of the virtual screen in the window, as the letterbox shows it.
+    auto inWindow = [&](const vector2df& at, int32_t& x, int32_t& y) {
+        const SceneManager* scenes = app->getSceneManager(0);
+        const vector3df scale = scenes->getScale();
+        x = static_cast<int32_t>(scenes->getPosition().X + at.X * scale.X);
+        y = static_cast<int32_t>(scenes->getPosition().Y + at.Y * scale.Y);
+    };
     auto previews = [&] {
         size_t count = 0;
         for (const auto& entry : log.entries())
@@ -406,11 +417,7 @@ TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
         return count;
     };
     std::vector<device_test::ScriptStep> steps = {
-        {"auction open", nullptr,
-         [&] {
-             auction = dynamic_cast<game::GMiniGameAuctionScene*>(scenes->getTopScene());
-             return auction && drawer->frames >= 3;
-         }},
+        auctionOpen(auction),
         // No clock runs out under the picks of a slow machine.
         {"long clock", [&] { auction->maxLevelTime = 6000000; },
          [&] { return auction->phase == game::GMiniGameScene::Caption; }},
@@ -418,7 +425,18 @@ TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
         {"caption away", [&] { click(centreOf(auction->linet)); },
          [&] { return auction->phase == game::GMiniGameScene::Playing; }},
     };
-    for (int i = 0; i < 6; ++i) {
+    // Half the picks in the usual window, half in a small one.
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) {
+            // A window made anew: the window manager looks at its presses too.
+            steps.push_back({"small window",
+                             [&] {
+                                 resize(800, 600);
+                                 EXPECT_TRUE(manager.holdPresses(device->getWindowHandle()));
+                             },
+                             [] { return true; }});
+            steps.push_back(waitStep("small drawn", 400));
+        }
         steps.push_back(waitStep("the lots seen", game::GMiniGameAuctionScene::kLookMs + 250));
         steps.push_back({"a quick pick of the biggest sum",
                          [&] {
@@ -427,11 +445,11 @@ TEST_F(AuctionXvfbTest, AQuickHandsPicksThroughAWindowManagerEachScore) {
                              away = false;
                              int32_t originX = 0, originY = 0;
                              device->getWindowOrigin(originX, originY);
-                             const vector2df at = lot(auction, true);
+                             int32_t x = 0, y = 0;
+                             inWindow(lot(auction, true), x, y);
+                             inWindow(awayPoint, awayX, awayY);
                              ++picks;
-                             ASSERT_TRUE(hand.click(originX + static_cast<int32_t>(at.X),
-                                                    originY + static_cast<int32_t>(at.Y), originX + awayX,
-                                                    originY + awayY));
+                             ASSERT_TRUE(hand.click(originX + x, originY + y, originX + awayX, originY + awayY));
                          },
                          [&] {
                              if (!hand.done(handOk)) return false;
