@@ -206,6 +206,12 @@ uint32_t monotonicMs() {
     return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
+// How long ago an event stamped with the server's time was made, the server's
+// time being the process's clock less the offset; never less than 0.
+uint32_t madeAgoMs(uint32_t serverMs, uint32_t offsetMs) {
+    return static_cast<uint32_t>(std::max(static_cast<int32_t>(monotonicMs() - (serverMs + offsetMs)), 0));
+}
+
 // ---- Translation ------------------------------------------------------------
 
 // Windows reports the shift, control and menu keys without their side.
@@ -516,9 +522,8 @@ void IrrlichtDisplayHost::stampButton(DeviceMessage& message) {
         message.x = stamp.windowX;
         message.y = stamp.windowY;
         if (!serverOffsetKnown_) break;
-        const int32_t age = static_cast<int32_t>(monotonicMs() - (stamp.serverMs + serverOffsetMs_));
         message.stamped = true;
-        message.madeAgoMs = static_cast<uint32_t>(std::max(age, 0));
+        message.madeAgoMs = madeAgoMs(stamp.serverMs, serverOffsetMs_);
         message.screenX = stamp.rootX;
         message.screenY = stamp.rootY;
         return;
@@ -712,7 +717,7 @@ void IrrlichtDisplayHost::hide() {
 
 namespace {
 
-// A button event as a click made on a window given up.
+// A button event made on a window given up (the device marks it so).
 DeviceMessage clickElsewhere(bool press, unsigned button, int32_t windowX, int32_t windowY, int32_t rootX,
                              int32_t rootY, uint32_t serverMs, bool offsetKnown, uint32_t offsetMs) {
     DeviceMessage m = DeviceMessage::make(press ? DeviceMessageType::ButtonDown : DeviceMessageType::ButtonUp);
@@ -720,10 +725,9 @@ DeviceMessage clickElsewhere(bool press, unsigned button, int32_t windowX, int32
     m.x = windowX;
     m.y = windowY;
     m.stamped = offsetKnown;
-    m.madeAgoMs = static_cast<uint32_t>(std::max(static_cast<int32_t>(monotonicMs() - (serverMs + offsetMs)), 0));
+    m.madeAgoMs = madeAgoMs(serverMs, offsetMs);
     m.screenX = rootX;
     m.screenY = rootY;
-    m.elsewhere = true;
     return m;
 }
 
