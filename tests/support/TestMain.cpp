@@ -4,6 +4,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/platform/EngineDevice.h"
 #include "engine/platform/EngineKinds.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ class RandomGeneratorReset : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // What a test saves without a data home of its own (the profile, crash
+    // reports) goes to a folder of this program's: never into the user's
+    // data, and never where another test program running at the same time
+    // replaces the same files.
+    const testing_support::TempDir dataFolder;
+    const testing_support::ScopedDataHome dataHome(dataFolder.file("data"));
     engine::registerEngineKinds();
     testing::UnitTest::GetInstance()->listeners().Append(new EngineRecordReset());
     testing::UnitTest::GetInstance()->listeners().Append(new RandomGeneratorReset());
