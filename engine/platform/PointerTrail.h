@@ -25,7 +25,6 @@ public:
     // A press or release as reported, read after every earlier report: moves
     // the point to where it was made, and keeps it as a report of its own.
     void placeButton(uint32_t serverMs, int32_t& rootX, int32_t& rootY);
-    void forget() { reports_.clear(); }
 
 private:
     struct Report {
