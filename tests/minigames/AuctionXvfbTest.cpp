@@ -24,6 +24,7 @@
 #include "game/menus/GMiniCompletedScene.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
 #include "game/world/PathMovers.h"
+#include "minigames/MiniGameFixtures.h"
 #include "support/DisplayTestSupport.h"
 #include "support/GameWindowTestSupport.h"
 #include "support/LogCapture.h"
@@ -31,15 +32,12 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace engine;
 using device_test::centreOf;
@@ -55,14 +53,10 @@ public:
     ~QuickHand() { finish(); }
     bool click(int32_t x, int32_t y, int32_t awayX, int32_t awayY) {
         finish();
-        std::vector<std::string> words = {"xdotool",  "mousemove", std::to_string(x),     std::to_string(y),
-                                          "mousedown", "1",         "sleep",               "0.008",
-                                          "mouseup",   "1",         "mousemove",           std::to_string(awayX),
-                                          std::to_string(awayY)};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        return posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+        pid_ = device_test::startProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown",
+                                          "1", "sleep", "0.008", "mouseup", "1", "mousemove", std::to_string(awayX),
+                                          std::to_string(awayY)});
+        return pid_ > 0;
     }
     // Whether the hand is done (the click sent whole), and it went well.
     bool done(bool& ok) {
@@ -135,9 +129,7 @@ protected:
         ASSERT_TRUE(store.addProfile(L"Ann"));
         store.selectProfile(0);
         player = store.getCurrentProfile();
-        player->setInt("MaxUnlockedLevelIndex", 22);
-        player->setInt("LevelIndex", 23);
-        player->setString("LevelName", "minigame_auction");
+        minigame_tests::placeAtMiniGame(player, "minigame_auction", 23);
         SceneManager* scenes = app->getSceneManager(0);
         const CreationContext context(app->getContentManager(), "");
         start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));

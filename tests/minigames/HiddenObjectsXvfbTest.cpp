@@ -28,6 +28,7 @@
 #include "game/minigames/GMiniGameHiddenScene.h"
 #include "game/world/PathMovers.h"
 #include "menus/MenuWindowTest.h"
+#include "minigames/MiniGameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ protected:
         EXPECT_TRUE(store.addProfile(L"Ann"));
         store.selectProfile(0);
         player = store.getCurrentProfile();
-        player->setInt("MaxUnlockedLevelIndex", 6);
-        player->setInt("LevelIndex", 7);
-        player->setString("LevelName", folder);
+        minigame_tests::placeAtMiniGame(player, folder, 7);
         SceneManager* scenes = app->getSceneManager(0);
         const CreationContext context(content, "");
         start = CountedRef<SceneNode>(new SceneNode(&context, nullptr, nullptr));

@@ -3,9 +3,21 @@
 // the auction binds (caption, clock, score, three zones whose money sprite
 // follows the zone's states, and whose "Miss" shows when its state "Missed"
 // starts), without pictures.
+#include "engine/content/ProfileParameters.h"
+
+#include <cstdint>
 #include <string>
 
 namespace minigame_tests {
+
+// The player at a mini-game's place on the map (its level index and folder),
+// as one who has not finished it yet: the place before it is the last one
+// unlocked.
+inline void placeAtMiniGame(engine::ProfileParameters* player, const char* folder, int32_t levelIndex) {
+    player->setInt("MaxUnlockedLevelIndex", levelIndex - 1);
+    player->setInt("LevelIndex", levelIndex);
+    player->setString("LevelName", folder);
+}
 
 inline std::string zoneXml(int index) {
     const std::string n = std::to_string(index);

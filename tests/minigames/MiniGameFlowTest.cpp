@@ -70,9 +70,7 @@ protected:
         createApp(true);
 
         ASSERT_NO_FATAL_FAILURE(addPlayer());
-        player->setInt("LevelIndex", 23);
-        player->setInt("MaxUnlockedLevelIndex", 22);
-        player->setString("LevelName", "minigame_auction");
+        minigame_tests::placeAtMiniGame(player, "minigame_auction", 23);
         testing_support::seedRandom(3);
         showStart(new StandIn(1103, &context()));
     }

@@ -71,9 +71,7 @@ protected:
         ASSERT_TRUE(store.addProfile(L"Ann"));
         store.selectProfile(0);
         player = store.getCurrentProfile();
-        player->setInt("LevelIndex", 23);
-        player->setInt("MaxUnlockedLevelIndex", 22);
-        player->setString("LevelName", "minigame_auction");
+        minigame_tests::placeAtMiniGame(player, "minigame_auction", 23);
         testing_support::seedRandom(7);
     }
     void TearDown() override {

@@ -1,10 +1,5 @@
 #include "platform/DeviceTestSupport.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 using namespace engine;
 
 namespace device_test {
@@ -260,17 +255,6 @@ DeviceServices services(FakeClock* clock, FakeDisplayFactory* displays) {
     s.clock = CountedRef<DeviceClock>::share(clock);
     s.displays = CountedRef<DisplayHostFactory>::share(displays);
     return s;
-}
-
-int runProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace device_test

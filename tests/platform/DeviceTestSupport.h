@@ -198,8 +198,4 @@ private:
 // The device's services over a fake clock and, when given, a fake factory.
 engine::DeviceServices services(FakeClock* clock, FakeDisplayFactory* displays = nullptr);
 
-// Spawns a program with its arguments (no shell)
-// and waits for it; the exit status, or -1 when it could not start.
-int runProgram(const std::vector<std::string>& arguments);
-
 }  // namespace device_test

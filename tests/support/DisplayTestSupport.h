@@ -130,4 +130,11 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
+// Spawns a program with its arguments (no shell), the tests' environment
+// its own (the display): the child's id, or -1 when it could not start.
+int startProgram(const std::vector<std::string>& arguments);
+// Spawns a program as above and waits for it; the exit status, or -1 when it
+// could not start.
+int runProgram(const std::vector<std::string>& arguments);
+
 }  // namespace device_test
