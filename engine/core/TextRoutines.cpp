@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 namespace engine {
 
@@ -72,12 +73,15 @@ int32_t readListNumber(const char* text, size_t& pos) {
 
 }  // namespace
 
+// Nothing bounds how long a level or a hunt is played, so a time of an hour
+// or more keeps its hours as minutes ("62:05"): dropping them would show a
+// best time of 62:05 as 02:05, faster than it was.
 stringw formatMinutesSeconds(uint32_t milliseconds) {
-    const uint32_t minutes = (milliseconds / 60000u) % 60u;
+    const uint32_t minutes = milliseconds / 60000u;
     const uint32_t seconds = (milliseconds / 1000u) % 60u;
     stringw out;
-    out.append(static_cast<wchar_t>(L'0' + minutes / 10u));
-    out.append(static_cast<wchar_t>(L'0' + minutes % 10u));
+    if (minutes < 10u) out.append(L'0');
+    out.append(stringw(std::to_wstring(minutes).c_str()));
     out.append(L':');
     out.append(static_cast<wchar_t>(L'0' + seconds / 10u));
     out.append(static_cast<wchar_t>(L'0' + seconds % 10u));

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// "MM:SS" of a duration in milliseconds; whole hours are dropped.
+// "MM:SS" of a duration in milliseconds; an hour or more shows all its
+// minutes ("62:05", "600:00").
 stringw formatMinutesSeconds(uint32_t milliseconds);
 
 // The decimal text of value with separator between groups of three digits,

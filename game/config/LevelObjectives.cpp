@@ -5,6 +5,7 @@
 #include "engine/core/TextRoutines.h"
 #include "game/config/BuildingsConfiguration.h"
 #include "game/config/ConfigReading.h"
+#include "game/common/CountWords.h"
 #include "game/common/MoneyFigures.h"
 #include <cmath>
 #include <string>
@@ -157,7 +158,9 @@ void IncomeObjective::read(const XmlReader& reader) { value = moneyValue(reader)
 // --- Workers
 
 bool WorkersObjective::isMet(const LevelStateView& level) { return level.workersHired() >= value; }
-stringw WorkersObjective::getText(bool) const { return formatKey("Obj_Workers", decimal(value)); }
+stringw WorkersObjective::getText(bool) const {
+    return formatKey(countKey(value, "Obj_Worker", "Obj_Workers"), decimal(value));
+}
 stringw WorkersObjective::getProgressText(const LevelStateView& level) const {
     return countProgress(level.workersHired(), value);
 }
@@ -167,7 +170,9 @@ void WorkersObjective::read(const XmlReader& reader) { value = countValue(reader
 // --- Guests
 
 bool GuestsCountObjective::isMet(const LevelStateView& level) { return level.guests() >= value; }
-stringw GuestsCountObjective::getText(bool) const { return formatKey("Obj_HaveGuests", decimal(value)); }
+stringw GuestsCountObjective::getText(bool) const {
+    return formatKey(countKey(value, "Obj_HaveGuest", "Obj_HaveGuests"), decimal(value));
+}
 stringw GuestsCountObjective::getProgressText(const LevelStateView& level) const {
     return countProgress(level.guests(), value);
 }

@@ -131,6 +131,9 @@ struct DeliveryTab {
     float countdown;
     stringw progressText;
     const char* hintKey;
+    // The running hint of an order of another size ("worker" against
+    // "workers"): stale too once the delivery is over.
+    const char* otherHintKey;
     // The price of an offer: the one the order command charges.
     GGameLevelScene::CommandCost (GGameLevelScene::*cost)(const OrderOption*) const;
     bool groupedAmount;
@@ -151,7 +154,7 @@ bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
         setText(d.hint, stringw(d.hintKey));
     } else {
         d.progress->setVisible(false);
-        stale = d.hint && d.hint->getText() == stringw(d.hintKey);
+        stale = d.hint && (d.hint->getText() == stringw(d.hintKey) || d.hint->getText() == stringw(d.otherHintKey));
     }
     ListNode* list = childOf<ListNode>(d.buttons, d.listName);
     if (!list) return stale;
@@ -182,6 +185,7 @@ void GGamePlayScene::refreshMaterialsTab() {
                     levelScene_->materialCountdown,
                     formatText("InProgress_PBMaterials", grouped(roundToInt(levelScene_->materialsOrdered))),
                     "%InProgress_MaterialsHint%",
+                    "%InProgress_MaterialsHint%",
                     &GGameLevelScene::materialsOrderCost,
                     true};
     if (refreshDelivery(tab, *levelScene_)) showMaterialsHint(nullptr, false);
@@ -190,7 +194,7 @@ void GGamePlayScene::refreshMaterialsTab() {
 void GGamePlayScene::refreshWorkersTab() {
     GLevelConfig* level = getLevelConfig();
     if (!tabs_[4] || !workersProgress_ || !workersButtons_ || !level) return;
-    const char* key = levelScene_->workersOrdered == 1 ? "InProgress_PBWorker" : "InProgress_PBWorkers";
+    const int32_t ordered = levelScene_->workersOrdered;
     DeliveryTab tab{tabs_[4],
                     workersProgress_,
                     workersButtons_,
@@ -198,8 +202,9 @@ void GGamePlayScene::refreshWorkersTab() {
                     "TrainWorkersList",
                     levelScene_->workerDeliveryTime,
                     levelScene_->workerCountdown,
-                    formatText(key, grouped(levelScene_->workersOrdered)),
-                    "%InProgress_WorkersHint%",
+                    formatText(countKey(ordered, "InProgress_PBWorker", "InProgress_PBWorkers"), grouped(ordered)),
+                    ordered == 1 ? "%InProgress_WorkerHint%" : "%InProgress_WorkersHint%",
+                    ordered == 1 ? "%InProgress_WorkersHint%" : "%InProgress_WorkerHint%",
                     &GGameLevelScene::workersOrderCost,
                     false};
     if (refreshDelivery(tab, *levelScene_)) showWorkersHint(nullptr, false);

@@ -225,12 +225,18 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
         if (baseGuests > 0) {
             stringw argument = formatText("GuestsSign", grouped(baseGuests));
             if (guests != baseGuests) argument += L" + " + formatText("GuestsSign", grouped(guests - baseGuests));
-            stats += formatText("GamePlay_Guests", argument) + L"\n";
+            const char* key = guests == baseGuests ? countKey(baseGuests, "GamePlay_Guest", "GamePlay_Guests")
+                                                   : "GamePlay_Guests";
+            stats += formatText(key, argument) + L"\n";
         }
         // A building with no guests in its reach says what it does in its
         // description, not that it serves 0 guests.
         const int32_t served = record->ServeIncome > 0.0f ? building->servedGuests(record) : 0;
-        if (served > 0) stats += formatText("GamePlay_ServedGuests", formatText("GuestsSign", grouped(served))) + L"\n";
+        if (served > 0) {
+            stats += formatText(countKey(served, "GamePlay_ServedGuest", "GamePlay_ServedGuests"),
+                                formatText("GuestsSign", grouped(served))) +
+                     L"\n";
+        }
         if (statsText) {
             statsText->setText(stats);
             if (!stats.empty()) statsText->setVisible(true);
@@ -278,8 +284,10 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* info, GBuildingConfig* record, G
                 if (next && afterUpgrade && !(featureText && description && description->isVisible())) {
                     setChildText(child(afterUpgrade, "IncomeNode"), "Text",
                                  formatText("GamePlay_Income", moneyDigits(building->income(next))));
+                    const int32_t nextGuests = next->guestsCount(level);
                     setChildText(child(afterUpgrade, "GuestsNode"), "Text",
-                                 formatText("GamePlay_Guests", decimalText(next->guestsCount(level))));
+                                 formatText(countKey(nextGuests, "GamePlay_Guest", "GamePlay_Guests"),
+                                            decimalText(nextGuests)));
                     footer = afterUpgrade;
                 }
             } else if (building->getCondition() == GBuildingNode::kBroken && broken) {
@@ -784,8 +792,11 @@ void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
     const int32_t price = wholeMoney(cost.money);
     const int32_t count = engine::saturatingInt(offer->amount);
     const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
-    workersHint_->setText(shortage.empty() ? formatText("Hint_WorkersBuy", decimalText(count), grouped(price))
-                                           : formatText("Hint_WorkersCantBuy", shortage, decimalText(count)));
+    workersHint_->setText(shortage.empty()
+                              ? formatText(countKey(count, "Hint_WorkerBuy", "Hint_WorkersBuy"), decimalText(count),
+                                           grouped(price))
+                              : formatText(countKey(count, "Hint_WorkerCantBuy", "Hint_WorkersCantBuy"), shortage,
+                                           decimalText(count)));
 }
 
 void GGamePlayScene::showBuildingPlaceHint(BaseNode* control) {

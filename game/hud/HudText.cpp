@@ -50,9 +50,8 @@ stringw amountsText(int32_t money, int32_t materials, int32_t workers) {
         text += part;
     };
     if (money > 0) add(formatText("Hint_NeedMoney", moneyText(money)));
-    if (materials > 0) add(formatText("Hint_NeedMaterials", grouped(materials)));
-    if (workers == 1) add(lookupText("Hint_NeedWorker"));
-    if (workers > 1) add(formatText("Hint_NeedWorkers", decimalText(workers)));
+    if (materials > 0) add(formatText(countKey(materials, "Hint_NeedMaterial", "Hint_NeedMaterials"), grouped(materials)));
+    if (workers > 0) add(formatText(countKey(workers, "Hint_NeedWorker", "Hint_NeedWorkers"), decimalText(workers)));
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/BaseNode.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Types.h"
+#include "game/common/CountWords.h"
 #include "game/common/MoneyFigures.h"
 #include <cstdint>
 

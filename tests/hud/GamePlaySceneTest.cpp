@@ -226,6 +226,7 @@ protected:
                "<s n=\"Hint_MaterialsBuy\">Buy #p materials for $#p</s><s n=\"Hint_WorkersBuy\">Hire #p for $#p</s>"
                "<s n=\"Hint_MaterialsCantBuy\">Short #p for #p materials</s>"
                "<s n=\"Hint_WorkersCantBuy\">Short #p for #p workers</s>"
+               "<s n=\"Hint_WorkerBuy\">Hire #p for $#p</s><s n=\"Hint_WorkerCantBuy\">Short #p for #p worker</s>"
                "<s n=\"GamePlay_Income\">$#p a day</s><s n=\"GamePlay_RunPay\">+ $#p more during this run</s>"
                "<s n=\"Tour\">Tour</s><s n=\"Show2\">Late show</s>"
                "<s n=\"GamePlay_RunPausedBroken\">Paused: + $#p once repaired</s>"
@@ -998,7 +999,7 @@ TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
         const wchar_t* stocked;
     } orders[] = {
         {3, "BuyMaterialsList", L"Short $2,500 more for 125 materials", L"Buy 125 materials for $12,500"},
-        {4, "TrainWorkersList", L"Short $40,000 more for 1 workers", L"Hire 1 for $50,000"},
+        {4, "TrainWorkersList", L"Short $40,000 more for 1 worker", L"Hire 1 for $50,000"},
     };
     for (const Order& c : orders) {
         SCOPED_TRACE(c.list);
@@ -1041,6 +1042,121 @@ TEST_F(GamePlaySceneTest, AGreyedOrderOrRestoreNamesWhatIsShort) {
         EXPECT_EQ(restore->isEnabled(), c.workers >= 2 && c.materials >= 10.0f);
         hoverButton("CustomServeButton", 0.0f, 0.0f, restore->isEnabled());
         EXPECT_EQ(wide(text(hud->getTab(5), "HintText")->getText()), std::wstring(c.hint));
+    }
+}
+
+// Every text that puts a count before a noun, built the way the HUD and the
+// goals build it, in the shipped words: a count of one reads as one, a count
+// of two as before.
+TEST_F(GamePlaySceneTest, EveryCountTextReadsRightAtOneAndAtTwo) {
+    Dictionary shipped;
+    ASSERT_TRUE(shipped.load((std::string(LODGEROO_CONTENT_TREE) + "/strings/Dictionary.xml").c_str()));
+    setCurrentDictionary(&shipped);
+    scene()->levelConfig->modifierValues.WorkerPriceM = 1.0f;
+    scene()->levelConfig->modifierValues.GuestsCountM = 1.0f;
+    hud->fillWorkersList();
+    const auto shown = [&](BaseNode* parent, const char* name) {
+        TextNode* node = text(parent, name);
+        return node ? wide(shipped.translate(node->getText())) : std::wstring(L"(no node)");
+    };
+    // The offers of 1 and 2 workers ($50,000 and $90,000), hovered with
+    // enough money or with $10,000.
+    const auto workersOffer = [&](int32_t n, float money) {
+        scene()->money = money;
+        hud->refreshWorkersTab();
+        hoverItem(offerList(4, "TrainWorkersList"), n - 1);
+        return shown(hud->getTab(4), "HintText");
+    };
+    const auto training = [&](int32_t n, const char* name) {
+        CountedRef<game::OrderOption> offer(new game::OrderOption(static_cast<float>(n), 10.0f, 300.0f));
+        scene()->money = 1000.0f;
+        EXPECT_TRUE(scene()->orderWorkers(offer.get()));
+        levelChanged();
+        const std::wstring text =
+            name == std::string("Text") ? shown(find(hud->getTab(4), "ProgressNode"), name) : shown(hud->getTab(4), name);
+        level.advance(1000);
+        levelChanged();
+        return text;
+    };
+    // The one-off ruin's restore takes 10 materials and 2 workers: with n
+    // fewer of each, the greyed Restore names what is short.
+    const auto restoreShort = [&](int32_t n) {
+        GBuildingNode* ruin = level.building("Place08");
+        ruin->setOwned(true);
+        ruin->setCondition(GBuildingNode::kNeedsRestoring);
+        scene()->materials = 10.0f - static_cast<float>(n);
+        scene()->workers = 2 - std::min(n, 2);
+        select("Place08");
+        hoverButton("CustomServeButton", 0.0f, 0.0f, false);
+        return shown(hud->getTab(5), "HintText");
+    };
+    // The campings hold n guests each, the next level n too; the garden
+    // serves the one camping left working.
+    const auto guests = [&](int32_t n, const char* place) {
+        level.building("Place02")->getRecord()->GuestsCount = n;
+        level.building("Place03")->getRecord()->ServeIncome = 2.0f;
+        level.building("Place04")->setCondition(GBuildingNode::kBroken);
+        if (game::GBuildingConfig* next = level.buildings()->find(makeNameId("Camping2"))) next->GuestsCount = n;
+        select(place);
+        // The panel's line that speaks of guests.
+        const std::wstring stats = shown(find(hud->getTab(5), "BuildingInfoNode"), "StatsText");
+        for (size_t start = 0, end; start < stats.size(); start = end + 1) {
+            end = std::min(stats.find(L'\n', start), stats.size());
+            const std::wstring line = stats.substr(start, end - start);
+            if (line.find(L"guest") != std::wstring::npos) return line;
+        }
+        return stats;
+    };
+    const auto nextGuests = [&](int32_t n) {
+        BaseNode* info = find(hud->getTab(5), "BuildingInfoNode");
+        if (!find(info, "AfterUpgradeNode")) {
+            BaseNode* after = add(info, "AfterUpgradeNode");
+            add<TextNode>(add(after, "IncomeNode"), "Text");
+            add<TextNode>(add(after, "GuestsNode"), "Text");
+        }
+        level.building("Place02")->setOwned(true);
+        guests(n, "Place02");
+        return shown(find(find(info, "AfterUpgradeNode"), "GuestsNode"), "Text");
+    };
+    const auto goal = [&](int32_t n, const char* type) {
+        const std::string xml = std::string("<Objective Type=\"") + type + "\" Value=\"" + std::to_string(n) + "\"/>";
+        XmlReader reader(xml.data(), xml.size(), "goal");
+        while (reader.read() && reader.getNodeType() != irr::io::EXN_ELEMENT) {
+        }
+        std::unique_ptr<game::GObjective> made(game::createObjective(reader.getAttributeValue(L"Type")));
+        if (!made) return std::wstring(L"(no goal)");
+        made->read(reader);
+        return wide(made->getText(false));
+    };
+
+    const struct Case {
+        const char* what;
+        std::function<std::wstring(int32_t)> build;
+        const wchar_t* one;
+        const wchar_t* two;
+    } cases[] = {
+        {"an offer of workers the player can hire", [&](int32_t n) { return workersOffer(n, 1e6f); },
+         L"Hire 1 worker for $50,000.", L"Hire 2 workers for $90,000."},
+        {"an offer of workers the player is short for", [&](int32_t n) { return workersOffer(n, 10000.0f); },
+         L"Short of $40,000 for 1 worker.", L"Short of $80,000 for 2 workers."},
+        {"the training bar", [&](int32_t n) { return training(n, "Text"); }, L"Training 1 worker",
+         L"Training 2 workers"},
+        {"the hint beside the training bar", [&](int32_t n) { return training(n, "HintText"); },
+         L"The new worker is in training. You can hire again when the worker is ready.",
+         L"The new workers are in training. You can hire again when they are ready."},
+        {"what a greyed command is short of", restoreShort, L"Short of 1 material, 1 worker.",
+         L"Short of 2 materials, 2 workers."},
+        {"a hotel's guests", [&](int32_t n) { return guests(n, "Place02"); }, L"1 guest", L"2 guests"},
+        {"the guests a building serves", [&](int32_t n) { return guests(n, "Place03"); }, L"Serves 1 guest",
+         L"Serves 2 guests"},
+        {"a hotel's guests after its upgrade", nextGuests, L"1 guest", L"2 guests"},
+        {"a goal of workers", [&](int32_t n) { return goal(n, "Workers"); }, L"Hire 1 worker", L"Hire 2 workers"},
+        {"a goal of guests", [&](int32_t n) { return goal(n, "GuestsCount"); }, L"Host 1 guest", L"Host 2 guests"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.build(1), c.one);
+        EXPECT_EQ(c.build(2), c.two);
     }
 }
 
@@ -1618,7 +1734,7 @@ TEST_F(GamePlaySceneTest, AHoveredControlsHintFollowsTheCounters) {
              hud->getActionsTabs()->setActiveTabIndex(4);
              hoverItem(offerList(4, "TrainWorkersList"), 0);
          },
-         L"Short $50,000 more for 1 workers", L"Hire 1 for $50,000"},
+         L"Short $50,000 more for 1 worker", L"Hire 1 for $50,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
