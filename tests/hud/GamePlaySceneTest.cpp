@@ -1142,7 +1142,7 @@ TEST_F(GamePlaySceneTest, EveryCountTextReadsRightAtOneAndAtTwo) {
         {"the training bar", [&](int32_t n) { return training(n, "Text"); }, L"Training 1 worker",
          L"Training 2 workers"},
         {"the hint beside the training bar", [&](int32_t n) { return training(n, "HintText"); },
-         L"The new worker is in training. You can hire again when the worker is ready.",
+         L"The new worker is in training. You can hire again when they are ready.",
          L"The new workers are in training. You can hire again when they are ready."},
         {"what a greyed command is short of", restoreShort, L"Short of 1 material, 1 worker.",
          L"Short of 2 materials, 2 workers."},

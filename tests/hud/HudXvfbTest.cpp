@@ -2760,6 +2760,68 @@ TEST_P(HudPickXvfb, HintsSayWhatHoldsNowForAKeptBuildingAndAnOrder) {
     EXPECT_EQ(orderPaid.rfind(L"Buy ", 0), 0u) << narrow(orderPaid.c_str()).c_str();
 }
 
+// Level 2's workers tab as a player reads it: the pointer on the offer of
+// one worker short of money, then with money enough, on the offer of two, and
+// the training of one hired. A count of one reads as one. Shots
+// hud-<size>-workers-*.png.
+TEST_P(HudPickXvfb, TheWorkersTabSpeaksOfOneWorkerAsOne) {
+    openLevel(2);
+    if (HasFatalFailure()) return;
+    TabSceneNode* tabs = hud->getActionsTabs();
+    BaseNode* tab = hud->getTab(4);
+    ListNode* offers = tab ? nodeCast<ListNode>(tab->findChild(makeNameId("TrainWorkersList"))) : nullptr;
+    ASSERT_TRUE(tabs && offers && offers->getItemCount() >= 2);
+    const auto said = [&](BaseNode* parent, const char* name) {
+        auto* text = parent ? nodeCast<TextNode>(parent->findChild(makeNameId(name), 1)) : nullptr;
+        return text ? std::wstring(getCurrentDictionary()->translate(text->getText()).c_str()) : std::wstring();
+    };
+    const auto hint = [&] { return said(tab, "HintText"); };
+    const auto offer = [&](int32_t item) { return middle(offers->getElement(offers->elementIndexOfItem(item))); };
+    const auto money = [&](float amount) {
+        return device_test::ScriptStep{"money",
+                                       [this, amount] {
+                                           stockMoney(amount);
+                                           level->refresh();
+                                       },
+                                       [] { return true; }};
+    };
+    std::wstring oneShort, one, two, trainingLine, trainingHint;
+    std::vector<device_test::ScriptStep> steps = closeObjectives();
+    const std::vector<device_test::ScriptStep> more = {
+        money(31680.0f),
+        {"workers tab", [&] { click(centreOf(tabs->getTabButton(4))); },
+         [&] { return activeTab() == 4 && tabs->getPendingTransitions() == 0; }},
+        {"hover one", [&] { hover(offer(0)); }, [&] { return hint().rfind(L"Short of", 0) == 0; }},
+        waitStep("one short", 300),
+        {"read one short", [&] { oneShort = hint(); }, [] { return true; }},
+        shot(size() + "-workers-one-short"),
+        money(200000.0f),
+        {"offered", nullptr, [&] { return hint().rfind(L"Hire", 0) == 0; }},
+        waitStep("one offered", 300),
+        {"read one", [&] { one = hint(); }, [] { return true; }},
+        shot(size() + "-workers-one"),
+        {"hover two", [&] { hover(offer(1)); }, [&] { return hint() != one && hint().rfind(L"Hire", 0) == 0; }},
+        waitStep("two offered", 300),
+        {"read two", [&] { two = hint(); }, [] { return true; }},
+        shot(size() + "-workers-two"),
+        {"hire one", [&] { click(offer(0)); }, [&] { return level->workerCountdown >= 0.0f; }},
+        waitStep("training", 300),
+        {"read training",
+         [&] {
+             trainingLine = said(tab->findChild(makeNameId("ProgressNode"), 1), "Text");
+             trainingHint = hint();
+         },
+         [] { return true; }},
+        shot(size() + "-workers-one-training")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    ASSERT_TRUE(runScript(steps));
+    EXPECT_EQ(oneShort, L"Short of $18,320 for 1 worker.");
+    EXPECT_EQ(one, L"Hire 1 worker for $50,000.");
+    EXPECT_EQ(two, L"Hire 2 workers for $90,000.");
+    EXPECT_EQ(trainingLine, L"Training 1 worker");
+    EXPECT_EQ(trainingHint, L"The new worker is in training. You can hire again when they are ready.");
+}
+
 // Level 9 with two hotels of the player's, the first selected, and a money
 // letter over the second: the pointer goes over the second hotel, onto the
 // letter, clicks it and moves off onto the HUD's panel. One building keeps an

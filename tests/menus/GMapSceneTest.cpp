@@ -850,7 +850,8 @@ TEST_F(GMapSceneTest, MapWithoutAPlayerOrWithoutItsSceneStillAnswers) {
 
 TEST_F(GMapSceneTest, HoverShowsTheHintForTheLocationsProgressAndUpgrades) {
     player->setInt("MaxUnlockedLevelIndex", 1);
-    player->setString("Times", "75000;125000");
+    // The first place's best time took over an hour: its hours stay.
+    player->setString("Times", "3725000;125000");
     player->setString("Scores", "2000;1500");
     player->setString("BoughtUpgrades", "Hostel");
     GMapScene* map = openMap();
@@ -872,7 +873,7 @@ TEST_F(GMapSceneTest, HoverShowsTheHintForTheLocationsProgressAndUpgrades) {
         const char* place2;
     };
     const Case cases[] = {
-        {0, 1, "01:15", "%Map_RankExpert%", "", "none", ""},
+        {0, 1, "62:05", "%Map_RankExpert%", "", "none", ""},
         {1, 3, "02:05", "%Map_RankGamer%", "%Hostel%", "O.png", ""},
         // No star yet: no praise either.
         {2, 0, "10:00", "%Map_RankNone%", "", "none", ""},

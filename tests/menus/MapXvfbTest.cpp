@@ -73,7 +73,8 @@ TEST_F(MapXvfbTest, PlayerAfterTheFirstLevelSeesTheMapItsTutorialAndAHint) {
     player->setInt("MaxUnlockedLevelIndex", 0);
     player->setInt("LevelIndex", 1);
     player->setString("Scores", "1500");
-    player->setString("Times", "312000");
+    // Level 1 took over an hour: the hint over it says so.
+    player->setString("Times", "3725000");
     player->setBool("ShowTutorialOn", true);
     player->setBool("ShowTutorialMap1", true);
 
@@ -86,6 +87,7 @@ TEST_F(MapXvfbTest, PlayerAfterTheFirstLevelSeesTheMapItsTutorialAndAHint) {
     ASSERT_EQ(map->getLocationButtons().size(), 39u);
     game::GMapLocationButton* second = map->getLocationButtons()[1];
     game::GMapLocationButton* third = map->getLocationButtons()[2];
+    std::string finishedTime;
 
     std::vector<device_test::ScriptStep> steps = {
         {"map open", nullptr, [&] { return drawer->frames >= 3 && scenes->getTopScene() == map; }},
@@ -118,12 +120,19 @@ TEST_F(MapXvfbTest, PlayerAfterTheFirstLevelSeesTheMapItsTutorialAndAHint) {
          [&] { return map->getLevelHint(1)->isVisible(); }},
         waitStep("hint", 500),
         shot("hint-finished"),
+        {"finished time",
+         [&] {
+             auto* time = nodeCast<TextNode>(map->getLevelHint(1)->findChild(makeNameId("TimeText"), 1));
+             finishedTime = time ? std::string(stringc(time->getText()).c_str()) : std::string("-");
+         },
+         [] { return true; }},
         {"choose second", [&] { click(vector2df(second->getPosition().X, second->getPosition().Y + 40)); },
          [&] { return player->getInt("LevelIndex") == 1 && map->getSelected() == second; }},
         {"pointer away", [&] { hover(vector2df(600, 560)); }, [] { return true; }},
         waitStep("settled", 400),
         shot("chosen")};
     ASSERT_TRUE(play(steps));
+    EXPECT_EQ(finishedTime, "62:05");
 
     // Level 1 finished and level 2 open; level 3 and everything after it locked.
     // Level 2 needs the hostel, not bought yet: Play is refused and the shop opened instead.

@@ -4,10 +4,14 @@
 #include "engine/controls/EditNode.h"
 #include "engine/core/BaseNode.h"
 #include "engine/core/IContentManager.h"
+#include "engine/core/MathRoutines.h"
+#include "engine/core/PropertySet.h"
+#include "engine/core/TextRoutines.h"
 #include "engine/core/TextConvert.h"
 #include "engine/io/PathUtils.h"
 #include "engine/visual/TextNode.h"
 #include "game/common/NameText.h"
+#include "game/config/LevelConfig.h"
 #include "game/hud/HudText.h"
 #include "game/menus/GMainMenuScene.h"
 
@@ -168,7 +172,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     std::vector<std::wstring> jobTitles, jobHints;
     for (const std::string& key : attributeValues(strings, "s", "n")) {
         if (key.find("InProgress") == std::string::npos || key.rfind("InProgress_PB", 0) == 0 ||
-            key.rfind("InProgress_Materials", 0) == 0 || key.rfind("InProgress_Workers", 0) == 0) {
+            key.rfind("InProgress_Materials", 0) == 0 || key.rfind("InProgress_Worker", 0) == 0) {
             continue;
         }
         const bool hint = key.size() > 4 && key.compare(key.size() - 4, 4, "Hint") == 0;
@@ -176,6 +180,42 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         if (hint) buildingHints.push_back(wide("%" + key + "%"));
     }
     for (const std::string& text : attributeValues(buildings, "ActiveFeature", "ButtonInfoText")) buildingHints.push_back(wide(text));
+    // The materials and workers tabs: each offer's hint, with enough money
+    // and short of its whole price (the price in nines: a level's price
+    // multiplier may raise it), the line of a running delivery and the hint
+    // beside it. A count of one has words of its own.
+    engine::CountedRef<game::GLevelConfig> offers(new game::GLevelConfig());
+    {
+        engine::CountedRef<PropertySet> none(new PropertySet());
+        offers->applyProperties(*none);
+    }
+    std::vector<std::wstring> materialsHints{L"%Hint_MaterialsTab%", L"%InProgress_MaterialsHint%"}, materialsLines;
+    std::vector<std::wstring> workersHints{L"%Hint_WorkersTab%", L"%InProgress_WorkerHint%", L"%InProgress_WorkersHint%"},
+        workersLines;
+    for (const auto& offer : offers->materialOrderOptions) {
+        const stringw amount = game::grouped(engine::saturatingInt(offer->amount));
+        const stringw price = nines(offer->price);
+        materialsHints.push_back(game::formatText("Hint_MaterialsBuy", amount, price).c_str());
+        materialsHints.push_back(
+            game::formatText("Hint_MaterialsCantBuy", dictionary.format("MoneyDollar", price), amount).c_str());
+        materialsLines.push_back(game::formatText("InProgress_PBMaterials", amount).c_str());
+    }
+    for (const auto& offer : offers->workerOrderOptions) {
+        const int32_t count = engine::saturatingInt(offer->amount);
+        const stringw price = nines(offer->price);
+        workersHints.push_back(
+            game::formatText(game::countKey(count, "Hint_WorkerBuy", "Hint_WorkersBuy"), game::decimalText(count), price)
+                .c_str());
+        workersHints.push_back(game::formatText(game::countKey(count, "Hint_WorkerCantBuy", "Hint_WorkersCantBuy"),
+                                                dictionary.format("MoneyDollar", price), game::decimalText(count))
+                                   .c_str());
+        workersLines.push_back(
+            game::formatText(game::countKey(count, "InProgress_PBWorker", "InProgress_PBWorkers"), game::grouped(count))
+                .c_str());
+    }
+    // A time as the clocks, the hunts, the map and the results show it: ten
+    // hours played, in minutes.
+    const stringw longTime = formatMinutesSeconds(10u * 3600u * 1000u - 1000u);
     // The notices, with the longest file names and the address they name.
     const std::wstring kLongestFile = L"levels/minigame_hidden2/LevelConfiguration.xml";
     const std::vector<std::pair<const char*, std::wstring>> noticeBodies = {
@@ -222,7 +262,7 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     for (const char* key : {"LevelCompleted_AlreadyFinished", "LevelCompleted_AlreadyTop"})
         replayNotes.push_back(dictionary.format(key, best, best).c_str());
     // A replay may follow them with its new best time.
-    const stringw bestTime = dictionary.format("MiniCompleted_BestTime", L"99:59", L"99:59");
+    const stringw bestTime = dictionary.format("MiniCompleted_BestTime", longTime, longTime);
     for (const char* key : {"MiniCompleted_BestGold", "MiniCompleted_BestSilver", "MiniCompleted_BestNone"}) {
         const stringw words = dictionary.format(key, best, best);
         miniBests.push_back(words.c_str());
@@ -251,6 +291,17 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
         {"scenes/GamePlayScene.oscn", "Tab10/HintText", placeHints},
         {"scenes/GamePlayScene.oscn", "Tab6/ProgressNode/Text", jobTitles},
         {"scenes/GamePlayScene.oscn", "Tab6/ProgressNode/HintText", jobHints},
+        {"scenes/GamePlayScene.oscn", "Tab4/HintText", materialsHints},
+        {"scenes/GamePlayScene.oscn", "Tab4/ProgressNode/Text", materialsLines},
+        {"scenes/GamePlayScene.oscn", "Tab5/HintText", workersHints},
+        {"scenes/GamePlayScene.oscn", "Tab5/ProgressNode/Text", workersLines},
+        {"scenes/GamePlayScene.oscn", "TimeNode/TimeText", {longTime.c_str()}},
+        {"scenes/MapScene.oscn", "TimeText", {longTime.c_str()}},
+        {"scenes/LevelCompletedScene.oscn", "TimeNode/Text", {dictionary.format("LevelCompleted_TimeTxt", longTime).c_str()}},
+        {"scenes/MiniCompletedScene.oscn", "TimeNode/Text", {dictionary.format("LevelCompleted_TimeTxt", longTime).c_str()}},
+        {"levels/minigame_hidden/Level.oscn", "TimeTarg", {longTime.c_str()}},
+        {"levels/minigame_hidden2/Level.oscn", "TimeTarg", {longTime.c_str()}},
+        {"levels/minigame_hidden3/Level.oscn", "TimeTarg", {longTime.c_str()}},
         {"scenes/GamePlayScene.oscn", "MoneyNode/MoneyText", {money}},
         {"scenes/GamePlayScene.oscn", "Tab8/MoneyText", {levelMoney}},
         {"scenes/GamePlayScene.oscn", "Tab8/IncomeText", {levelIncome}},
