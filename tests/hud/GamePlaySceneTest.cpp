@@ -1158,6 +1158,8 @@ TEST_F(GamePlaySceneTest, EveryCountTextReadsRightAtOneAndAtTwo) {
         EXPECT_EQ(c.build(1), c.one);
         EXPECT_EQ(c.build(2), c.two);
     }
+    // The shipped words go with this test's end.
+    setCurrentDictionary(&dictionary);
 }
 
 // A building that serves guests says how many; with none in its reach it
