@@ -130,10 +130,12 @@ struct DeliveryTab {
     float totalTime;
     float countdown;
     stringw progressText;
-    const char* hintKey;
-    // The running hint of an order of another size ("worker" against
-    // "workers"): stale too once the delivery is over.
-    const char* otherHintKey;
+    // The hint beside a running delivery of the ordered count, in its words
+    // for one and for more (the same for materials); either is stale once
+    // the delivery is over.
+    int32_t ordered;
+    const char* oneHint;
+    const char* manyHint;
     // The price of an offer: the one the order command charges.
     GGameLevelScene::CommandCost (GGameLevelScene::*cost)(const OrderOption*) const;
     bool groupedAmount;
@@ -151,10 +153,10 @@ bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
             bar->setValue(d.totalTime - d.countdown);
         }
         setChildText(d.progress, "Text", d.progressText);
-        setText(d.hint, stringw(d.hintKey));
+        setText(d.hint, stringw(countKey(d.ordered, d.oneHint, d.manyHint)));
     } else {
         d.progress->setVisible(false);
-        stale = d.hint && (d.hint->getText() == stringw(d.hintKey) || d.hint->getText() == stringw(d.otherHintKey));
+        stale = d.hint && (d.hint->getText() == stringw(d.oneHint) || d.hint->getText() == stringw(d.manyHint));
     }
     ListNode* list = childOf<ListNode>(d.buttons, d.listName);
     if (!list) return stale;
@@ -176,6 +178,7 @@ bool refreshDelivery(const DeliveryTab& d, const GGameLevelScene& scene) {
 void GGamePlayScene::refreshMaterialsTab() {
     GLevelConfig* level = getLevelConfig();
     if (!tabs_[3] || !materialsProgress_ || !materialsButtons_ || !level) return;
+    const int32_t ordered = roundToInt(levelScene_->materialsOrdered);
     DeliveryTab tab{tabs_[3],
                     materialsProgress_,
                     materialsButtons_,
@@ -183,7 +186,8 @@ void GGamePlayScene::refreshMaterialsTab() {
                     "BuyMaterialsList",
                     levelScene_->materialDeliveryTime,
                     levelScene_->materialCountdown,
-                    formatText("InProgress_PBMaterials", grouped(roundToInt(levelScene_->materialsOrdered))),
+                    formatText("InProgress_PBMaterials", grouped(ordered)),
+                    ordered,
                     "%InProgress_MaterialsHint%",
                     "%InProgress_MaterialsHint%",
                     &GGameLevelScene::materialsOrderCost,
@@ -202,9 +206,10 @@ void GGamePlayScene::refreshWorkersTab() {
                     "TrainWorkersList",
                     levelScene_->workerDeliveryTime,
                     levelScene_->workerCountdown,
-                    formatText(countKey(ordered, "InProgress_PBWorker", "InProgress_PBWorkers"), grouped(ordered)),
-                    ordered == 1 ? "%InProgress_WorkerHint%" : "%InProgress_WorkersHint%",
-                    ordered == 1 ? "%InProgress_WorkersHint%" : "%InProgress_WorkerHint%",
+                    workersTrainingLine(ordered),
+                    ordered,
+                    "%InProgress_WorkerHint%",
+                    "%InProgress_WorkersHint%",
                     &GGameLevelScene::workersOrderCost,
                     false};
     if (refreshDelivery(tab, *levelScene_)) showWorkersHint(nullptr, false);

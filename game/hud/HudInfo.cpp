@@ -777,8 +777,7 @@ void GGamePlayScene::showMaterialsHint(OrderOption* offer, bool canBuy) {
     const int32_t price = wholeMoney(cost.money);
     const int32_t amount = engine::saturatingInt(offer->amount);
     const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
-    materialsHint_->setText(shortage.empty() ? formatText("Hint_MaterialsBuy", grouped(amount), grouped(price))
-                                             : formatText("Hint_MaterialsCantBuy", shortage, grouped(amount)));
+    materialsHint_->setText(materialsOfferHint(amount, grouped(price), shortage));
 }
 
 void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
@@ -792,11 +791,7 @@ void GGamePlayScene::showWorkersHint(OrderOption* offer, bool canBuy) {
     const int32_t price = wholeMoney(cost.money);
     const int32_t count = engine::saturatingInt(offer->amount);
     const stringw shortage = canBuy ? stringw() : orderShortage(levelScene_.get(), cost);
-    workersHint_->setText(shortage.empty()
-                              ? formatText(countKey(count, "Hint_WorkerBuy", "Hint_WorkersBuy"), decimalText(count),
-                                           grouped(price))
-                              : formatText(countKey(count, "Hint_WorkerCantBuy", "Hint_WorkersCantBuy"), shortage,
-                                           decimalText(count)));
+    workersHint_->setText(workersOfferHint(count, grouped(price), shortage));
 }
 
 void GGamePlayScene::showBuildingPlaceHint(BaseNode* control) {

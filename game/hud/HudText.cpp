@@ -55,6 +55,21 @@ stringw amountsText(int32_t money, int32_t materials, int32_t workers) {
     return text;
 }
 
+stringw materialsOfferHint(int32_t amount, const stringw& price, const stringw& shortage) {
+    return shortage.empty() ? formatText("Hint_MaterialsBuy", grouped(amount), price)
+                            : formatText("Hint_MaterialsCantBuy", shortage, grouped(amount));
+}
+
+stringw workersOfferHint(int32_t count, const stringw& price, const stringw& shortage) {
+    return shortage.empty()
+               ? formatText(countKey(count, "Hint_WorkerBuy", "Hint_WorkersBuy"), decimalText(count), price)
+               : formatText(countKey(count, "Hint_WorkerCantBuy", "Hint_WorkersCantBuy"), shortage, decimalText(count));
+}
+
+stringw workersTrainingLine(int32_t count) {
+    return formatText(countKey(count, "InProgress_PBWorker", "InProgress_PBWorkers"), grouped(count));
+}
+
 bool setChildText(BaseNode* parent, const char* name, const stringw& text) {
     TextNode* node = parent ? nodeCast<TextNode>(parent->findChild(makeNameId(name), 1)) : nullptr;
     if (!node) return false;

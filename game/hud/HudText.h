@@ -31,6 +31,14 @@ engine::stringw grouped(int32_t value);
 // The amounts that are not 0, as the player reads them: "$500, 20 materials,
 // 1 worker".
 engine::stringw amountsText(int32_t money, int32_t materials, int32_t workers);
+// An order offer's hint on the materials or workers tab: what the offer
+// buys and for its price ("Hire 1 worker for $50,000."), or, when the
+// shortage is not empty, what is short of it ("Short of $3,000 for 1
+// worker."). The price is the figure without "$".
+engine::stringw materialsOfferHint(int32_t amount, const engine::stringw& price, const engine::stringw& shortage);
+engine::stringw workersOfferHint(int32_t count, const engine::stringw& price, const engine::stringw& shortage);
+// The line over a running training of that many workers.
+engine::stringw workersTrainingLine(int32_t count);
 // Sets the text of a direct child TextNode of the parent; false when there is none.
 bool setChildText(engine::BaseNode* parent, const char* name, const engine::stringw& text);
 void setText(engine::TextNode* node, const engine::stringw& text);

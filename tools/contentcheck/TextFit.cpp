@@ -193,25 +193,18 @@ std::vector<WrittenBox> writtenBoxes(Dictionary& dictionary) {
     std::vector<std::wstring> workersHints{L"%Hint_WorkersTab%", L"%InProgress_WorkerHint%", L"%InProgress_WorkersHint%"},
         workersLines;
     for (const auto& offer : offers->materialOrderOptions) {
-        const stringw amount = game::grouped(engine::saturatingInt(offer->amount));
+        const int32_t amount = engine::saturatingInt(offer->amount);
         const stringw price = nines(offer->price);
-        materialsHints.push_back(game::formatText("Hint_MaterialsBuy", amount, price).c_str());
-        materialsHints.push_back(
-            game::formatText("Hint_MaterialsCantBuy", dictionary.format("MoneyDollar", price), amount).c_str());
-        materialsLines.push_back(game::formatText("InProgress_PBMaterials", amount).c_str());
+        materialsHints.push_back(game::materialsOfferHint(amount, price, stringw()).c_str());
+        materialsHints.push_back(game::materialsOfferHint(amount, price, dictionary.format("MoneyDollar", price)).c_str());
+        materialsLines.push_back(game::formatText("InProgress_PBMaterials", game::grouped(amount)).c_str());
     }
     for (const auto& offer : offers->workerOrderOptions) {
         const int32_t count = engine::saturatingInt(offer->amount);
         const stringw price = nines(offer->price);
-        workersHints.push_back(
-            game::formatText(game::countKey(count, "Hint_WorkerBuy", "Hint_WorkersBuy"), game::decimalText(count), price)
-                .c_str());
-        workersHints.push_back(game::formatText(game::countKey(count, "Hint_WorkerCantBuy", "Hint_WorkersCantBuy"),
-                                                dictionary.format("MoneyDollar", price), game::decimalText(count))
-                                   .c_str());
-        workersLines.push_back(
-            game::formatText(game::countKey(count, "InProgress_PBWorker", "InProgress_PBWorkers"), game::grouped(count))
-                .c_str());
+        workersHints.push_back(game::workersOfferHint(count, price, stringw()).c_str());
+        workersHints.push_back(game::workersOfferHint(count, price, dictionary.format("MoneyDollar", price)).c_str());
+        workersLines.push_back(game::workersTrainingLine(count).c_str());
     }
     // A time as the clocks, the hunts, the map and the results show it: ten
     // hours played, in minutes.
